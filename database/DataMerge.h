@@ -1,15 +1,17 @@
 #pragma once
 // Merges a source database, read through its table model in pages, into the
 // narrow tables of the application database under one instrument:
-// parameters matched by name and unit, values written once per parameter and
-// time, one transaction per section of at most SectionSize records.
+// parameters matched by name and unit, values written as often as the source
+// holds them beyond what is stored (DataSurplusWriter), one transaction per
+// section of at most SectionSize records. A section that cannot be written
+// whole is rolled back whole.
+#include "database/DataSurplusWriter.h"
 #include "database/DeviceTypes.h"
 #include "tables/MyAbstractSqlModel.h"
 
 #include <QAtomicInteger>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +27,7 @@ public:
     enum class Result {
         Done,      // every section committed (single values may be skipped)
         Cancelled, // the open section rolled back; earlier ones stay
-        Failed,    // reported; sections committed before stay
+        Failed,    // reported; the open section rolled back, earlier ones stay
     };
 
     struct Input
@@ -40,14 +42,25 @@ public:
         const QElapsedTimer *timer = nullptr; // started when the import began
         std::function<int(avaibleDevices_t, int)> mapFlag;
         std::function<void(int)> setProgressMaximum;
+        // Asked before each section: empty while the target may be written,
+        // else the message why not (the file was deleted or replaced).
+        std::function<QString()> writeRefusal;
     };
 
     using QObject::QObject;
 
     Result run(const Input &input);
 
-    // Over the whole import: values read, written, and skipped (already
-    // stored, not a finite number, or of a parameter the source does not list).
+    // A source database that only feeds a merge: its reader fills it without
+    // the Data indexes (keeping them up row by row costs as much as the rows
+    // themselves), and the ordered read of the merge gets the one index it
+    // needs afterwards. False with the database's words in error.
+    static bool prepareSourceForFill(QSqlDatabase source, QString *error);
+    static bool prepareSourceForMerge(QSqlDatabase source, QString *error);
+
+    // Over the whole import: values read; of the committed sections, values
+    // written and skipped (already stored, not a finite number, or of a
+    // parameter the source does not list).
     quint64 recordsRead() const { return m_read; }
     quint64 added() const { return m_added; }
     quint64 skipped() const { return m_skipped; }
@@ -59,20 +72,13 @@ signals:
 
 private:
     bool mergeParameters(const Input &input);
-    Result mergeSection(const Input &input);
-    void reportFailure(const QString &error);
+    Result mergeSection(const Input &input, DataSurplusWriter &writer);
+    // console: the failure in full; reason: the database's own words, shown
+    // to the user after "An error occurred".
+    void reportFailure(const QString &console, const QString &reason = QString());
+    void reportSourceFailure(const QString &reason);
 
-    bool readLatestTimes(const Input &input);
-
-    QMap<int, int> m_ids; // source parameter id -> target id
-    // Per target parameter: the latest time stored or written so far. A
-    // later value cannot be there yet and needs no look-up.
-    struct Latest
-    {
-        bool any = false;
-        qint64 time = 0;
-    };
-    QHash<int, Latest> m_latest;
+    QHash<int, int> m_ids; // source parameter id -> target id
     quint64 m_read = 0;
     quint64 m_added = 0;
     quint64 m_skipped = 0;
