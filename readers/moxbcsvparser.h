@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "readers/RecorderFile.h"
 #include "readers/WideRowWriter.h"
 
 class ProgressDialog;
@@ -28,10 +29,19 @@ public:
     // code is accepted and not used. On success count holds the lines after
     // the header, stored or skipped (a final line end counts one).
     bool parseFile(QSqlDatabase db, int *count, int code);
-    // Reading stops at the first NUL byte. Lines after it that the last
-    // parse left unread, when more than NUL bytes follow (a tail of NULs is
-    // a logger's unused space); 0 for a file read to its end.
+    // Lines of the file that the last parse did not make records of, though
+    // they hold text: a line with another field count than the header's or
+    // without a date and time, the last line when it has no line end (the
+    // file was cut inside it), and, as reading stops at the first NUL byte,
+    // the lines from that NUL on when more than NUL bytes follow (a tail of
+    // NULs is a logger's unused space). 0 for a file read whole.
     qint64 skippedLines() const { return m_skippedLines; }
+    // When the last parse made no record, the message that says why (the
+    // file empty, its header alone, …); empty when it made one.
+    QString noRecordMessage() const;
+    // Columns besides the date and the time that the last parse gave its
+    // table.
+    int valueColumnCount() const { return m_valueColumns; }
 
     // The header's titles as DataMoxB columns: trailing empty titles dropped,
     // an empty title between others named "Column_<position>", the "record"
@@ -57,6 +67,8 @@ private:
 
     QFile m_file;
     qint64 m_skippedLines = 0;
+    readers::RecorderFile::NoRecord m_noRecord = readers::RecorderFile::NoRecord::None;
+    int m_valueColumns = 0;
     ProgressDialog *m_progress;
     QAtomicInteger<char> *m_cancelFlag;
 };
