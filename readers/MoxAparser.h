@@ -3,6 +3,9 @@
 // to six (register, channel, value) groups. Lines of one time stamp merge into
 // one row of DataMoxA; a change of the time step, or time going back, starts
 // a new sampling segment so its readings land in columns of their own.
+// Lines that are no whole line of the export (cut by the file's end, with a
+// NUL byte, with fields that do not form whole groups, …) are skipped and
+// counted.
 #include <QAtomicInteger>
 #include <QFile>
 #include <QMap>

@@ -165,8 +165,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         else if (pieceHolds)
             ++linesBeyond;
     }
-    const qint64 fileBytes = m_file.size() - firstByte;
-    const double totalBytes = double(fileBytes);
+    const double totalBytes = double(m_file.size() - firstByte);
 
     if (m_progress)
         ProgressDialog::postMaximum(QPointer<ProgressDialog>(m_progress), 100);

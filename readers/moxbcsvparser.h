@@ -1,7 +1,9 @@
 #pragma once
 // The MoxB recorder's data CSV: a header of column titles, then one record
 // per line. Every title becomes a text column of DataMoxB and every record a
-// row whose cells keep the file's texts unchanged.
+// row whose cells keep the file's texts unchanged. A line that is no whole
+// record (cut by the file's end or a NUL byte, with another field count than
+// the header's, without a readable date and time) is left out and counted.
 #include <QAtomicInteger>
 #include <QFile>
 #include <QObject>
