@@ -37,6 +37,7 @@
 #include <QtConcurrent>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -270,6 +271,11 @@ ImportDataWorker::Outcome ImportDataWorker::outcomeOf(End end, bool databaseGone
 
 void ImportDataWorker::reportOutcome(Outcome outcome)
 {
+    // A file without a record: its fault is the last word.
+    if (!m_noRecord.isEmpty() && (stored(outcome) || outcome == Outcome::Failed)) {
+        emit m_fw.consoleMessage(m_noRecord, outcome == Outcome::Failed ? 3 : 2);
+        return;
+    }
     const QString file = QDir::toNativeSeparators(m_path);
     switch (outcome) {
     case Outcome::Whole:
@@ -612,6 +618,22 @@ ImportDataWorker::End ImportDataWorker::recorderCsv(const QString &table, const 
         return End::Cancelled;
     }
     m_skippedLines = reader.skippedLines();
+    // A file that gives no record is told by its own fault, and nothing of
+    // it (no parameter of its header) is stored. What importData answers
+    // stays as before: a header that names value columns made a file of the
+    // kind (the launcher goes on), a file without any failed.
+    m_noRecord = reader.noRecordMessage();
+    if (!m_noRecord.isEmpty()) {
+        closeSource();
+        if (reader.valueColumnCount() > 0)
+            return End::Committed;
+        error(m_noRecord);
+        return End::Failed;
+    }
+    // Lines of one time stamp make one row in the reader: a value another
+    // line replaced never reaches the merge, which counts the rest.
+    if constexpr (std::is_same<Reader, MoxAparser>::value)
+        m_readerRepeats = reader.overwrittenValues();
     // Attached by its path for the merge, then deleted.
     const QString file = Connections::filePath(kSourceConnection);
     closeSource(true);
@@ -654,7 +676,7 @@ ImportDataWorker::End ImportDataWorker::wideImport(const QString &file, const QS
                                      .arg(m_timer.elapsed()),
                                  1);
         m_differingValues = import.differing();
-        m_repeatedValues = import.repeatedInFile();
+        m_repeatedValues = import.repeatedInFile() + m_readerRepeats;
         if (m_differingValues > 0)
             emit m_fw.consoleMessage(Framework::tr("Values of the file not written, as the table already holds "
                                                    "other values at their date and time: %1")

@@ -132,6 +132,8 @@ private:
     qint64 m_skippedLines = 0;
     qint64 m_differingValues = 0;
     qint64 m_repeatedValues = 0;
+    qint64 m_readerRepeats = 0; // of those, the ones the reader met (MoxA)
+    QString m_noRecord;         // the file gave no record: why
     QString m_readerError;      // the reader's last error line
     bool m_refusalTold = false; // the file was found gone or replaced, and said so
 };

@@ -94,8 +94,9 @@ void OpenFileWorker::run()
         m_fw.offerSettingsFile = m_offerSettings;
         return;
     case Outcome::Failure:
-        // A reader stops at the cancel and rolls its database back.
-        if (m_fw.cancelFlag.loadAcquire() != 0)
+        // A reader stops at the cancel and rolls its database back. A step
+        // that has told the cancel in its own words is not told again.
+        if (m_fw.cancelFlag.loadAcquire() != 0 && !m_cancelTold)
             emit m_fw.consoleMessage(
                 Framework::tr("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(m_path)), 2);
         failureTail();
@@ -330,13 +331,22 @@ OpenFileWorker::Outcome OpenFileWorker::moxbDataCsv()
 OpenFileWorker::Outcome OpenFileWorker::moxaDataCsv()
 {
     int count = 0;
-    const bool read = readIntoTmpDatabase<MoxAparser>("Data_con", TmpDbFailure::Report, &count,
-                                                      [this](MoxAparser &reader, QSqlDatabase &db, int *n) {
-                                                          return reader.openFile(m_path)
-                                                                 && reader.parseFile(db, n, m_sourceType);
-                                                      });
+    qint64 overwritten = 0;
+    const bool read = readIntoTmpDatabase<MoxAparser>(
+        "Data_con", TmpDbFailure::Report, &count, [this, &overwritten](MoxAparser &reader, QSqlDatabase &db, int *n) {
+            const bool parsed = reader.openFile(m_path) && reader.parseFile(db, n, m_sourceType);
+            overwritten = reader.overwrittenValues();
+            return parsed;
+        });
     if (!read)
         return Outcome::Failure;
+    // Lines of one time stamp make one row: the values a later line replaced
+    // are told as an import tells them.
+    if (overwritten > 0)
+        emit m_fw.consoleMessage(Framework::tr("Values of the file not written, as a later row of the file holds "
+                                               "another value at the same date and time: %1")
+                                     .arg(overwritten),
+                                 2);
     recorderModels<MoxAtable, MoxAchart, MoxAreport>(MoxA);
     return Outcome::Success;
 }
@@ -506,8 +516,10 @@ OpenFileWorker::Outcome OpenFileWorker::applicationDatabase()
     m_fw.dataDatabase = Connections::Binding::of(name);
     if (!m_fw.dataDatabase.database().isOpen())
         return Outcome::Failure;
-    if (prepareDatabaseIndexes(m_fw, m_progress, m_path) == DatabaseIndexes::Cancelled)
+    if (prepareDatabaseIndexes(m_fw, m_progress, m_path) == DatabaseIndexes::Cancelled) {
+        m_cancelTold = true;
         return Outcome::Failure;
+    }
     m_fw.sessionInfo.views |= Framework::SessionInfo::ViewDataFilter;
     return Outcome::Success;
 }

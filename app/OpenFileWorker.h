@@ -160,4 +160,6 @@ private:
     const int m_sourceType;
     QElapsedTimer m_timer;
     bool m_offerSettings = false;
+    // The branch has told the user's cancel itself.
+    bool m_cancelTold = false;
 };

@@ -108,6 +108,8 @@ bool renameColumns(QSqlDatabase db, const QString &table, const QStringList &col
 
 // "yyyy-MM-dd HH:mm:ss[.zzz]" of a wide table, taken as UTC wall-clock.
 bool parseWideTime(const QString &text, qint64 *msecs);
+// The same of a row's date and time cells, as a reader checks each record.
+bool parseWideTime(const QStringRef &date, const QStringRef &time, qint64 *msecs);
 
 // First, last and count of the rows of a wide table ("yyyy-MM-dd" date and
 // "HH:mm:ss[.zzz]" time, taken as UTC) in which one of columns holds a

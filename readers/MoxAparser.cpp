@@ -7,6 +7,7 @@
 #include "database/DatabaseStructure.h"
 #include "database/RecorderColumns.h"
 #include "readers/MessageCap.h"
+#include "readers/RecorderFile.h"
 #include "readers/WideRowWriter.h"
 
 #include <QElapsedTimer>
@@ -167,10 +168,13 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     QElapsedTimer timer;
     timer.start();
 
-    // Every byte: a NUL is no end of the text.
+    // Every byte: a NUL is no end of the text. NULs up to the end of the
+    // file are a logger's unused space, no line of it.
     const QByteArray bytes = m_file.readAll();
-    const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
-    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+    int textBytes = bytes.size();
+    while (textBytes > 0 && bytes.at(textBytes - 1) == '\0')
+        --textBytes;
+    const QString text = QString::fromUtf8(bytes.constData(), textBytes);
 
     // Keyed by the wall time taken as UTC: no workstation zone can make a
     // stamp vanish (spring-forward hour) or two stamps collide.
@@ -179,37 +183,63 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     SegmentCounter segments;
     int dataLines = 0;
     int stampedLines = 0;
+    bool headerHolds = false;
     // Lines that cannot be read are skipped, and told once the file is known
     // to be an export of this kind: (line number, reason).
     QVector<QPair<int, QString>> skipped;
+    int cutLine = 0; // the last line, when the file ends inside it
     m_skippedLines = 0;
+    m_overwritten = 0;
+    m_valueColumns = 0;
+    m_noRecord = readers::RecorderFile::NoRecord::None;
 
-    for (int li = 1; li < lines.size(); ++li) {
+    readers::LineSplitter lines(text);
+    QStringRef raw;
+    int lineNumber = 0;
+    while (lines.next(&raw)) {
+        ++lineNumber;
         // The gathering of the time points takes as long as their writing.
-        if ((li & 0x3ff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
+        if ((lineNumber & 0x3ff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
             qCCritical(lcTrace) << "Import canceled by user.";
             return false;
         }
-        const QStringRef line = lines.at(li).trimmed();
+        const QStringRef line = raw.trimmed();
+        // The header, whatever it holds, and with or without its line end.
+        if (lineNumber == 1) {
+            headerHolds = !line.isEmpty();
+            continue;
+        }
         if (line.isEmpty())
             continue;
+        // What the file was cut inside is no whole line.
+        if (!lines.ended()) {
+            cutLine = lineNumber;
+            continue;
+        }
         ++dataLines;
         if (line.contains(QChar(0))) {
-            skipped.append({li + 1, tr("it holds a NUL byte")});
+            skipped.append({lineNumber, tr("it holds a NUL byte")});
             continue;
         }
         const QVector<QStringRef> fields = line.split(QLatin1Char(','));
         if (fields.size() < 4) {
-            skipped.append({li + 1, tr("it has fewer than 4 fields")});
+            skipped.append({lineNumber, tr("it has fewer than 4 fields")});
             continue;
         }
         qint64 msecs = 0;
         if (!utc::parseMsecs(fields.at(0).toString(), kDateFormat, fields.at(1).toString(), kTimeFormat, &msecs)) {
-            skipped.append({li + 1, tr("its date and time \"%1 %2\" cannot be read")
-                                        .arg(fields.at(0).toString(), fields.at(1).toString())});
+            skipped.append({lineNumber, tr("its date and time \"%1 %2\" cannot be read")
+                                            .arg(fields.at(0).toString(), fields.at(1).toString())});
             continue;
         }
         ++stampedLines;
+        // A field lost or added shifts every group after it: its texts and
+        // registers would be taken for values and names.
+        if ((fields.size() - 4) % 3 != 0 || fields.size() > 4 + 3 * GroupCount) {
+            skipped.append({lineNumber,
+                            tr("its %1 fields do not form whole groups of register, name and value").arg(fields.size())});
+            continue;
+        }
         const int segment = segments.next(msecs);
 
         const QString block = fields.at(3).toString();
@@ -223,7 +253,16 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
             const QString column = columnName(block, k, fields.at(valueField - 2).toString(),
                                               fields.at(valueField - 3).toString(), segment);
             columnSet.insert(column);
-            timePoints[msecs].insert(column, value.toString());
+            // A later line of the same time stamp wins; another value lost
+            // to it is counted (an equal one is no loss).
+            QMap<QString, QString> &cells = timePoints[msecs];
+            const auto held = cells.find(column);
+            if (held == cells.end())
+                cells.insert(column, value.toString());
+            else if (*held != value) {
+                ++m_overwritten;
+                *held = value.toString();
+            }
         }
     }
 
@@ -249,7 +288,8 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
         return false;
     }
 
-    if (!skipped.isEmpty()) {
+    const qint64 notRead = skipped.size() + (cutLine > 0 ? 1 : 0);
+    if (notRead > 0) {
         // A damaged file must not flood the console: the text readers' cap.
         readers::MessageCap cap;
         const char *kind = "skipped line";
@@ -259,7 +299,10 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
         }
         for (const readers::MessageCap::Kind &k : cap.takeOverflow())
             emit consoleMessage(tr("%1 more skipped lines are not listed.").arg(k.suppressed()), 2);
-        emit consoleMessage(tr("Lines of the file that cannot be read, skipped: %1").arg(skipped.size()), 2);
+        if (cutLine > 0)
+            emit consoleMessage(
+                tr("Line %1 was not read: it has no line end (the file ends inside it).").arg(cutLine), 2);
+        emit consoleMessage(tr("Lines of the file that cannot be read, skipped: %1").arg(notRead), 2);
     }
 
     // Outside the transaction: the table and its columns stay whatever
@@ -317,9 +360,26 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
         return false;
     }
     TRACE() << QStringLiteral("Success! Parsed %1 time points in %2 ms").arg(processed).arg(timer.elapsed());
-    m_skippedLines = skipped.size();
+    m_skippedLines = notRead;
+    m_valueColumns = columns.size();
+    if (processed == 0) {
+        using NoRecord = readers::RecorderFile::NoRecord;
+        if (bytes.isEmpty())
+            m_noRecord = NoRecord::Empty;
+        else if (textBytes == 0)
+            m_noRecord = NoRecord::NulBytesOnly;
+        else if (dataLines == 0 && cutLine == 0)
+            m_noRecord = headerHolds ? NoRecord::HeaderOnly : NoRecord::Empty;
+        else
+            m_noRecord = notRead > 0 ? NoRecord::NothingRead : NoRecord::NoValue;
+    }
     *count = processed;
     return true;
+}
+
+QString MoxAparser::noRecordMessage() const
+{
+    return readers::RecorderFile::noRecordMessage(m_noRecord, m_file.fileName());
 }
 
 bool MoxAparser::insertBatch(WideRowWriter &writer, QSqlDatabase db, const QStringList &header,

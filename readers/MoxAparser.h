@@ -3,6 +3,9 @@
 // to six (register, channel, value) groups. Lines of one time stamp merge into
 // one row of DataMoxA; a change of the time step, or time going back, starts
 // a new sampling segment so its readings land in columns of their own.
+// Lines that are no whole line of the export (cut by the file's end, with a
+// NUL byte, with fields that do not form whole groups, …) are skipped and
+// counted.
 #include <QAtomicInteger>
 #include <QFile>
 #include <QMap>
@@ -11,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include "readers/RecorderFile.h"
 
 class ProgressDialog;
 class WideRowWriter;
@@ -37,8 +42,18 @@ public:
 
     // Data lines of the last parseFile that could not be read and were
     // skipped (a NUL byte, fewer than 4 fields, a date and time that does
-    // not parse).
+    // not parse, fields that do not form whole groups), and the last line
+    // when the file ends inside it (cut while it was written).
     qint64 skippedLines() const { return m_skippedLines; }
+    // Values of the last parseFile that a later line of the same time stamp
+    // replaced with another value: lines of one time stamp make one row.
+    qint64 overwrittenValues() const { return m_overwritten; }
+    // When the last parseFile made no row, the message that says why (the
+    // file empty, its header alone, …); empty when it made one.
+    QString noRecordMessage() const;
+    // Columns besides the date and the time that the last parse gave its
+    // table.
+    int valueColumnCount() const { return m_valueColumns; }
 
     // Two columns whose names differ only in letter case (SQLite takes them
     // for one): the refusal that names both, empty when there are none.
@@ -61,4 +76,7 @@ private:
     ProgressDialog *m_progress;
     QAtomicInteger<char> *m_cancelFlag;
     qint64 m_skippedLines = 0;
+    qint64 m_overwritten = 0;
+    readers::RecorderFile::NoRecord m_noRecord = readers::RecorderFile::NoRecord::None;
+    int m_valueColumns = 0;
 };

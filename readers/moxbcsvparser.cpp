@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "database/DatabaseStructure.h"
 #include "database/RecorderColumns.h"
+#include "readers/MessageCap.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -94,6 +95,9 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
     Q_UNUSED(code)
     QElapsedTimer timer;
     timer.start();
+    m_skippedLines = 0;
+    m_valueColumns = 0;
+    m_noRecord = readers::RecorderFile::NoRecord::None;
 
     // Rolled back on every early return: nothing of a cancelled or failed
     // read stays behind, whoever closes the database afterwards.
@@ -107,14 +111,17 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
     // first line, and a cancel is to be seen within moments meanwhile.
     const qint64 firstByte = m_file.pos();
     QString text;
-    // What lies beyond the first NUL is not read; only NULs there lose nothing.
-    m_skippedLines = 0;
-    int stoppedAt = 0;
+    // The text ends at the first NUL. NULs up to the end of the file are a
+    // logger's unused space: the text ends as if the file did. Anything else
+    // after the NUL is not read, and its lines are counted.
+    bool afterNul = false;
+    bool beyondNuls = false;
+    bool nulLineGoesOn = false; // the line the NUL is in holds text after it
+    qint64 linesBeyond = 0;     // lines after that one that hold text
     {
         constexpr qint64 kPiece = 4 * 1024 * 1024;
         QTextDecoder decoder(QTextCodec::codecForName("UTF-8"));
-        bool afterNul = false;
-        bool beyondNuls = false;
+        bool inNulLine = true;
         bool pieceHolds = false; // the current line of the tail holds text
         for (;;) {
             if (m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
@@ -126,7 +133,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
                 break;
             int tailFrom = 0;
             if (!afterNul) {
-                // The text ends at a NUL; the whole file counts for the progress.
+                // The whole file counts for the progress.
                 const int nul = piece.indexOf('\0');
                 text += decoder.toUnicode(piece.constData(), nul < 0 ? piece.size() : nul);
                 if (nul < 0)
@@ -139,18 +146,24 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
                 if (c == '\0')
                     continue;
                 beyondNuls = true;
-                if (c == '\n') {
-                    m_skippedLines += pieceHolds ? 1 : 0;
+                // Each CR and LF ends a line here: only lines that hold
+                // text are counted, so CR LF is no empty line between two.
+                if (c == '\n' || c == '\r') {
+                    if (inNulLine)
+                        nulLineGoesOn = pieceHolds;
+                    else if (pieceHolds)
+                        ++linesBeyond;
+                    inNulLine = false;
                     pieceHolds = false;
-                } else if (c != '\r') {
+                } else {
                     pieceHolds = true;
                 }
             }
         }
-        if (beyondNuls) {
-            m_skippedLines = qMax<qint64>(m_skippedLines + (pieceHolds ? 1 : 0), 1);
-            stoppedAt = text.count(QLatin1Char('\n')) + 1;
-        }
+        if (inNulLine)
+            nulLineGoesOn = pieceHolds;
+        else if (pieceHolds)
+            ++linesBeyond;
     }
     const double totalBytes = double(m_file.size() - firstByte);
 
@@ -161,31 +174,46 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
 
     QStringList columns;
     int recordIndex = -1;
+    int headerFields = 0; // split at every comma, empty ones included
+    int dateColumn = -1;
+    int timeColumn = -1;
+    bool headerHolds = false;
+    bool linesHold = false; // a line after the header holds more than blanks
     int rowCounter = 0;
+    qint64 stored = 0;
+    qint64 notRead = 0; // lines skipped or cut
+    int lineNumber = 0;
     qint64 characters = 0;
     QVector<Row> batch;
     batch.reserve(BatchSize);
     bool header = true;
     WideRowWriter writer;
+    readers::MessageCap cap;
+    const auto skip = [&](int line, const QString &why) {
+        ++notRead;
+        if (cap.admit("skipped line", 2))
+            emit consoleMessage(tr("Line %1 was skipped: %2.").arg(line).arg(why), 2);
+    };
 
-    int start = 0;
-    const int length = text.size();
-    while (start <= length) {
-        int end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = length;
-        const QStringRef line(&text, start, end - start);
-        start = end + 1;
-
+    readers::LineSplitter lines(text);
+    QStringRef line;
+    while (lines.next(&line)) {
+        ++lineNumber;
         if (m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
             emit consoleMessage(QStringLiteral("Import canceled by user."), 2);
             return false;
         }
         // The line end counts too, so a whole file reads as 100 percent.
-        characters += line.size() + (end < length ? 1 : 0);
+        characters += lines.consumed();
+        // The last line has no line end: the file was cut inside it (at its
+        // end or at the NUL), and what it holds is no whole record.
+        const bool cut = !lines.ended();
 
         if (header) {
+            // A header is read whole even without a line end.
             header = false;
+            headerHolds = !line.trimmed().isEmpty();
+            headerFields = line.count(QLatin1Char(',')) + 1;
             columns = columnList(line.toString(), &recordIndex);
             const QString conflict = columnConflict(columns);
             if (!conflict.isEmpty()) {
@@ -193,15 +221,32 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
                 emit dialogMessage(conflict, QString(), 3);
                 return false;
             }
+            dateColumn = columns.indexOf(QStringLiteral("date"));
+            timeColumn = columns.indexOf(QStringLiteral("time"));
+            m_valueColumns = columns.size() - (dateColumn >= 0 ? 1 : 0) - (timeColumn >= 0 ? 1 : 0);
             DatabaseStructure structure;
             structure.ensureDataMoxBTable(db, columns);
             continue;
         }
 
         ++rowCounter;
+        if (cut) {
+            if (line.trimmed().isEmpty())
+                continue;
+            linesHold = true;
+            // A line the NUL cut is told with the rest that was not read.
+            if (!beyondNuls) {
+                ++notRead;
+                emit consoleMessage(tr("Line %1 was not read: it has no line end (the file ends inside it).")
+                                        .arg(lineNumber),
+                                    2);
+            }
+            continue;
+        }
         QVector<QStringRef> fields = splitTrimmed(line);
         if (fields.isEmpty())
             continue;
+        linesHold = true;
         if (recordIndex >= 0 && recordIndex < fields.size()) {
             fields.removeAt(recordIndex);
             if (fields.isEmpty())
@@ -209,9 +254,26 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         }
         if (fields.size() == 1 && fields.first().trimmed().isEmpty())
             continue;
+        // Every record of the recorder carries every field: a line with
+        // another count would put its cells under other columns.
+        const int lineFields = line.count(QLatin1Char(',')) + 1;
+        if (lineFields != headerFields) {
+            skip(lineNumber, tr("it has %1 fields, the header %2").arg(lineFields).arg(headerFields));
+            continue;
+        }
         // Without columns there is nothing a row could hold.
         if (columns.isEmpty())
             continue;
+        // A line whose date and time do not read as one is no record: a
+        // second file's header, a date of no calendar.
+        if (dateColumn >= 0 && timeColumn >= 0) {
+            const QStringRef date = dateColumn < fields.size() ? fields.at(dateColumn) : QStringRef();
+            const QStringRef time = timeColumn < fields.size() ? fields.at(timeColumn) : QStringRef();
+            if (!recorderColumns::parseWideTime(date, time, nullptr)) {
+                skip(lineNumber, tr("its date and time \"%1 %2\" cannot be read").arg(date.toString(), time.toString()));
+                continue;
+            }
+        }
 
         // A missing cell reads as one blank: stored cells are never empty.
         Row row(columns.size(), QStringRef(&kBlank));
@@ -221,6 +283,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
                 row[i] = fields.at(i);
         }
         batch.append(row);
+        ++stored;
 
         if (batch.size() >= BatchSize) {
             if (!insertBatch(writer, db, columns, batch))
@@ -242,13 +305,36 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         emit consoleMessage(QStringLiteral("Database commit failed."), 3);
         return false;
     }
+    for (const readers::MessageCap::Kind &k : cap.takeOverflow())
+        emit consoleMessage(tr("%1 more skipped lines are not listed.").arg(k.suppressed()), 2);
+    if (notRead > 0)
+        emit consoleMessage(tr("Lines of the file that cannot be read, skipped: %1").arg(notRead), 2);
     emit consoleMessage(QStringLiteral("Parsed %1 rows in %2 ms").arg(rowCounter).arg(timer.elapsed()), 1);
-    if (stoppedAt > 0)
+    m_skippedLines = notRead;
+    if (beyondNuls) {
+        // Reading stopped in the text's last line.
+        const bool nulLineHolds = !line.trimmed().isEmpty() || nulLineGoesOn;
+        m_skippedLines += qMax<qint64>((nulLineHolds ? 1 : 0) + linesBeyond, 1);
         emit consoleMessage(tr("Reading stopped at a NUL byte in line %1; the rest of the file was not read.")
-                                .arg(stoppedAt),
+                                .arg(lineNumber),
                             2);
+    }
+    if (stored == 0) {
+        using NoRecord = readers::RecorderFile::NoRecord;
+        if (headerHolds || linesHold || beyondNuls)
+            m_noRecord = !linesHold && !beyondNuls ? NoRecord::HeaderOnly
+                         : m_skippedLines > 0      ? NoRecord::NothingRead
+                                                   : NoRecord::NoValue;
+        else
+            m_noRecord = afterNul ? NoRecord::NulBytesOnly : NoRecord::Empty;
+    }
     *count = rowCounter;
     return true;
+}
+
+QString moxbcsvparser::noRecordMessage() const
+{
+    return readers::RecorderFile::noRecordMessage(m_noRecord, m_file.fileName());
 }
 
 bool moxbcsvparser::insertBatch(WideRowWriter &writer, QSqlDatabase db, const QStringList &columns,

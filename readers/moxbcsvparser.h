@@ -1,7 +1,9 @@
 #pragma once
 // The MoxB recorder's data CSV: a header of column titles, then one record
 // per line. Every title becomes a text column of DataMoxB and every record a
-// row whose cells keep the file's texts unchanged.
+// row whose cells keep the file's texts unchanged. A line that is no whole
+// record (cut by the file's end or a NUL byte, with another field count than
+// the header's, without a readable date and time) is left out and counted.
 #include <QAtomicInteger>
 #include <QFile>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "readers/RecorderFile.h"
 #include "readers/WideRowWriter.h"
 
 class ProgressDialog;
@@ -28,10 +31,19 @@ public:
     // code is accepted and not used. On success count holds the lines after
     // the header, stored or skipped (a final line end counts one).
     bool parseFile(QSqlDatabase db, int *count, int code);
-    // Reading stops at the first NUL byte. Lines after it that the last
-    // parse left unread, when more than NUL bytes follow (a tail of NULs is
-    // a logger's unused space); 0 for a file read to its end.
+    // Lines of the file that the last parse did not make records of, though
+    // they hold text: a line with another field count than the header's or
+    // without a date and time, the last line when it has no line end (the
+    // file was cut inside it), and, as reading stops at the first NUL byte,
+    // the lines from that NUL on when more than NUL bytes follow (a tail of
+    // NULs is a logger's unused space). 0 for a file read whole.
     qint64 skippedLines() const { return m_skippedLines; }
+    // When the last parse made no record, the message that says why (the
+    // file empty, its header alone, …); empty when it made one.
+    QString noRecordMessage() const;
+    // Columns besides the date and the time that the last parse gave its
+    // table.
+    int valueColumnCount() const { return m_valueColumns; }
 
     // The header's titles as DataMoxB columns: trailing empty titles dropped,
     // an empty title between others named "Column_<position>", the "record"
@@ -57,6 +69,8 @@ private:
 
     QFile m_file;
     qint64 m_skippedLines = 0;
+    readers::RecorderFile::NoRecord m_noRecord = readers::RecorderFile::NoRecord::None;
+    int m_valueColumns = 0;
     ProgressDialog *m_progress;
     QAtomicInteger<char> *m_cancelFlag;
 };

@@ -244,6 +244,8 @@ private slots:
                                                "the file %1 is left as it was.")
                                     .arg(path)),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+        // Told once: the open's own word on a cancel does not follow it.
+        QVERIFY2(lines.filter(QStringLiteral("Opening of the file")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
         QVERIFY(lines.filter(QStringLiteral("Session opened in: ")).isEmpty());
         QCOMPARE(prompts->count(QStringLiteral("message")), 0);
         endPoolThreads();

@@ -14,7 +14,12 @@ struct Run
     bool opened = false;
     bool parsed = false;
     int count = -1;
+    qint64 skipped = -1;     // lines left out, once parsed
+    qint64 overwritten = -1; // values a later line of their time replaced, once parsed
+    QString noRecord;        // why no row was made, once parsed
 };
+
+const QString kCut = QStringLiteral("Line %1 was not read: it has no line end (the file ends inside it).");
 
 const QByteArray kHeader = "date,time,record index,block,register1,name1,value1\n";
 
@@ -82,6 +87,10 @@ private slots:
     void cancelKeepsTable();
     void quotedColumnNames();
     void unableToOpen();
+    void lineEnds_data();
+    void lineEnds();
+    void damagedLines_data();
+    void damagedLines();
 
 private:
     Run run(const QByteArray &bytes, ReaderLog *log = nullptr, QAtomicInteger<char> *cancel = nullptr);
@@ -97,6 +106,11 @@ Run TestMoxAParser::run(const QByteArray &bytes, ReaderLog *log, QAtomicInteger<
     r.opened = reader.openFile(writeInput(QStringLiteral("CSV"), bytes));
     if (r.opened)
         r.parsed = reader.parseFile(m_db, &r.count, 7);
+    if (r.parsed) {
+        r.skipped = reader.skippedLines();
+        r.overwritten = reader.overwrittenValues();
+        r.noRecord = reader.noRecordMessage();
+    }
     return r;
 }
 
@@ -172,26 +186,40 @@ void TestMoxAParser::equalStampsMerge()
                           "2025-03-10 10:00:01|block2_value1_Ch1_14500_t1=d"}));
     QCOMPARE(log.progress.last(), 100);
     QVERIFY(log.console.isEmpty());
+    // a2 replaced a: one value of the file lost, which the import tells.
+    QCOMPARE(r.overwritten, qint64(1));
+    QCOMPARE(r.skipped, qint64(0));
 }
 
 void TestMoxAParser::emptyInputs_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("header only") << kHeader;
-    QTest::newRow("header without line end") << kHeader.left(kHeader.size() - 1);
-    QTest::newRow("blank lines") << kHeader + "\r\n   \n\n";
-    QTest::newRow("all values blank") << kHeader + line("2025-03-10", "10:00:00", "  ");
+    QTest::addColumn<QString>("why"); // after "The file <path> holds no record: "
+    QTest::newRow("empty file") << QByteArray() << "it is empty.";
+    QTest::newRow("NUL bytes only") << QByteArray(100, '\0') << "it holds only NUL bytes.";
+    QTest::newRow("header only") << kHeader << "it holds only its header line.";
+    // The header is the first line, with or without its line end: nothing
+    // of the file is cut.
+    QTest::newRow("header without line end") << kHeader.left(kHeader.size() - 1) << "it holds only its header line.";
+    QTest::newRow("header, then NUL padding") << kHeader + QByteArray(100, '\0') << "it holds only its header line.";
+    QTest::newRow("blank lines") << kHeader + "\r\n   \n\n" << "it holds only its header line.";
+    QTest::newRow("all values blank") << kHeader + line("2025-03-10", "10:00:00", "  ")
+                                      << "none of its lines holds a value.";
 }
 
 void TestMoxAParser::emptyInputs()
 {
     QFETCH(QByteArray, bytes);
-    const Run r = run(bytes);
+    QFETCH(QString, why);
+    ReaderLog log;
+    const Run r = run(bytes, &log);
     QVERIFY(r.parsed);
     QCOMPARE(r.count, 0);
     QCOMPARE(testdb::columns(m_db, QStringLiteral("DataMoxA")), (QStringList{"id", "date", "time"}));
     QCOMPARE(storedRows(m_db), QStringList());
+    QCOMPARE(r.skipped, qint64(0));
+    QVERIFY(log.console.isEmpty());
+    QVERIFY2(r.noRecord.endsWith(QStringLiteral(" holds no record: ") + why), qPrintable(r.noRecord));
 }
 
 void TestMoxAParser::notAnExport_data()
@@ -255,13 +283,9 @@ void TestMoxAParser::groupsAndLines_data()
                       "2025-03-10,10:00:01,9,1,14500,Ch1,3.147412E+01\r\n")
         << QStringList{"2025-03-10 10:00:00|block1_value1_Ch1_14500_t1=0.000000E+00|block1_value2_Ch 2_ 14502 _t1= x ",
                        "2025-03-10 10:00:01|block1_value1_Ch1_14500_t1=3.147412E+01"};
-    // A group needs its value field; a partial one is left out.
-    QTest::newRow("line cut inside a group")
-        << QByteArray("2025-03-10,10:00:00,9,1,14500,Ch1,5,14502,Ch2\n")
-        << QStringList{"2025-03-10 10:00:00|block1_value1_Ch1_14500_t1=5"};
-    QTest::newRow("sixth group, extra fields ignored")
-        << QByteArray("2025-03-10,10:00:00,9,3,,,,,,,,,,,,,,,,7,R,6,8,9\n")
-        << QStringList{"2025-03-10 10:00:00|block3_value6_R_7_t1=6"};
+    QTest::newRow("sixth group") << QByteArray("2025-03-10,10:00:00,9,3,,,,,,,,,,,,,,,,7,R,6\n")
+                                 << QStringList{"2025-03-10 10:00:00|block3_value6_R_7_t1=6"};
+    QTest::newRow("no group") << QByteArray("2025-03-10,10:00:00,9,3\n") << QStringList();
     // No row of its own, but the stamp still counts for the segment rule.
     QTest::newRow("line without values sets the step")
         << QByteArray("2025-03-10,10:00:00,9,1,14500,Ch1,1\n"
@@ -451,6 +475,88 @@ void TestMoxAParser::unableToOpen()
     QCOMPARE(log.console.first().text, QStringLiteral("Unable to open file."));
     QCOMPARE(log.console.first().icon, 3);
     QVERIFY(log.dialogs.isEmpty());
+}
+
+// LF, CR LF, a lone CR and a run of CRs before an LF each end a line, as in
+// the text readers.
+void TestMoxAParser::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("lone CR") << QByteArray("\r");
+    QTest::newRow("CRs before an LF") << QByteArray("\r\r\r\n");
+}
+
+void TestMoxAParser::lineEnds()
+{
+    QFETCH(QByteArray, end);
+    QByteArray bytes = moxacsv::file(3);
+    bytes.replace("\r\n", end);
+    ReaderLog log;
+    const Run r = run(bytes, &log);
+    QVERIFY(r.parsed);
+    QCOMPARE(r.count, 3);
+    QCOMPARE(r.skipped, qint64(0));
+    QVERIFY(log.console.isEmpty());
+    QCOMPARE(valueColumns(m_db), (QStringList{"block1_value1_Ch1_14500_t1", "block1_value2_Ch2_14502_t1",
+                                              "block1_value3_Ch3_14504_t1", "block1_value4_Ch4_14506_t1"}));
+}
+
+// Lines that are no whole record are left out, counted and named: the last
+// line when the file ends inside it (NULs to the end of the file are unused
+// space, no line), a line with a NUL byte, one whose fields do not form whole
+// groups. Nothing of them reaches a column.
+void TestMoxAParser::damagedLines_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("told"); // empty: nothing told
+
+    const QByteArray a = line("2025-03-10", "10:00:00", "1.5");
+    const QByteArray b = line("2025-03-10", "10:00:01", "3.3474");
+    const QStringList both{"2025-03-10 10:00:00|block1_value1_Ch1_14500_t1=1.5",
+                           "2025-03-10 10:00:01|block1_value1_Ch1_14500_t1=3.3474"};
+    const QStringList first = both.mid(0, 1);
+    const QByteArray cutB = b.left(b.size() - 3); // "…,3.34"
+    QTest::newRow("whole") << a + b << both << QString();
+    QTest::newRow("whole, then NUL padding") << a + b + QByteArray(300, '\0') << both << QString();
+    QTest::newRow("whole, without the last line end") << a + b.left(b.size() - 1) << first << kCut.arg(3);
+    QTest::newRow("cut inside a number") << a + cutB << first << kCut.arg(3);
+    QTest::newRow("cut inside the time") << a + "2025-03-10,10:0" << first << kCut.arg(3);
+    QTest::newRow("cut, then NUL padding") << a + cutB + QByteArray(300, '\0') << first << kCut.arg(3);
+    QTest::newRow("NUL padding, then a line") << a + QByteArray(5, '\0') + b << first
+                                              << QStringLiteral("Line 3 was skipped: it holds a NUL byte.");
+    QTest::newRow("a field too many") << a + "2025-03-10,10:00:01,0,1,14500,Ch1,2,Ch2\n" << first
+                                      << QStringLiteral("Line 3 was skipped: its 8 fields do not form whole groups of "
+                                                        "register, name and value.");
+    QTest::newRow("a field too few") << a + "2025-03-10,10:00:01,0,1,Ch1,2\n" << first
+                                     << QStringLiteral("Line 3 was skipped: its 6 fields do not form whole groups of "
+                                                       "register, name and value.");
+    QTest::newRow("a seventh group") << a + "2025-03-10,10:00:01,0,1,,,,,,,,,,,,,,,,,,,14500,Ch1,2\n" << first
+                                     << QStringLiteral("Line 3 was skipped: its 25 fields do not form whole groups of "
+                                                       "register, name and value.");
+    QTest::newRow("a lone CR") << a.left(a.size() - 1) + '\r' + b << both << QString();
+}
+
+void TestMoxAParser::damagedLines()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, told);
+    ReaderLog log;
+    const Run r = run(kHeader + lines, &log);
+    QVERIFY(r.parsed);
+    QCOMPARE(storedRows(m_db), rows);
+    QCOMPARE(valueColumns(m_db), QStringList{"block1_value1_Ch1_14500_t1"});
+    if (told.isEmpty()) {
+        QCOMPARE(r.skipped, qint64(0));
+        QVERIFY(log.console.isEmpty());
+    } else {
+        QCOMPARE(r.skipped, qint64(1));
+        QVERIFY2(log.hasConsole(told, 2), qPrintable(log.console.isEmpty() ? QString() : log.console.first().text));
+        QCOMPARE(log.lastConsole().text, QStringLiteral("Lines of the file that cannot be read, skipped: 1"));
+    }
 }
 
 QUORLOG_TEST_MAIN(TestMoxAParser)

@@ -1,5 +1,7 @@
 #include "readers/moxbcsvparser.h"
 
+#include "common/UtcTime.h"
+#include "database/RecorderColumns.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/ReaderTestUtil.h"
 #include "support/TestMain.h"
@@ -14,7 +16,11 @@ struct Run
     bool opened = false;
     bool parsed = false;
     int count = -1;
+    qint64 skipped = -1;   // lines not made records of, once parsed
+    QString noRecord;      // why no record was made, once parsed
 };
+
+const QString kCut = QStringLiteral("Line %1 was not read: it has no line end (the file ends inside it).");
 
 // Every stored row of DataMoxB in id order: the cells after id.
 QVector<QStringList> storedRows(QSqlDatabase db)
@@ -58,6 +64,14 @@ private slots:
     void headerConflicts();
     void emptyFile();
     void unableToOpen();
+    void lineEnds_data();
+    void lineEnds();
+    void cutLastLine_data();
+    void cutLastLine();
+    void noRecord_data();
+    void noRecord();
+    void wideTimeAsTheToolkitReadsIt_data();
+    void wideTimeAsTheToolkitReadsIt();
 
 private:
     Run run(const QByteArray &bytes, ReaderLog *log = nullptr, QAtomicInteger<char> *cancel = nullptr);
@@ -73,6 +87,10 @@ Run TestMoxBCsvParser::run(const QByteArray &bytes, ReaderLog *log, QAtomicInteg
     r.opened = reader.openFile(writeInput(QStringLiteral("csv"), bytes));
     if (r.opened)
         r.parsed = reader.parseFile(m_db, &r.count, 2);
+    if (r.parsed) {
+        r.skipped = reader.skippedLines();
+        r.noRecord = reader.noRecordMessage();
+    }
     return r;
 }
 
@@ -113,26 +131,41 @@ void TestMoxBCsvParser::recordLines_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QStringList>("row"); // empty: nothing stored
+    QTest::addColumn<QString>("skipped"); // why the line was skipped; empty: not counted
 
     QTest::newRow("empty cells read as a blank")
         << QByteArray("2,2026-01-14,03:30:36.600,,,,1.5,\r\n")
-        << QStringList{"2026-01-14", "03:30:36.600", " ", " ", " ", "1.5"};
-    QTest::newRow("short line padded") << QByteArray("3,2026-01-14,03:30:37.000,7\r\n")
-                                       << QStringList{"2026-01-14", "03:30:37.000", "7", " ", " ", " "};
-    QTest::newRow("long line cut") << QByteArray("4,d,t,1,2,3,4,5,6,7\n")
-                                   << QStringList{"d", "t", "1", "2", "3", "4"};
-    QTest::newRow("cells kept as written") << QByteArray("5, d ,t,-1e+06,999999,0,x y\r\n")
-                                           << QStringList{" d ", "t", "-1e+06", "999999", "0", "x y"};
-    QTest::newRow("only commas") << QByteArray(",,,,,,,\r\n") << QStringList();
-    QTest::newRow("only blanks") << QByteArray("   \t \r\n") << QStringList();
-    QTest::newRow("only the record number") << QByteArray("6,,,\r\n") << QStringList();
-    QTest::newRow("record number and a blank") << QByteArray("7, ,\r\n") << QStringList();
+        << QStringList{"2026-01-14", "03:30:36.600", " ", " ", " ", "1.5"} << QString();
+    QTest::newRow("cells kept as written") << QByteArray("5,2026-01-14,03:30:38.000, -1e+06 ,999999,0,x y,\r\n")
+                                           << QStringList{"2026-01-14", "03:30:38.000", " -1e+06 ", "999999", "0", "x y"}
+                                           << QString();
+    QTest::newRow("time without milliseconds") << QByteArray("5,2026-01-14,03:30:38,1,2,3,4,\r\n")
+                                               << QStringList{"2026-01-14", "03:30:38", "1", "2", "3", "4"} << QString();
+    // Every record carries every field, the trailing empty one included:
+    // another count would put cells under other columns.
+    QTest::newRow("a field too few") << QByteArray("3,2026-01-14,03:30:37.000,7\r\n") << QStringList()
+                                     << "it has 4 fields, the header 8";
+    QTest::newRow("without the final comma") << QByteArray("3,2026-01-14,03:30:37.000,1,2,3,4\r\n") << QStringList()
+                                             << "it has 7 fields, the header 8";
+    QTest::newRow("a field too many") << QByteArray("4,2026-01-14,03:30:37.000,1,2,3,4,5,\n") << QStringList()
+                                      << "it has 9 fields, the header 8";
+    QTest::newRow("a date of no calendar") << QByteArray("4,2026-13-45,03:30:37.000,1,2,3,4,\n") << QStringList()
+                                           << "its date and time \"2026-13-45 03:30:37.000\" cannot be read";
+    QTest::newRow("a time cut short") << QByteArray("4,2026-01-14,03:30:3,1,2,3,4,\n") << QStringList()
+                                      << "its date and time \"2026-01-14 03:30:3\" cannot be read";
+    QTest::newRow("a second header") << QByteArray("record,date,time,a,b,c,d,\r\n") << QStringList()
+                                     << "its date and time \"date time\" cannot be read";
+    QTest::newRow("only commas") << QByteArray(",,,,,,,\r\n") << QStringList() << QString();
+    QTest::newRow("only blanks") << QByteArray("   \t \r\n") << QStringList() << QString();
+    QTest::newRow("only the record number") << QByteArray("6,,,\r\n") << QStringList() << QString();
+    QTest::newRow("record number and a blank") << QByteArray("7, ,\r\n") << QStringList() << QString();
 }
 
 void TestMoxBCsvParser::recordLines()
 {
     QFETCH(QByteArray, line);
     QFETCH(QStringList, row);
+    QFETCH(QString, skipped);
     ReaderLog log;
     const Run r = run(QByteArray("record,date,time,a,b,c,d,\r\n") + line, &log);
     QVERIFY(r.parsed);
@@ -144,6 +177,11 @@ void TestMoxBCsvParser::recordLines()
     } else {
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first(), row);
+    }
+    QCOMPARE(r.skipped, skipped.isEmpty() ? 0 : 1);
+    if (!skipped.isEmpty()) {
+        QVERIFY(log.hasConsole(QStringLiteral("Line 2 was skipped: %1.").arg(skipped), 2));
+        QVERIFY(log.hasConsole(QStringLiteral("Lines of the file that cannot be read, skipped: 1"), 2));
     }
     QCOMPARE(log.lastConsole().icon, 1);
     QVERIFY(log.lastConsole().text.startsWith(QStringLiteral("Parsed 2 rows in ")));
@@ -265,7 +303,7 @@ void TestMoxBCsvParser::headerConflicts()
     QFETCH(QByteArray, header);
     QFETCH(QString, message);
     ReaderLog log;
-    const Run r = run(header + "\n2026-01-14,03:30:36.500,1,2,3,\n", &log);
+    const Run r = run(header + "\n2026-01-14,03:30:36.500,1,2,\n", &log);
     if (message.isEmpty()) {
         QVERIFY(r.parsed);
         QCOMPARE(storedRows(m_db).size(), 1);
@@ -283,6 +321,7 @@ void TestMoxBCsvParser::emptyFile()
     const Run r = run(QByteArray());
     QVERIFY(r.parsed);
     QCOMPARE(r.count, 0);
+    QCOMPARE(r.skipped, 0);
     QCOMPARE(testdb::columns(m_db, QStringLiteral("DataMoxB")), QStringList{"id"});
 }
 
@@ -296,6 +335,161 @@ void TestMoxBCsvParser::unableToOpen()
     QCOMPARE(log.lastConsole().text, QStringLiteral("Unable to open file."));
     QCOMPARE(log.lastConsole().icon, 3);
     QVERIFY(log.dialogs.isEmpty());
+}
+
+// LF, CR LF, a lone CR and a run of CRs before an LF each end a line, as in
+// the text readers: the records are the same whichever the file has.
+void TestMoxBCsvParser::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<QByteArray>("last"); // after the last record
+    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n") << QByteArray("\n");
+    QTest::newRow("lone CR") << QByteArray("\r") << QByteArray("\r");
+    QTest::newRow("CRs before an LF") << QByteArray("\r\r\n") << QByteArray("\r\r\n");
+    QTest::newRow("lone CR, file ends without a line end") << QByteArray("\r") << QByteArray();
+}
+
+void TestMoxBCsvParser::lineEnds()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(QByteArray, last);
+    const QByteArray lines[] = {"record,date,time,a,b,", "1,2026-01-14,03:30:36.500,1,2,", "2,2026-01-14,03:30:37.000,3,4,",
+                                "3,2026-01-14,03:30:37.500,5,6,"};
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += lines[i] + (i < 3 ? end : last);
+    ReaderLog log;
+    const Run r = run(bytes, &log);
+    QVERIFY(r.parsed);
+    QCOMPARE(r.count, last.isEmpty() ? 3 : 4);
+    // A file that ends inside its last record loses it.
+    QVector<QStringList> expected{{"2026-01-14", "03:30:36.500", "1", "2"}, {"2026-01-14", "03:30:37.000", "3", "4"}};
+    if (!last.isEmpty())
+        expected.append({"2026-01-14", "03:30:37.500", "5", "6"});
+    QCOMPARE(storedRows(m_db), expected);
+    QCOMPARE(r.skipped, last.isEmpty() ? 1 : 0);
+    QCOMPARE(log.hasConsole(kCut.arg(4), 2), last.isEmpty());
+    QCOMPARE(testdb::columns(m_db, QStringLiteral("DataMoxB")), (QStringList{"id", "date", "time", "a", "b"}));
+}
+
+// The last line without a line end was cut while the file was written: no
+// record is made of it, it is counted and named. NULs to the end of the
+// file are unused space: they end the text as the end of the file does.
+void TestMoxBCsvParser::cutLastLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("skipped");
+    QTest::addColumn<QString>("told"); // empty: nothing about the last line
+
+    const QByteArray three = moxbcsv::file(3);
+    const QByteArray four = moxbcsv::record(4, QDateTime(QDate(2026, 1, 14), QTime(3, 30, 36, 500), Qt::UTC));
+    const QByteArray cutNumber = four.left(four.indexOf(",1004,") + 3);
+    QTest::newRow("cut inside a number") << three + cutNumber << 3 << qint64(1) << kCut.arg(5);
+    QTest::newRow("cut inside the time") << three + four.left(four.indexOf("03:30:38") + 7) << 3 << qint64(1)
+                                         << kCut.arg(5);
+    QTest::newRow("cut, then NUL padding") << three + cutNumber + QByteArray(512, '\0') << 3 << qint64(1)
+                                           << kCut.arg(5);
+    QTest::newRow("cut before its line end") << three + four.left(four.size() - 2) << 3 << qint64(1) << kCut.arg(5);
+    // A CR alone ends a line.
+    QTest::newRow("cut between CR and LF") << three + four.left(four.size() - 1) << 4 << qint64(0) << QString();
+    QTest::newRow("whole, then NUL padding") << three + four + QByteArray(512, '\0') << 4 << qint64(0) << QString();
+    QTest::newRow("whole, blanks after the last line end") << three + four + "  " << 4 << qint64(0) << QString();
+    // The NUL cuts the record it is in; what follows it is not read.
+    QTest::newRow("NUL inside a value, records after it")
+        << three + four.left(20) + '\0' + four.mid(20) + four << 3 << qint64(2)
+        << QStringLiteral("Reading stopped at a NUL byte in line 5; the rest of the file was not read.");
+}
+
+void TestMoxBCsvParser::cutLastLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rows);
+    QFETCH(qint64, skipped);
+    QFETCH(QString, told);
+    ReaderLog log;
+    const Run r = run(bytes, &log);
+    QVERIFY(r.parsed);
+    QCOMPARE(committed(QStringLiteral("DataMoxB")), rows);
+    // The stored records are whole: their last cell is the flag, 0.
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB WHERE \"time\" LIKE '__:__:__.___' AND "
+                                  "(\"AI6: Analog input - flag\" = '0' OR \"TOT6: Totalizer - flag\" = '0')")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), rows);
+    QCOMPARE(r.skipped, skipped);
+    if (told.isEmpty()) {
+        for (const ReaderLog::Message &m : log.console)
+            QVERIFY2(m.icon != 2, qPrintable(m.text));
+    } else {
+        QVERIFY(log.hasConsole(told, 2));
+    }
+}
+
+// A read that makes no record says why, for the import to tell.
+void TestMoxBCsvParser::noRecord_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why"); // after "The file <path> holds no record: "
+    QTest::newRow("empty") << QByteArray() << "it is empty.";
+    QTest::newRow("blank lines") << QByteArray(" \r\n\r\n") << "it is empty.";
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << "it holds only NUL bytes.";
+    QTest::newRow("header") << moxbcsv::header() << "it holds only its header line.";
+    QTest::newRow("header without line end") << moxbcsv::header().trimmed() << "it holds only its header line.";
+    QTest::newRow("header, NUL padding") << moxbcsv::header() + QByteArray(64, '\0') << "it holds only its header line.";
+    QTest::newRow("header, a cut record") << moxbcsv::header() + "1,2026-01-14,03:30:36.500,28"
+                                          << "none of its lines could be read.";
+    QTest::newRow("header, record numbers alone") << QByteArray("record,date,time,a,\n1,,,\n2,,,\n")
+                                                  << "none of its lines holds a value.";
+    QTest::newRow("a record") << moxbcsv::file(1) << QString();
+}
+
+void TestMoxBCsvParser::noRecord()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const Run r = run(bytes);
+    QVERIFY(r.parsed);
+    if (why.isEmpty())
+        QVERIFY(r.noRecord.isEmpty());
+    else
+        QVERIFY2(r.noRecord.startsWith(QStringLiteral("The file ")) && r.noRecord.endsWith(QStringLiteral(" holds no record: ") + why),
+                 qPrintable(r.noRecord));
+}
+
+// The reader checks each record's date and time with the program's reader
+// of wide-table times; what it accepts and the instant it gives are the
+// toolkit's own reading of the two formats.
+void TestMoxBCsvParser::wideTimeAsTheToolkitReadsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"2026-01-14 03:30:36.500", "2026-01-14 03:30:36", "1970-01-01 00:00:00.000",
+                          "1969-12-31 23:59:59.999", "2024-02-29 12:00:00", "2023-02-29 12:00:00", "2026-13-45 00:00:00",
+                          "2026-01-14 24:00:00", "2026-01-14 03:30:3", "2026-01-14 03:30:36.5", "2026-01-14 03:30:36.5000",
+                          "2026-1-14 03:30:36", "date time", "0000-01-01 00:00:00", "9999-12-31 23:59:59.999",
+                          "2026-01-14  03:30:36", "2026-01-14 03:30:60", "2026-01-14T03:30:36", "2026-01-14 ３:30:36",
+                          "2026-01-14 03-30-36", ""})
+        QTest::newRow(t) << QString::fromUtf8(t);
+}
+
+void TestMoxBCsvParser::wideTimeAsTheToolkitReadsIt()
+{
+    QFETCH(QString, text);
+    const QString date = text.section(QLatin1Char(' '), 0, 0);
+    const QString time = text.section(QLatin1Char(' '), 1);
+    qint64 toolkit = -1;
+    const bool toolkitReads =
+        utc::parseMsecs(date, QStringLiteral("yyyy-MM-dd"), time, QStringLiteral("HH:mm:ss.zzz"), &toolkit)
+        || utc::parseMsecs(date, QStringLiteral("yyyy-MM-dd"), time, QStringLiteral("HH:mm:ss"), &toolkit);
+    qint64 ours = -1;
+    QCOMPARE(recorderColumns::parseWideTime(text, &ours), toolkitReads);
+    if (toolkitReads)
+        QCOMPARE(ours, toolkit);
+    qint64 fromCells = -1;
+    QCOMPARE(recorderColumns::parseWideTime(QStringRef(&date), QStringRef(&time), &fromCells), toolkitReads);
+    if (toolkitReads)
+        QCOMPARE(fromCells, toolkit);
 }
 
 QUORLOG_TEST_MAIN(TestMoxBCsvParser)
