@@ -257,8 +257,9 @@ ImportDataWorker::Outcome ImportDataWorker::outcomeOf(End end, bool databaseGone
 {
     switch (end) {
     case End::Committed:
-        return m_skippedLines > 0 || m_differingValues > 0 || m_repeatedValues > 0 ? Outcome::NotWhole
-                                                                                   : Outcome::Whole;
+        return m_skippedLines > 0 || m_differingValues > 0 || m_repeatedValues > 0 || m_countedLosses > 0
+                   ? Outcome::NotWhole
+                   : Outcome::Whole;
     case End::Cancelled:
         return Outcome::Cancelled;
     case End::Failed:
@@ -411,6 +412,7 @@ ImportDataWorker::End ImportDataWorker::csvFamily()
         return End::Cancelled;
     }
     m_skippedLines = reader.skippedLines();
+    m_countedLosses = reader.countedLosses();
     ProgressDialog::postPhase(QPointer<ProgressDialog>(m_progress), OpenFileWorker::writingPhase(), 0);
     End end = End::Failed;
     {
@@ -534,8 +536,10 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
     int count = 0;
     if (!reader.openFile(m_path))
         return End::Failed;
-    if (reader.parseFile(m_target, &count))
+    if (reader.parseFile(m_target, &count)) {
+        m_countedLosses = reader.skippedObservations();
         return End::Committed;
+    }
     // The file's one transaction went back: at a cancel the reader has said
     // so, and nothing of the file is stored.
     return cancelRequested() ? End::Cancelled : End::Failed;

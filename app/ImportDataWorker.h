@@ -44,7 +44,7 @@ public:
     // cancel flag: a cancel that comes after the last commit is no cancel.
     enum class Outcome {
         Whole,        // every value of the file is stored
-        NotWhole,     // stored, but the reader left lines out or the table kept other values
+        NotWhole,     // stored, but the reader left lines or values out, or the table kept other values
         Cancelled,    // the user's cancel stopped it; what went in before stays
         Failed,       // reported; what went in before stays
         DatabaseGone, // the database file was deleted or replaced, and said so
@@ -134,6 +134,9 @@ private:
     qint64 m_repeatedValues = 0;
     qint64 m_readerRepeats = 0; // of those, the ones the reader met (MoxA)
     QString m_noRecord;         // the file gave no record: why
+    // What the reader read but could not store as the file holds it: values
+    // that cannot be read, rows read by position, PQDIF observations skipped.
+    qint64 m_countedLosses = 0;
     QString m_readerError;      // the reader's last error line
     bool m_refusalTold = false; // the file was found gone or replaced, and said so
 };

@@ -5,9 +5,15 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 #include "common/ProgressDialog.h"
 
 namespace readers {
+
+const char *const LineReaderKit::kUnreadableValues = "Values of the file that cannot be read, stored as no value: %1";
+const char *const LineReaderKit::kCutLine = "Line %1 was not read: it has no line end (the file ends inside it).";
+const char *const LineReaderKit::kNulLine = "Line skipped, it holds a NUL byte";
 
 namespace {
 
@@ -46,6 +52,7 @@ bool LineReaderKit::openFile(const QString &path)
     if (m_file.isOpen())
         m_file.close();
     resetInput();
+    m_dataEnd = -1;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) {
         report(text("Unable to open file"), 3, true);
@@ -68,9 +75,43 @@ void LineReaderKit::resetInput()
     m_readError = false;
     m_line.clear();
     m_lastReadSize = 0;
+    m_lastLineTerminated = true;
     m_pendingEnd.clear();
     m_pendingEndSize = 0;
     m_pendingLoneCrs = 0;
+}
+
+qint64 LineReaderKit::dataEnd()
+{
+    if (m_dataEnd >= 0)
+        return m_dataEnd;
+    const qint64 size = m_file.size();
+    m_dataEnd = size;
+    if (!m_file.isOpen() || m_file.isSequential())
+        return m_dataEnd;
+    // Looked for from the end backwards: a file without padding costs one
+    // short read.
+    const qint64 pos = m_file.pos();
+    QByteArray buf(4096, Qt::Uninitialized);
+    qint64 end = size;
+    while (end > 0) {
+        const qint64 n = qMin<qint64>(buf.size(), end);
+        if (!m_file.seek(end - n) || m_file.read(buf.data(), n) != n) {
+            end = size; // unreadable: the read itself will say so
+            break;
+        }
+        qint64 i = n;
+        while (i > 0 && buf.at(int(i - 1)) == '\0')
+            --i;
+        end -= n - i;
+        if (i > 0)
+            break;
+        if (buf.size() < kChunkSize)
+            buf.resize(kChunkSize);
+    }
+    m_dataEnd = end;
+    m_file.seek(pos);
+    return m_dataEnd;
 }
 
 bool LineReaderKit::fillChunk()
@@ -81,7 +122,8 @@ bool LineReaderKit::fillChunk()
         return false;
     if (m_chunk.size() != kChunkSize)
         m_chunk.resize(kChunkSize);
-    const qint64 n = m_file.read(m_chunk.data(), kChunkSize);
+    const qint64 left = dataEnd() - m_file.pos();
+    const qint64 n = left <= 0 ? 0 : m_file.read(m_chunk.data(), qMin<qint64>(kChunkSize, left));
     m_chunkPos = 0;
     m_chunkLen = 0;
     if (n < 0) {
@@ -128,6 +170,7 @@ LineReaderKit::Read LineReaderKit::readLine(Field *line)
         m_line.reserve(m_maxLineLength + 2);
     m_line.resize(0);
     m_lastReadSize = 0;
+    m_lastLineTerminated = true;
     if (!m_file.isOpen())
         return Read::End;
     if (m_pendingEndSize > 0) {
@@ -186,6 +229,7 @@ LineReaderKit::Read LineReaderKit::readLine(Field *line)
         return Read::Error;
     if (m_lastReadSize == 0)
         return Read::End;
+    m_lastLineTerminated = false;
     *line = Field{m_line.constData(), m_line.size()};
     return Read::Line;
 }
@@ -244,6 +288,25 @@ void LineReaderKit::skipLine(const char *source, qint64 lineNumber, int icon, Li
     reportLine(source, lineNumber, icon, style);
 }
 
+void LineReaderKit::countLoss(const char *countText)
+{
+    for (Loss &l : m_losses) {
+        if (l.countText == countText) {
+            ++l.count;
+            return;
+        }
+    }
+    m_losses.append(Loss{countText, 1});
+}
+
+qint64 LineReaderKit::countedLosses() const
+{
+    qint64 n = 0;
+    for (const Loss &l : m_losses)
+        n += l.count;
+    return n;
+}
+
 void LineReaderKit::resetLineMessages()
 {
     m_lineMessages.reset();
@@ -286,7 +349,7 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
         m_timer.start();
     setProgressMaximum();
     emit progressValueChanged(0);
-    const qint64 size = m_file.size();
+    const qint64 size = dataEnd();
 
     TransactionGuard transaction(db);
     if (!transaction.isActive()) {
@@ -303,6 +366,7 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
 
     resetLineMessages();
     m_skippedLines = 0;
+    m_losses.clear();
     // The counts of held-back messages end the read, whichever way it ends.
     struct CountsAtEnd
     {
@@ -371,6 +435,16 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
             m_longLineHandler(lineNumber);
             continue;
         }
+        // Blanks alone hold nothing to lose, with a line end or without.
+        if (!m_lastLineTerminated && !line.trimmed().isEmpty()) {
+            ++m_skippedLines;
+            emit consoleMessage(text(kCutLine).arg(lineNumber), 2);
+            continue;
+        }
+        if (m_nulLinesSkipped && std::memchr(line.data, '\0', size_t(line.size))) {
+            skipLine(kNulLine, lineNumber);
+            continue;
+        }
         if (line.size < 3 && !m_shortLinesToHandler) {
             TRACE() << emptyLineTrace;
             reportLine("Empty line in file", lineNumber, 2);
@@ -388,6 +462,8 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
     }
     if (m_skippedLines > 0)
         emit consoleMessage(text("Lines of the file that cannot be read, skipped: %1").arg(m_skippedLines), 2);
+    for (const Loss &l : m_losses)
+        emit consoleMessage(text(l.countText).arg(l.count), 2);
     emit consoleMessage(text("Parse table data in: ") + QString::number(m_timer.elapsed()) + QStringLiteral(" ms"), 0);
     if (count)
         *count = int(lineNumber);

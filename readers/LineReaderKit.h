@@ -58,7 +58,12 @@ public:
     // The line stays valid until the next read. LF, CR LF, a lone CR and a
     // run of CRs before an LF each end a line; every end but a lone LF comes
     // back as CR LF, so the readers see the line ends they were written for.
+    // NUL bytes that run to the end of the file are no part of it: space a
+    // logger had reserved and not filled yet.
     Read readLine(Field *line);
+    // Whether the last line read came with its line end; only the last line
+    // of a file can come without one, and then the file ends inside it.
+    bool lastLineTerminated() const { return m_lastLineTerminated; }
     // The bytes of the file that the last read consumed.
     qint64 lastReadSize() const { return m_lastReadSize; }
 
@@ -91,6 +96,20 @@ public:
     // Lines skipped by the last read loop; what a file's import tells.
     qint64 skippedLines() const { return m_skippedLines; }
 
+    // Something of a line that was read but not stored as the file holds it
+    // (a value that cannot be read, a row the reader had to read by
+    // position). Counted per kind; a read that ends with such counts tells
+    // each in its own line, countText (a text of the reader's with %1 for the
+    // count), after the count of lines not read.
+    void countLoss(const char *countText);
+    // All such counts of the last read loop; a file with any is not whole.
+    qint64 countedLosses() const;
+    // The count text of a value that cannot be read, stored as no value.
+    static const char *const kUnreadableValues;
+    // The console line of a cut last line.
+    static const char *const kCutLine;
+    // The console text of a line skipped for a NUL byte.
+    static const char *const kNulLine;
     MeasurementWriter &writer() { return m_writer; }
 
     // Starts the elapsed-time clock of a parse; call before the reader's own
@@ -110,11 +129,18 @@ public:
     // readers that have no "Empty line in file" rule of their own.
     void setShortLinesToHandler(bool on) { m_shortLinesToHandler = on; }
 
+    // A line holding a NUL byte is skipped and counted, for readers that
+    // skip faulty lines; the others see it and read what they can.
+    void setNulLinesSkipped(bool on) { m_nulLinesSkipped = on; }
+
     // The common read loop from the current file position to the end: progress
     // to 100, one transaction on db, empty lines reported and skipped, the
     // cancel flag tested before each line, a checked commit. The first line
     // read gets firstLineNumber + 1. On success count is the last line number.
     // On failure or cancel nothing stays written and count is untouched.
+    // A last line without its line end is cut (the file was taken while it
+    // was being written, or lost its end): it is never handed to the
+    // handler, whatever it holds, but named and counted as a line not read.
     bool runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNumber, const char *emptyLineTrace,
                      const LineHandler &handleLine);
 
@@ -144,6 +170,8 @@ private:
     void resetInput();
     // Makes at least one unread byte available; false at the end or on error.
     bool fillChunk();
+    // Where the file's bytes end, NUL padding left out; found on first use.
+    qint64 dataEnd();
     // Consumes the line end starting at the current byte (CR or LF).
     void takeLineEnd(QByteArray *normalized, qint64 *rawSize);
     void resetLineMessages();
@@ -163,6 +191,8 @@ private:
     bool m_readError = false;
     QByteArray m_line;
     qint64 m_lastReadSize = 0;
+    bool m_lastLineTerminated = true;
+    qint64 m_dataEnd = -1; // -1: not looked for yet
     // A line end held back after a too-long chunk, returned as its own line.
     QByteArray m_pendingEnd;
     qint64 m_pendingEndSize = 0;
@@ -170,10 +200,17 @@ private:
     qint64 m_pendingLoneCrs = 0;
     MessageCap m_lineMessages;
     qint64 m_skippedLines = 0;
+    struct Loss
+    {
+        const char *countText;
+        qint64 count;
+    };
+    QVector<Loss> m_losses;
     QElapsedTimer m_timer;
     MeasurementWriter m_writer;
     LongLineHandler m_longLineHandler;
     bool m_shortLinesToHandler = false;
+    bool m_nulLinesSkipped = false;
 };
 
 } // namespace readers

@@ -19,6 +19,9 @@ namespace {
     QT_TRANSLATE_NOOP("QuilACsvParser", "Parser work was canceled in: "),
     QT_TRANSLATE_NOOP("QuilACsvParser", "Parse table data in: "),
     QT_TRANSLATE_NOOP("QuilACsvParser", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("QuilACsvParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("QuilACsvParser", "Values of the file that cannot be read, stored as no value: %1"),
+    QT_TRANSLATE_NOOP("QuilACsvParser", "Line skipped, it holds a NUL byte"),
     QT_TRANSLATE_NOOP("QuilACsvParser", "Lines of the file that cannot be read, skipped: %1"),
 };
 
@@ -37,9 +40,10 @@ QuilACsvParser::QuilACsvParser(ProgressDialog *progress, QAtomicInteger<char> *c
     , m_format(QStringLiteral("yyyy-MM-ddHH:mm:ss"))
 {
     m_kit.forwardSignalsTo(this);
-    // Like every other faulty line of these archives, an over-long one is
-    // skipped and the read goes on.
+    // Like every other faulty line of these archives, an over-long one and
+    // one holding a NUL byte are skipped and the read goes on.
     m_kit.setLongLineHandler([this](qint64 lineNumber) { skipLine(kTooLong, lineNumber); });
+    m_kit.setNulLinesSkipped(true);
 }
 
 QuilACsvParser::~QuilACsvParser() = default;
@@ -130,6 +134,8 @@ bool QuilACsvParser::handleLine(const Field &line, qint64 lineNumber)
         if (name.isEmpty() || name == "Off")
             continue;
         const readers::Measurement m = readers::quil::readValue(m_items[3 + i]);
+        if (m.unreadable)
+            m_kit.countLoss(LineReaderKit::kUnreadableValues);
         const int id = writer.parameterId(Field{name.constData(), name.size()}, &QuilACsvParser::unitForParameter);
         if (id < 0 || !writer.insertValue(id, m.value, m.flag, msecs)) {
             m_kit.reportDatabaseError(writer.errorText(), writer.failedStatement());

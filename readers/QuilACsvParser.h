@@ -28,6 +28,9 @@ public:
     bool parseFile(QSqlDatabase db, int *count);
     // Lines the last parse left out as unreadable (the kit counts them).
     qint64 skippedLines() const { return m_kit.skippedLines(); }
+    // Values (or rows) the last parse read but could not store as the file
+    // holds them; a file with any is not whole.
+    qint64 countedLosses() const { return m_kit.countedLosses(); }
 
     static QString unitForParameter(QString name);
 

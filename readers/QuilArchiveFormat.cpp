@@ -65,6 +65,7 @@ Measurement readValue(const Field &text)
     if (!parseNumber(buf.constData(), buf.size(), &m.value)) {
         m.value = 0;
         m.flag = FlagNoValue;
+        m.unreadable = !Field{buf.constData(), buf.size()}.trimmed().isEmpty();
         return m;
     }
     if (m.value == 1e20 || m.value == -1e20)

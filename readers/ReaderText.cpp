@@ -152,6 +152,7 @@ Measurement readMeasurement(const Field &text, NoValueMarker marker)
     if (!parseNumber(t, &m.value)) {
         m.value = 0;
         m.flag = FlagNoValue;
+        m.unreadable = !t.trimmed().isEmpty();
         return m;
     }
     if (marker == NoValueMarker::ExactText) {

@@ -89,11 +89,15 @@ struct Measurement
 {
     double value = 0;
     int flag = FlagValue;
+    // The field held text that is neither a number nor the no-value marker
+    // (a NUL byte, letters): stored as no value, but the file lost a value.
+    bool unreadable = false;
 };
 
 // A value field: every ',' is taken as a decimal point. A marked value keeps
 // its number with FlagNoValue; an empty or unreadable text is no value either
-// (0 with FlagNoValue), never a measured 0.
+// (0 with FlagNoValue), never a measured 0; only the unreadable one is
+// marked so.
 Measurement readMeasurement(const Field &text, NoValueMarker marker);
 
 // A fixed time-stamp format made of the tokens yyyy, MM, dd, HH, mm, ss, zzz

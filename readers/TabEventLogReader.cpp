@@ -13,28 +13,18 @@ const char *const TabEventLogReader::kWrongFieldCount = "Line skipped, wrong num
 const char *const TabEventLogReader::kBadTimeStamp = "Line skipped, invalid date or time";
 const char *const TabEventLogReader::kTooLong = "Line skipped, too long";
 
-namespace {
-
-// Text up to its first NUL byte.
-Field beforeNul(const Field &f)
-{
-    const void *nul = std::memchr(f.data, '\0', size_t(f.size));
-    return nul ? Field{f.data, int(static_cast<const char *>(nul) - f.data)} : f;
-}
-
-} // namespace
-
 TabEventLogReader::TabEventLogReader(LineReaderKit &kit, EventTime time, const char *emptyLineTrace)
     : m_kit(kit)
     , m_time(time)
     , m_emptyLineTrace(emptyLineTrace)
     , m_format(QStringLiteral("yyyy-MM-ddHH:mm:ss"))
 {
-    // Every faulty line of a log is skipped, the over-long one included; a
-    // line holding only its line end reaches the handler, which passes it
-    // over without a word.
+    // Every faulty line of a log is skipped, the over-long one and one
+    // holding a NUL byte included; a line holding only its line end reaches
+    // the handler, which passes it over without a word.
     m_kit.setShortLinesToHandler(true);
     m_kit.setLongLineHandler([this](qint64 n) { m_kit.skipLine(kTooLong, n); });
+    m_kit.setNulLinesSkipped(true);
 }
 
 bool TabEventLogReader::parseFile(QSqlDatabase db, int *count, int eventType)
@@ -56,8 +46,8 @@ bool TabEventLogReader::parseFile(QSqlDatabase db, int *count, int eventType)
 
 bool TabEventLogReader::readTime(qint64 *msecs) const
 {
-    const Field date = beforeNul(m_fields[0]);
-    Field time = beforeNul(m_fields[1]);
+    const Field date = m_fields[0];
+    Field time = m_fields[1];
     if (m_time == EventTime::Seconds)
         return m_format.parse(date, time, msecs);
     // "HH:mm:ss.N": N counts milliseconds, so ".5" adds 5 ms, not 500.
@@ -109,7 +99,7 @@ bool TabEventLogReader::handleLine(const Field &line, qint64 lineNumber)
         }
         m_prepared = true;
     }
-    m_insert.bindValue(0, decodeName(beforeNul(m_fields[2])));
+    m_insert.bindValue(0, decodeName(m_fields[2]));
     m_insert.bindValue(1, msecs);
     m_insert.bindValue(2, m_eventType);
     if (!m_insert.exec()) {

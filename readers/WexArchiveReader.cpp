@@ -4,6 +4,9 @@
 
 namespace readers {
 
+const char *const WexArchiveReader::kShortRows =
+    "Rows of the file with fewer values than its header names, read by position: %1";
+
 WexArchiveReader::WexArchiveReader(LineReaderKit &kit, WexVariant variant)
     : m_kit(kit)
     , m_variant(variant)
@@ -71,8 +74,12 @@ bool WexArchiveReader::parseFile(QSqlDatabase db, int *count)
     if (m_headerColumns < 3)
         return m_kit.failInvalidFormat();
     m_names.clear();
-    for (int i = 2; i < m_fields.size(); ++i)
+    m_namedSpan = 0;
+    for (int i = 2; i < m_fields.size(); ++i) {
         m_names.append(m_fields[i].trimmed().bytes());
+        if (!m_names.last().isEmpty())
+            m_namedSpan = m_names.size();
+    }
     return m_kit.runReadLoop(db, count, 1, "ZelBCsvParser omit line !!!",
                              [this](const Field &line, qint64 n) { return handleLine(line, n); });
 }
@@ -88,6 +95,11 @@ bool WexArchiveReader::handleLine(const Field &line, qint64 lineNumber)
         m_kit.reportInvalidLine(lineNumber, line);
         return false;
     }
+    // A row that stops short of the last named column lost a field, and
+    // which one it cannot show: read by position all the same, it may hold
+    // values under the wrong names, and counts as a loss.
+    if (values < m_namedSpan)
+        m_kit.countLoss(kShortRows);
     MeasurementWriter &writer = m_kit.writer();
     for (int k = 0; k < values; ++k) {
         const QByteArray &name = m_names.at(k);
@@ -103,6 +115,8 @@ bool WexArchiveReader::handleLine(const Field &line, qint64 lineNumber)
         if (name == "Off")
             continue;
         const Measurement m = readMeasurement(m_fields[k + 2], NoValueMarker::Number);
+        if (m.unreadable)
+            m_kit.countLoss(LineReaderKit::kUnreadableValues);
         const int id = writer.parameterId(Field{name.constData(), name.size()}, m_unitRule);
         if (id < 0 || !writer.insertValue(id, m.value, m.flag, msecs)) {
             m_kit.reportDatabaseError(writer.errorText(), writer.failedStatement());

@@ -32,6 +32,10 @@ public:
     static QString unitTableA(QString name);
     static QString unitTableB(QString name);
 
+    // The count text of rows read by position with a named column left
+    // without its value: which value is missing the row cannot show.
+    static const char *const kShortRows;
+
 private:
     bool handleLine(const Field &line, qint64 lineNumber);
     // Splits a line (terminator removed) into its columns by position: the
@@ -48,6 +52,8 @@ private:
     int m_headerColumns = 0;
     // Trimmed names of the value columns, in column order.
     QVector<QByteArray> m_names;
+    // Values a row needs to reach the last named column.
+    int m_namedSpan = 0;
     FieldList m_raw;
     FieldList m_fields;
 };

@@ -20,6 +20,9 @@ namespace {
     QT_TRANSLATE_NOOP("ZelACsvParser", "Parser work was canceled in: "),
     QT_TRANSLATE_NOOP("ZelACsvParser", "Parse table data in: "),
     QT_TRANSLATE_NOOP("ZelACsvParser", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("ZelACsvParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("ZelACsvParser", "Lines of the file that cannot be read, skipped: %1"),
+    QT_TRANSLATE_NOOP("ZelACsvParser", "Values of the file that cannot be read, stored as no value: %1"),
 };
 
 constexpr int kMaxLineLength = 2000;
@@ -93,6 +96,8 @@ bool ZelACsvParser::handleLine(const Field &line, qint64 lineNumber)
     if (const void *blank = std::memchr(valueText.data, ' ', size_t(valueText.size)))
         valueText.size = int(static_cast<const char *>(blank) - valueText.data);
     const readers::Measurement m = readers::readMeasurement(valueText, readers::NoValueMarker::ExactText);
+    if (m.unreadable)
+        m_kit.countLoss(LineReaderKit::kUnreadableValues);
 
     readers::MeasurementWriter &writer = m_kit.writer();
     const int id = writer.parameterId(QStringLiteral("P"), &ZelACsvParser::unitForParameter);

@@ -18,6 +18,9 @@ namespace {
     QT_TRANSLATE_NOOP("ZelBCsvParser", "Parser work was canceled in: "),
     QT_TRANSLATE_NOOP("ZelBCsvParser", "Parse table data in: "),
     QT_TRANSLATE_NOOP("ZelBCsvParser", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("ZelBCsvParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("ZelBCsvParser", "Lines of the file that cannot be read, skipped: %1"),
+    QT_TRANSLATE_NOOP("ZelBCsvParser", "Values of the file that cannot be read, stored as no value: %1"),
 };
 
 constexpr int kMaxLineLength = 2000;
@@ -95,6 +98,8 @@ bool ZelBCsvParser::handleLine(const Field &line, qint64 lineNumber)
             continue;
         const readers::Measurement m =
             readers::readMeasurement(m_fields[6 + 3 * k], readers::NoValueMarker::ExactText);
+        if (m.unreadable)
+            m_kit.countLoss(LineReaderKit::kUnreadableValues);
         const int id = writer.parameterId(name, &ZelBCsvParser::unitForParameter);
         if (id < 0 || !writer.insertValue(id, m.value, m.flag, msecs)) {
             m_kit.reportDatabaseError(writer.errorText(), writer.failedStatement());

@@ -16,6 +16,8 @@ namespace {
     QT_TRANSLATE_NOOP("ZelCDipSwellParser", "Line skipped, invalid date or time"),
     QT_TRANSLATE_NOOP("ZelCDipSwellParser", "Line skipped, too long"),
     QT_TRANSLATE_NOOP("ZelCDipSwellParser", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("ZelCDipSwellParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("ZelCDipSwellParser", "Line skipped, it holds a NUL byte"),
     QT_TRANSLATE_NOOP("ZelCDipSwellParser", "Lines of the file that cannot be read, skipped: %1"),
 };
 

@@ -258,6 +258,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     qint64 handled = 0;
     qint64 samples = 0;
     m_matched = 0;
+    m_skippedObservations = 0;
     const long records = controller->GetCountRecords();
     // Whole percents of the records: the window needs its maximum before the
     // first value, or that value would close it.
@@ -298,6 +299,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
             settings = record;
         } else if (tag == pqdif::tagRecObservation) {
             if (!current) {
+                ++m_skippedObservations;
                 emit consoleMessage(tr("Observation without data source skipped."), 2);
                 continue;
             }

@@ -39,6 +39,9 @@ public:
     bool openFile(QString path);
     // The whole file in one transaction; count (may be null) gets the rows written.
     bool parseFile(QSqlDatabase db, int *count);
+    // Observations the last parse passed over, met before any data source:
+    // their values are not stored, and the file is not whole.
+    qint64 skippedObservations() const { return m_skippedObservations; }
 
     // The stored unit of a series from the name of its units code.
     static QString unitFor(const QString &unitText, const SeriesUnitInfo &info);
@@ -87,4 +90,5 @@ private:
     std::unique_ptr<Statements> m_sql; // live during parseFile
     readers::MessageCap m_seriesWarnings;
     qint64 m_matched = 0;              // samples found stored already
+    qint64 m_skippedObservations = 0;
 };

@@ -6,8 +6,6 @@
 #include <QSqlError>
 #include <QVariant>
 
-#include <cstring>
-
 using readers::Field;
 using readers::LineReaderKit;
 
@@ -19,6 +17,8 @@ namespace {
     QT_TRANSLATE_NOOP("moxbauditparser", "Parser work was canceled in: "),
     QT_TRANSLATE_NOOP("moxbauditparser", "Parse table data in: "),
     QT_TRANSLATE_NOOP("moxbauditparser", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("moxbauditparser", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("moxbauditparser", "Line skipped, it holds a NUL byte"),
     QT_TRANSLATE_NOOP("moxbauditparser", "Lines of the file that cannot be read, skipped: %1"),
 };
 
@@ -27,13 +27,9 @@ const char *const kTooLong = QT_TRANSLATE_NOOP("moxbauditparser", "Line skipped,
 
 constexpr int kMaxLineLength = 5000;
 
-// Trimmed text up to its first NUL byte.
 QString eventText(const Field &f)
 {
-    Field t = f;
-    if (const void *nul = std::memchr(t.data, '\0', size_t(t.size)))
-        t.size = int(static_cast<const char *>(nul) - t.data);
-    return readers::decodeName(t.trimmed());
+    return readers::decodeName(f.trimmed());
 }
 
 } // namespace
@@ -43,9 +39,11 @@ moxbauditparser::moxbauditparser(ProgressDialog *progress, QAtomicInteger<char> 
     , m_kit("moxbauditparser", progress, cancelFlag, kMaxLineLength, this)
 {
     m_kit.forwardSignalsTo(this);
-    // Empty lines are lines without three parts like any other.
+    // Empty lines are lines without three parts like any other; a line
+    // holding a NUL byte is damaged, and skipped as an over-long one is.
     m_kit.setShortLinesToHandler(true);
     m_kit.setLongLineHandler([this](qint64 n) { m_kit.skipLine(kTooLong, n); });
+    m_kit.setNulLinesSkipped(true);
 }
 
 moxbauditparser::~moxbauditparser() = default;

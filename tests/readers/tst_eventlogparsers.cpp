@@ -79,6 +79,8 @@ private slots:
     void textLogLines_data();
     void textLogLines();
     void textLogCountAndCancel();
+    void damagedLogs_data();
+    void damagedLogs();
     void unableToOpen();
 
 private:
@@ -149,8 +151,6 @@ void TestEventLogParsers::tabLines_data()
                                                 << "Alarm 1" << kAlarmTime << QString();
         QTest::newRow(tag + "doubled TABs") << kind << QByteArray("2022-04-24\t\t02:07:28\t\tA  b \r\n") << "A  b "
                                             << kAlarmTime << QString();
-        QTest::newRow(tag + "NUL in the name") << kind << QByteArray("2022-04-24\t02:07:28\tAl\0arm\r\n", 28)
-                                               << "Al" << kAlarmTime << QString();
         QTest::newRow(tag + "only CR LF") << kind << QByteArray("\r\n") << QString() << qint64(0) << QString();
         QTest::newRow(tag + "blanks only") << kind << QByteArray("\t\t\r\n") << QString() << qint64(0) << QString();
         QTest::newRow(tag + "two fields") << kind << QByteArray("2022-04-24\t02:07:28\r\n") << QString() << qint64(0)
@@ -289,7 +289,6 @@ void TestEventLogParsers::textLogLines_data()
     QTest::newRow("final comma, LF") << QByteArray("2024-01-02,10:00:00,Door open,\n") << dte << false;
     QTest::newRow("empty field") << QByteArray("2024-01-02,,10:00:00,Door open\r\n") << dte << false;
     QTest::newRow("blanks around") << QByteArray("  2024-01-02 , 10:00:00 ,\tDoor open  \r\n") << dte << false;
-    QTest::newRow("no line end") << QByteArray("2024-01-02,10:00:00,Door open") << dte << false;
     QTest::newRow("unparsed texts") << QByteArray("yesterday,noon,Zażółć\r\n")
                                     << QStringList{QStringLiteral("yesterday"), QStringLiteral("noon"),
                                                    QStringLiteral("Za\u017c\u00f3\u0142\u0107")}
@@ -352,6 +351,53 @@ void TestEventLogParsers::textLogCountAndCancel()
     QCOMPARE(c.count, -1);
     QVERIFY(cancelled.lastConsole().text.startsWith(QStringLiteral("Parser work was canceled in: ")));
     QCOMPARE(committed(QStringLiteral("Events")), 0);
+}
+
+// What damage costs a log: a last line without its line end is cut and a
+// line holding a NUL byte is damaged, each skipped and counted, whatever
+// they hold; NUL bytes that run to the end of the file are no line at all.
+void TestEventLogParsers::damagedLogs_data()
+{
+    QTest::addColumn<bool>("textLog"); // the recorder's comma log, or a TAB log
+    QTest::addColumn<QByteArray>("tail"); // after one whole event
+    QTest::addColumn<QString>("told");   // the warning of the damaged line; empty: none
+
+    const QString cut = QStringLiteral("Line %1 was not read: it has no line end (the file ends inside it).");
+    const QString nul = QStringLiteral("Line skipped, it holds a NUL byte (%1)");
+    for (const bool text : {false, true}) {
+        const QByteArray tag = text ? "comma log: " : "TAB log: ";
+        const QByteArray whole = text ? "2024-01-02,10:00:01,Door closed\r\n" : "2022-04-24\t02:07:29\tAlarm 2\r\n";
+        // In the comma log the header is line 1.
+        const int n = text ? 3 : 2;
+        QTest::newRow(tag + "whole event without its line end") << text << whole.chopped(2) << cut.arg(n);
+        QTest::newRow(tag + "cut inside the time") << text << whole.left(14) << cut.arg(n);
+        QTest::newRow(tag + "cut, then NUL padding") << text << QByteArray(whole.left(14) + QByteArray(7000, '\0'))
+                                                    << cut.arg(n);
+        QTest::newRow(tag + "whole, then NUL padding") << text << QByteArray(whole + QByteArray(7000, '\0'))
+                                                      << QString();
+        QByteArray inName = whole;
+        inName.insert(whole.size() - 5, '\0');
+        QTest::newRow(tag + "NUL inside the event") << text << inName << nul.arg(n);
+    }
+}
+
+void TestEventLogParsers::damagedLogs()
+{
+    QFETCH(bool, textLog);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, told);
+    ReaderLog log;
+    const ReaderOutcome o = textLog ? runText("Date,Time,Event\r\n2024-01-02,10:00:00,Door open\r\n" + tail, &log)
+                                    : runTab(Alarm, "2022-04-24\t02:07:28\tAlarm 1\r\n" + tail, 4, &log);
+    QVERIFY(o.parsed);
+    const int stored = textLog ? textEvents(m_db).size() : tabEvents(m_db).size();
+    QCOMPARE(stored, told.isEmpty() ? 2 : 1);
+    QStringList expected;
+    if (!told.isEmpty())
+        expected << QStringLiteral("2:") + told << QStringLiteral("2:Lines of the file that cannot be read, skipped: 1");
+    QCOMPARE(warnings(log), expected);
+    QCOMPARE(o.skipped, qint64(told.isEmpty() ? 0 : 1));
+    QVERIFY(log.dialogs.isEmpty());
 }
 
 void TestEventLogParsers::unableToOpen()

@@ -215,17 +215,18 @@ void TestQuilCsvParser::values_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("flag");
-    QTest::newRow("recorder form") << QByteArray("    22,43") << 22.43 << 0;
-    QTest::newRow("star") << QByteArray("     *") << 1e20 << 2;
-    QTest::newRow("star among digits") << QByteArray("  2*") << 1e20 << 2;
-    QTest::newRow("-1e20") << QByteArray("   -1e20") << -1e20 << 2;
-    QTest::newRow("1e20 with comma") << QByteArray("1,0e+20") << 1e20 << 2;
-    QTest::newRow("1e19 is a value") << QByteArray("1e19") << 1e19 << 0;
-    QTest::newRow("trailing blank") << QByteArray("12,5 ") << 12.5 << 0;
-    QTest::newRow("inner blank") << QByteArray(" 1 2,5") << 12.5 << 0;
-    QTest::newRow("negative") << QByteArray("    -3,07") << -3.07 << 0;
-    QTest::newRow("letters are no value") << QByteArray("   abc") << 0.0 << 2;
-    QTest::newRow("blanks are no value") << QByteArray("      ") << 0.0 << 2;
+    QTest::addColumn<bool>("unreadable"); // counted as a value lost
+    QTest::newRow("recorder form") << QByteArray("    22,43") << 22.43 << 0 << false;
+    QTest::newRow("star") << QByteArray("     *") << 1e20 << 2 << false;
+    QTest::newRow("star among digits") << QByteArray("  2*") << 1e20 << 2 << false;
+    QTest::newRow("-1e20") << QByteArray("   -1e20") << -1e20 << 2 << false;
+    QTest::newRow("1e20 with comma") << QByteArray("1,0e+20") << 1e20 << 2 << false;
+    QTest::newRow("1e19 is a value") << QByteArray("1e19") << 1e19 << 0 << false;
+    QTest::newRow("trailing blank") << QByteArray("12,5 ") << 12.5 << 0 << false;
+    QTest::newRow("inner blank") << QByteArray(" 1 2,5") << 12.5 << 0 << false;
+    QTest::newRow("negative") << QByteArray("    -3,07") << -3.07 << 0 << false;
+    QTest::newRow("letters are no value") << QByteArray("   abc") << 0.0 << 2 << true;
+    QTest::newRow("blanks are no value") << QByteArray("      ") << 0.0 << 2 << false;
 }
 
 void TestQuilCsvParser::values()
@@ -233,9 +234,15 @@ void TestQuilCsvParser::values()
     QFETCH(QByteArray, text);
     QFETCH(double, value);
     QFETCH(int, flag);
+    QFETCH(bool, unreadable);
     // The value under test in the second channel, the last one carrying the line end.
-    const Outcome o = run(head() + quil::row(1, "2015-09-01", "00:00:00", {"    22,43", text, "    12,50", "     9,87"}));
+    ReaderLog log;
+    const Outcome o = run(head() + quil::row(1, "2015-09-01", "00:00:00", {"    22,43", text, "    12,50", "     9,87"}),
+                          &log);
     QVERIFY(o.parsed);
+    QCOMPARE(o.losses, qint64(unreadable ? 1 : 0));
+    QCOMPARE(log.hasConsole(QStringLiteral("Values of the file that cannot be read, stored as no value: 1"), 2),
+             unreadable);
     const auto rows = testdb::data(m_db);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[1].value, value);
@@ -274,6 +281,10 @@ void TestQuilCsvParser::skippedLines_data()
     QTest::newRow("unparseable date") << quil::row(2, "2015-09-31", "00:30:00", {"1,0", "2,0", "3,0", "4,0"})
                                       << QStringLiteral("Line skipped, invalid date or time");
     QTest::newRow("cut in the time") << QByteArray("2\t2015-09-01\t00:3\r\n") << kWrongCount;
+    // A NUL byte anywhere makes the line damaged, whatever else it holds.
+    QTest::newRow("NUL inside a value")
+        << quil::row(2, "2015-09-01", "00:30:00", {"    22,43", QByteArray("  45\0,1", 7), "1,0", "2,0"})
+        << QStringLiteral("Line skipped, it holds a NUL byte");
 }
 
 void TestQuilCsvParser::skippedLines()
@@ -409,10 +420,21 @@ void TestQuilCsvParser::badInput_data()
                                  << 4 << QStringLiteral("Line skipped, too long (4)") << 2;
     QTest::newRow("100 kB column line") << QByteArray(quil::headerLine() + QByteArray(100 * 1024, '\t') + "\r\n")
                                         << false << false << 0 << kInvalidFormat << 3;
+    // A last line without its line end is cut, whatever it holds.
     QTest::newRow("cut file") << QByteArray(head() + good + good.left(25)) << true << true << 4
-                              << QStringLiteral("Line skipped, wrong number of values (5)") << 2;
+                              << QStringLiteral("Line 5 was not read: it has no line end (the file ends inside it).")
+                              << 2;
+    QTest::newRow("cut inside a number")
+        << QByteArray(head() + good + good.left(good.indexOf("9,87") + 3)) << true << true << 4
+        << QStringLiteral("Line 5 was not read: it has no line end (the file ends inside it).") << 2;
+    QTest::newRow("cut, then NUL padding")
+        << QByteArray(head() + good + good.left(good.indexOf("9,87") + 3) + QByteArray(8000, '\0')) << true << true
+        << 4 << QStringLiteral("Lines of the file that cannot be read, skipped: 1") << 2;
+    // Space a logger reserved and did not fill: nothing of the file is lost.
+    QTest::newRow("whole, then NUL padding") << QByteArray(head() + good + QByteArray(8000, '\0')) << true << true
+                                             << 4 << QString() << 0;
     QTest::newRow("NUL bytes") << QByteArray(head() + QByteArray(300, '\0') + "\r\n" + good) << true << true << 4
-                               << kWrongCount + QStringLiteral(" (4)") << 2;
+                               << QStringLiteral("Line skipped, it holds a NUL byte (4)") << 2;
 }
 
 void TestQuilCsvParser::badInput()
@@ -438,6 +460,8 @@ void TestQuilCsvParser::badInput()
     }
     if (!parsed)
         QCOMPARE(o.count, -1);
+    else if (message.isEmpty() && dataRows > 0)
+        QCOMPARE(o.skipped, qint64(0));
     QCOMPARE(committed(QStringLiteral("Data")), dataRows);
 }
 

@@ -188,15 +188,19 @@ void TestReaderKit::measurements_data()
     QTest::addColumn<bool>("numberMarker");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("flag");
-    QTest::newRow("value") << QByteArray("2.223563E+02") << false << 222.3563 << 0;
-    QTest::newRow("decimal comma") << QByteArray("-1,149271e-03") << true << -0.001149271 << 0;
-    QTest::newRow("text marker") << QByteArray("1.000000E+20") << false << 1e20 << 2;
-    QTest::newRow("text marker, other spelling") << QByteArray("1e+20") << false << 1e20 << 0;
-    QTest::newRow("number marker") << QByteArray("1e+20") << true << 1e20 << 2;
-    QTest::newRow("number marker -") << QByteArray("-1,0e20") << true << -1e20 << 2;
-    QTest::newRow("near the marker") << QByteArray("-1e+19") << true << -1e19 << 0;
-    QTest::newRow("empty") << QByteArray() << false << 0.0 << 2;
-    QTest::newRow("garbage") << QByteArray("n/a") << true << 0.0 << 2;
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("value") << QByteArray("2.223563E+02") << false << 222.3563 << 0 << false;
+    QTest::newRow("decimal comma") << QByteArray("-1,149271e-03") << true << -0.001149271 << 0 << false;
+    QTest::newRow("text marker") << QByteArray("1.000000E+20") << false << 1e20 << 2 << false;
+    QTest::newRow("text marker, other spelling") << QByteArray("1e+20") << false << 1e20 << 0 << false;
+    QTest::newRow("number marker") << QByteArray("1e+20") << true << 1e20 << 2 << false;
+    QTest::newRow("number marker -") << QByteArray("-1,0e20") << true << -1e20 << 2 << false;
+    QTest::newRow("near the marker") << QByteArray("-1e+19") << true << -1e19 << 0 << false;
+    QTest::newRow("empty") << QByteArray() << false << 0.0 << 2 << false;
+    QTest::newRow("blanks") << QByteArray(" \t ") << false << 0.0 << 2 << false;
+    QTest::newRow("garbage") << QByteArray("n/a") << true << 0.0 << 2 << true;
+    QTest::newRow("NUL byte") << QByteArray("2.2\0", 4) << true << 0.0 << 2 << true;
+    QTest::newRow("overflow") << QByteArray("1e999") << true << 0.0 << 2 << true;
 }
 
 void TestReaderKit::measurements()
@@ -205,10 +209,12 @@ void TestReaderKit::measurements()
     QFETCH(bool, numberMarker);
     QFETCH(double, value);
     QFETCH(int, flag);
+    QFETCH(bool, unreadable);
     const Measurement m = readMeasurement(Field{text.constData(), text.size()},
                                           numberMarker ? NoValueMarker::Number : NoValueMarker::ExactText);
     QCOMPARE(m.value, value);
     QCOMPARE(m.flag, flag);
+    QCOMPARE(m.unreadable, unreadable);
 }
 
 void TestReaderKit::writerIdsAndBinding()
@@ -281,6 +287,15 @@ void TestReaderKit::readLineLimit_data()
     // More CRs than one read chunk holds, ended by an LF: still one line end.
     QTest::newRow("long CR run") << QByteArray("ab" + QByteArray(200000, '\r') + "\ncd")
                                  << QList<int>{0, 0, 2} << QByteArrayList{"ab\r\n", "cd"};
+    // NUL bytes that run to the end of the file are no line, however many;
+    // anywhere else they belong to their line.
+    QTest::newRow("NUL padding") << QByteArray("ab\n" + QByteArray(200000, '\0')) << QList<int>{0, 2}
+                                 << QByteArrayList{"ab\n"};
+    QTest::newRow("cut, then NUL padding") << QByteArray("ab\ncd" + QByteArray(30, '\0')) << QList<int>{0, 0, 2}
+                                          << QByteArrayList{"ab\n", "cd"};
+    QTest::newRow("NULs only") << QByteArray(5000, '\0') << QList<int>{2} << QByteArrayList{};
+    QTest::newRow("NULs inside lines") << QByteArray("a\0b\n\0\0\nc", 8) << QList<int>{0, 0, 0, 2}
+                                       << QByteArrayList{QByteArray("a\0b\n", 4), QByteArray("\0\0\n", 3), "c"};
 }
 
 void TestReaderKit::readLineLimit()
@@ -299,11 +314,18 @@ void TestReaderKit::readLineLimit()
         QCOMPARE(int(r), expected);
         if (r != LineReaderKit::Read::End)
             QCOMPARE(f.bytes(), lines.value(lineIndex++));
+        // Only a file's last line can come without its end.
+        if (r == LineReaderKit::Read::Line)
+            QCOMPARE(kit.lastLineTerminated(), f.bytes().endsWith('\n'));
         consumed += kit.lastReadSize();
     }
-    // Progress counts the bytes of the file, not of the lines handed out.
+    // Progress counts the bytes of the file, not of the lines handed out;
+    // NUL padding is not read.
+    QByteArray data = bytes;
+    while (data.endsWith('\0'))
+        data.chop(1);
     if (reads.last() == 2)
-        QCOMPARE(consumed, qint64(bytes.size()));
+        QCOMPARE(consumed, qint64(data.size()));
 }
 
 void TestReaderKit::decodeNames_data()

@@ -97,6 +97,24 @@ void TestReaderTexts::entries_data()
     for (const char *context : {"QuilACsvParser", "ZelCAuditParser", "ZelCDipSwellParser", "ZelCAlarmParser",
                                 "MoxBTotalizerParser", "moxbauditparser"})
         QTest::newRow(context) << context << "Lines of the file that cannot be read, skipped: %1";
+    // What damage costs a file, in each context of a reader that tells it.
+    for (const char *context : {"ZelBCsvParser", "ZelACsvParser", "WexACsvParser", "WexBCsvParser", "WexCCsvParser",
+                                "QuilACsvParser", "ZelCAuditParser", "ZelCDipSwellParser", "ZelCAlarmParser",
+                                "MoxBTotalizerParser", "moxbauditparser"})
+        QTest::newRow(QByteArray(context) + ", cut line")
+            << context << "Line %1 was not read: it has no line end (the file ends inside it).";
+    for (const char *context : {"ZelBCsvParser", "ZelACsvParser", "WexACsvParser", "WexBCsvParser", "WexCCsvParser"})
+        QTest::newRow(QByteArray(context) + ", lines") << context << "Lines of the file that cannot be read, skipped: %1";
+    for (const char *context : {"ZelBCsvParser", "ZelACsvParser", "WexACsvParser", "WexBCsvParser", "WexCCsvParser",
+                                "QuilACsvParser"})
+        QTest::newRow(QByteArray(context) + ", values")
+            << context << "Values of the file that cannot be read, stored as no value: %1";
+    for (const char *context : {"WexACsvParser", "WexBCsvParser", "WexCCsvParser"})
+        QTest::newRow(QByteArray(context) + ", short rows")
+            << context << "Rows of the file with fewer values than its header names, read by position: %1";
+    for (const char *context : {"QuilACsvParser", "ZelCAuditParser", "ZelCDipSwellParser", "ZelCAlarmParser",
+                                "MoxBTotalizerParser", "moxbauditparser"})
+        QTest::newRow(QByteArray(context) + ", NUL line") << context << "Line skipped, it holds a NUL byte";
     QTest::newRow("MoxB, cut at a NUL")
         << "moxbcsvparser" << "Reading stopped at a NUL byte in line %1; the rest of the file was not read.";
     QTest::newRow("step-driven reader's end") << "NormalDeviceParser" << "Parse table data in: ";

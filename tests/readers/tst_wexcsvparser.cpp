@@ -57,7 +57,8 @@ private slots:
     void skippedColumns();
     void sameNameTwice();
     void commaSeparatedArchive();
-    void lastLineWithoutTerminator();
+    void cutLastLine_data();
+    void cutLastLine();
     void lfLineEnds();
     void timeStampsAreUtc();
     void cancelBeforeFirstLine();
@@ -262,19 +263,21 @@ void TestWexCsvParser::values_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("flag");
-    QTest::newRow("-1e+20 marker") << QByteArray("-1e+20") << -1e20 << 2;
-    QTest::newRow("1e+20 marker") << QByteArray("1e+20") << 1e20 << 2;
-    QTest::newRow("marker, comma form") << QByteArray("-1,000000e+20") << -1e20 << 2;
-    QTest::newRow("-1e+19 is a value") << QByteArray("-1e+19") << -1e19 << 0;
-    QTest::newRow("1e+19 is a value") << QByteArray("1,0e+19") << 1e19 << 0;
-    QTest::newRow("decimal comma, all digits") << QByteArray("1,045318e+02") << 104.5318 << 0;
-    QTest::newRow("small negative") << QByteArray("-1,149271e-03") << -1.149271e-03 << 0;
-    QTest::newRow("zero") << QByteArray("0e+00") << 0.0 << 0;
-    QTest::newRow("decimal point") << QByteArray("3.884297e+04") << 3.884297e+04 << 0;
-    QTest::newRow("blanks around") << QByteArray("  2,5 ") << 2.5 << 0;
-    QTest::newRow("garbage is no value") << QByteArray("abc") << 0.0 << 2;
-    QTest::newRow("half a number is no value") << QByteArray("2,5x") << 0.0 << 2;
-    QTest::newRow("blanks only are no value") << QByteArray("   ") << 0.0 << 2;
+    QTest::addColumn<bool>("unreadable"); // counted as a value lost
+    QTest::newRow("-1e+20 marker") << QByteArray("-1e+20") << -1e20 << 2 << false;
+    QTest::newRow("1e+20 marker") << QByteArray("1e+20") << 1e20 << 2 << false;
+    QTest::newRow("marker, comma form") << QByteArray("-1,000000e+20") << -1e20 << 2 << false;
+    QTest::newRow("-1e+19 is a value") << QByteArray("-1e+19") << -1e19 << 0 << false;
+    QTest::newRow("1e+19 is a value") << QByteArray("1,0e+19") << 1e19 << 0 << false;
+    QTest::newRow("decimal comma, all digits") << QByteArray("1,045318e+02") << 104.5318 << 0 << false;
+    QTest::newRow("small negative") << QByteArray("-1,149271e-03") << -1.149271e-03 << 0 << false;
+    QTest::newRow("zero") << QByteArray("0e+00") << 0.0 << 0 << false;
+    QTest::newRow("decimal point") << QByteArray("3.884297e+04") << 3.884297e+04 << 0 << false;
+    QTest::newRow("blanks around") << QByteArray("  2,5 ") << 2.5 << 0 << false;
+    QTest::newRow("garbage is no value") << QByteArray("abc") << 0.0 << 2 << true;
+    QTest::newRow("half a number is no value") << QByteArray("2,5x") << 0.0 << 2 << true;
+    QTest::newRow("blanks only are no value") << QByteArray("   ") << 0.0 << 2 << false;
+    QTest::newRow("NUL inside") << QByteArray("2,5\0\0e+00", 9) << 0.0 << 2 << true;
 }
 
 void TestWexCsvParser::values()
@@ -282,9 +285,14 @@ void TestWexCsvParser::values()
     QFETCH(QByteArray, text);
     QFETCH(double, value);
     QFETCH(int, flag);
+    QFETCH(bool, unreadable);
     // The value under test stands first; the one after it must stay with I.
-    const Outcome o = run(C, uiHeader() + "\r\n" + wex::row("2017-12-04", "10:00:00", {text, "7,0e+00"}));
+    ReaderLog log;
+    const Outcome o = run(C, uiHeader() + "\r\n" + wex::row("2017-12-04", "10:00:00", {text, "7,0e+00"}), &log);
     QVERIFY(o.parsed);
+    QCOMPARE(o.losses, qint64(unreadable ? 1 : 0));
+    QCOMPARE(log.hasConsole(QStringLiteral("Values of the file that cannot be read, stored as no value: 1"), 2),
+             unreadable);
     const auto rows = testdb::data(m_db);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].idParameters, 1);
@@ -323,6 +331,8 @@ void TestWexCsvParser::fieldCount_data()
     QTest::addColumn<QList<QByteArray>>("values");
     QTest::addColumn<bool>("parsed");
     QTest::addColumn<int>("dataRows");
+    // Read by position, a row without a value for every name is counted; so
+    // is the second row of each file, which holds U alone.
     QTest::newRow("fewer values") << QList<QByteArray>{"1,0e+00"} << true << 1;
     QTest::newRow("one per name") << QList<QByteArray>{"1,0e+00", "2,0e+00"} << true << 2;
     // The third value stands under the blank last column: the row has slipped.
@@ -345,6 +355,13 @@ void TestWexCsvParser::fieldCount()
         QCOMPARE(o.count, 4);
         QCOMPARE(testdb::data(m_db).size(), dataRows + 1);
         QVERIFY(log.dialogs.isEmpty());
+        const qint64 shortRows = values.size() < 2 ? 2 : 1;
+        QCOMPARE(o.losses, shortRows);
+        QVERIFY(log.hasConsole(
+            QStringLiteral("Rows of the file with fewer values than its header names, read by position: %1")
+                .arg(shortRows),
+            2));
+        QCOMPARE(o.skipped, qint64(0));
     } else {
         QCOMPARE(o.count, -1);
         compareLastError(log, QStringLiteral("Invalid line in file (3)"));
@@ -487,18 +504,54 @@ void TestWexCsvParser::commaSeparatedArchive()
     }
 }
 
-void TestWexCsvParser::lastLineWithoutTerminator()
+void TestWexCsvParser::cutLastLine_data()
 {
-    QByteArray last = wex::row("2017-12-04", "11:00:00", {"-1e+20", "2,0e+00"});
-    last.chop(2);
-    const Outcome o = run(C, uiHeader() + "\r\n" + wex::row("2017-12-04", "10:00:00", {"1,0e+00", "2,0e+00"}) + last);
-    QVERIFY(o.parsed);
-    QCOMPARE(o.count, 4);
-    const auto rows = testdb::data(m_db);
-    QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[2].value, -1e20);
-    QCOMPARE(rows[2].flag, 2);
-    QCOMPARE(rows[3].value, 2.0);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<double>>("stored");
+    QTest::addColumn<bool>("cut"); // line 4 has no line end
+
+    const QByteArray h = uiHeader() + "\r\n";
+    const QByteArray r1 = wex::row("2017-12-04", "10:00:00", {"2,250000e+01", "1,0e+00"});
+    const QByteArray r2 = wex::row("2017-12-04", "11:00:00", {"2,260000e+01", "1,1e+00"});
+    const QList<double> first{22.5, 1.0};
+    // The file ends inside U's value: 2,2 would read as 2.2.
+    const QByteArray inNumber = r2.left(r2.indexOf("2,26") + 3);
+    QTest::newRow("cut inside a number") << QByteArray(h + r1 + inNumber) << first << true;
+    QTest::newRow("cut after the first value") << QByteArray(h + r1 + r2.left(r2.indexOf("1,1e"))) << first << true;
+    QTest::newRow("cut inside the time") << QByteArray(h + r1 + r2.left(15)) << first << true;
+    QTest::newRow("cut, then NUL padding") << QByteArray(h + r1 + inNumber + QByteArray(6000, '\0')) << first
+                                           << true;
+    QTest::newRow("whole line without its end")
+        << QByteArray(h + r1 + wex::row("2017-12-04", "11:00:00", {"-1e+20", "2,0e+00"}).chopped(2)) << first
+        << true;
+    QTest::newRow("whole, then NUL padding") << QByteArray(h + r1 + r2 + QByteArray(6000, '\0'))
+                                             << QList<double>{22.5, 1.0, 22.6, 1.1} << false;
+}
+
+void TestWexCsvParser::cutLastLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<double>, stored);
+    QFETCH(bool, cut);
+    for (int variant : {B, C}) {
+        cleanup();
+        init();
+        ReaderLog log;
+        const Outcome o = run(variant, bytes, &log);
+        // The rows before the cut one stay, though an invalid line ends a read.
+        QVERIFY(o.parsed);
+        QCOMPARE(o.count, 4);
+        QList<double> values;
+        for (const auto &row : testdb::data(m_db))
+            values << row.value;
+        QCOMPARE(values, stored);
+        QCOMPARE(o.skipped, qint64(cut ? 1 : 0));
+        QCOMPARE(o.losses, qint64(0));
+        QCOMPARE(log.hasConsole(
+                     QStringLiteral("Line 4 was not read: it has no line end (the file ends inside it)."), 2),
+                 cut);
+        QVERIFY(log.dialogs.isEmpty());
+    }
 }
 
 void TestWexCsvParser::lfLineEnds()
@@ -570,8 +623,6 @@ void TestWexCsvParser::badInput_data()
                                  << QStringLiteral("Invalid line in file (3)");
     QTest::newRow("100 kB header") << QByteArray("date\ttime\t\tU" + QByteArray(100 * 1024, '\t') + "\r\n" + r)
                                    << false << false << kInvalidFormat;
-    QTest::newRow("cut in the time") << QByteArray(h + r + r.left(15)) << true << false
-                                     << QStringLiteral("Invalid line in file (4)");
     QTest::newRow("row with semicolons") << QByteArray(h + QByteArray(r).replace('\t', ';')) << true << false
                                          << QStringLiteral("Invalid line in file (3)");
     QTest::newRow("unparseable date") << QByteArray(h + wex::row("2017-13-04", "10:00:00", {"1,0e+00"})) << true

@@ -40,7 +40,8 @@ private slots:
     void everyLineIsARecord();
     void laterLineWithOtherFieldCount();
     void emptyLineReportedAndSkipped();
-    void lastLineWithoutTerminator();
+    void cutLastLine_data();
+    void cutLastLine();
     void progressOfTenEqualLines();
     void cancelBeforeFirstLine();
     void timeStamps_data();
@@ -130,15 +131,17 @@ void TestZelACsvParser::values_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("flag");
-    QTest::newRow("value and unit") << QByteArray("2.223563E+02 W") << 222.3563 << 0;
-    QTest::newRow("unit in the file ignored") << QByteArray("1.500000E+00 kW") << 1.5 << 0;
-    QTest::newRow("marker +") << QByteArray("1.000000E+20 W") << 1e20 << 2;
-    QTest::newRow("marker -") << QByteArray("-1.000000E+20 W") << -1e20 << 2;
-    QTest::newRow("number without unit") << QByteArray("2.5") << 2.5 << 0;
-    QTest::newRow("marker without unit") << QByteArray("-1.000000E+20") << -1e20 << 2;
-    QTest::newRow("leading blank") << QByteArray(" 2.5 W") << 0.0 << 2;
-    QTest::newRow("garbage") << QByteArray("abc W") << 0.0 << 2;
-    QTest::newRow("empty") << QByteArray("") << 0.0 << 2;
+    QTest::addColumn<bool>("unreadable"); // counted as a value lost
+    QTest::newRow("value and unit") << QByteArray("2.223563E+02 W") << 222.3563 << 0 << false;
+    QTest::newRow("unit in the file ignored") << QByteArray("1.500000E+00 kW") << 1.5 << 0 << false;
+    QTest::newRow("marker +") << QByteArray("1.000000E+20 W") << 1e20 << 2 << false;
+    QTest::newRow("marker -") << QByteArray("-1.000000E+20 W") << -1e20 << 2 << false;
+    QTest::newRow("number without unit") << QByteArray("2.5") << 2.5 << 0 << false;
+    QTest::newRow("marker without unit") << QByteArray("-1.000000E+20") << -1e20 << 2 << false;
+    QTest::newRow("leading blank") << QByteArray(" 2.5 W") << 0.0 << 2 << false;
+    QTest::newRow("garbage") << QByteArray("abc W") << 0.0 << 2 << true;
+    QTest::newRow("empty") << QByteArray("") << 0.0 << 2 << false;
+    QTest::newRow("NUL inside") << QByteArray("2.29\0\0 W", 8) << 0.0 << 2 << true;
 }
 
 void TestZelACsvParser::values()
@@ -146,9 +149,11 @@ void TestZelACsvParser::values()
     QFETCH(QByteArray, text);
     QFETCH(double, value);
     QFETCH(int, flag);
+    QFETCH(bool, unreadable);
     // A first line that passes the shape test, then the line under test.
     const Outcome o = run(record(1, "2016-10-24 09:35", "1.0E+00 W") + record(2, "2016-10-24 09:50", text));
     QVERIFY(o.parsed);
+    QCOMPARE(o.losses, qint64(unreadable ? 1 : 0));
     const auto rows = testdb::data(m_db);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].value, value);
@@ -219,16 +224,49 @@ void TestZelACsvParser::emptyLineReportedAndSkipped()
     QCOMPARE(testdb::data(m_db).size(), 2);
 }
 
-void TestZelACsvParser::lastLineWithoutTerminator()
+void TestZelACsvParser::cutLastLine_data()
 {
-    QByteArray last = record(2, "2016-10-24 09:50", "1.000000E+20 W");
-    last.chop(2);
-    const Outcome o = run(record(1, "2016-10-24 09:35", "1.0E+00 W") + last);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<double>>("stored");
+    QTest::addColumn<bool>("cut"); // line 2 has no line end
+
+    const QByteArray r1 = record(1, "2016-10-24 09:35", "2.292312E+02 W");
+    const QByteArray r2 = record(2, "2016-10-24 09:50", "2.293000E+02 W");
+    const QList<double> first{229.2312};
+    // The file ends inside the value: 2.29 would read as a number.
+    QTest::newRow("cut inside a number") << QByteArray(r1 + r2.left(r2.indexOf("2.293") + 4)) << first << true;
+    QTest::newRow("cut, then NUL padding")
+        << QByteArray(r1 + r2.left(r2.indexOf("2.293") + 4) + QByteArray(3000, '\0')) << first << true;
+    QTest::newRow("cut inside the time") << QByteArray(r1 + "2,2016-10-24 09:5") << first << true;
+    QTest::newRow("marker without its line end") << QByteArray(r1 + record(2, "2016-10-24 09:50", "1.000000E+20 W")
+                                                                   .chopped(2))
+                                                 << first << true;
+    QTest::newRow("whole, then NUL padding") << QByteArray(r1 + r2 + QByteArray(3000, '\0'))
+                                             << QList<double>{229.2312, 229.3} << false;
+    // The file's one record without its end: nothing is stored.
+    QTest::newRow("only record cut") << r1.chopped(2) << QList<double>() << true;
+}
+
+void TestZelACsvParser::cutLastLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<double>, stored);
+    QFETCH(bool, cut);
+    ReaderLog log;
+    const Outcome o = run(bytes, &log);
     QVERIFY(o.parsed);
-    QCOMPARE(o.count, 2);
-    const auto rows = testdb::data(m_db);
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1].flag, 2);
+    QList<double> values;
+    for (const auto &row : testdb::data(m_db))
+        values << row.value;
+    QCOMPARE(values, stored);
+    QCOMPARE(o.skipped, qint64(cut ? 1 : 0));
+    QCOMPARE(o.losses, qint64(0));
+    const int lineNumber = stored.isEmpty() ? 1 : 2;
+    QCOMPARE(log.hasConsole(QStringLiteral("Line %1 was not read: it has no line end (the file ends inside it).")
+                                .arg(lineNumber),
+                            2),
+             cut);
+    QVERIFY(log.dialogs.isEmpty());
 }
 
 void TestZelACsvParser::progressOfTenEqualLines()
@@ -289,8 +327,6 @@ void TestZelACsvParser::badInput_data()
                                  << QStringLiteral("Invalid line in file (2)");
     QTest::newRow("100 kB first line") << QByteArray("1,2," + QByteArray(100 * 1024, 'a') + "\r\n" + r2) << false
                                        << false << invalidFormat;
-    QTest::newRow("cut in a line") << QByteArray(r1 + r2 + "3,2016-10") << true << false
-                                   << QStringLiteral("Invalid line in file (3)");
     QTest::newRow("semicolons later") << QByteArray(r1 + QByteArray(r2).replace(',', ';')) << true << false
                                       << QStringLiteral("Invalid line in file (2)");
     QTest::newRow("unparseable date") << QByteArray(r1 + record(2, "2016-02-30 09:50", "1 W")) << true << false

@@ -61,7 +61,8 @@ private slots:
     void lineEnds_data();
     void lineEnds();
     void namesNotUtf8StayDistinct();
-    void lastLineWithoutTerminator();
+    void cutLastLine_data();
+    void cutLastLine();
     void lineLengthLimit();
     void cancelBeforeFirstLine();
     void cancelDuringRead();
@@ -240,19 +241,22 @@ void TestZelBCsvParser::values_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("unreadable"); // counted as a value lost
 
-    QTest::newRow("exponent form") << ',' << QByteArray("2.223563E+02") << 222.3563 << 0;
-    QTest::newRow("negative") << ',' << QByteArray("-1.500000E-03") << -0.0015 << 0;
-    QTest::newRow("plain") << ',' << QByteArray("12.5") << 12.5 << 0;
-    QTest::newRow("marker +") << ',' << QByteArray("1.000000E+20") << 1e20 << 2;
-    QTest::newRow("marker -") << ',' << QByteArray("-1.000000E+20") << -1e20 << 2;
-    QTest::newRow("marker with a blank is a value") << ',' << QByteArray(" -1.000000E+20") << -1e20 << 0;
-    QTest::newRow("same number, other text") << ',' << QByteArray("1E+20") << 1e20 << 0;
-    QTest::newRow("empty is no value") << ',' << QByteArray("") << 0.0 << 2;
-    QTest::newRow("garbage is no value") << ',' << QByteArray("abc") << 0.0 << 2;
-    QTest::newRow("decimal comma under ;") << ';' << QByteArray("2,5") << 2.5 << 0;
-    QTest::newRow("marker with comma under ;") << ';' << QByteArray("-1,000000E+20") << -1e20 << 2;
-    QTest::newRow("tab separator") << '\t' << QByteArray("3.300000E+00") << 3.3 << 0;
+    QTest::newRow("exponent form") << ',' << QByteArray("2.223563E+02") << 222.3563 << 0 << false;
+    QTest::newRow("negative") << ',' << QByteArray("-1.500000E-03") << -0.0015 << 0 << false;
+    QTest::newRow("plain") << ',' << QByteArray("12.5") << 12.5 << 0 << false;
+    QTest::newRow("marker +") << ',' << QByteArray("1.000000E+20") << 1e20 << 2 << false;
+    QTest::newRow("marker -") << ',' << QByteArray("-1.000000E+20") << -1e20 << 2 << false;
+    QTest::newRow("marker with a blank is a value") << ',' << QByteArray(" -1.000000E+20") << -1e20 << 0 << false;
+    QTest::newRow("same number, other text") << ',' << QByteArray("1E+20") << 1e20 << 0 << false;
+    QTest::newRow("empty is no value") << ',' << QByteArray("") << 0.0 << 2 << false;
+    QTest::newRow("garbage is no value") << ',' << QByteArray("abc") << 0.0 << 2 << true;
+    QTest::newRow("decimal comma under ;") << ';' << QByteArray("2,5") << 2.5 << 0 << false;
+    QTest::newRow("marker with comma under ;") << ';' << QByteArray("-1,000000E+20") << -1e20 << 2 << false;
+    QTest::newRow("tab separator") << '\t' << QByteArray("3.300000E+00") << 3.3 << 0 << false;
+    QTest::newRow("NUL inside") << ',' << QByteArray("2.31\0\0E+02", 10) << 0.0 << 2 << true;
+    QTest::newRow("blanks are empty") << ',' << QByteArray("   ") << 0.0 << 2 << false;
 }
 
 void TestZelBCsvParser::values()
@@ -261,14 +265,20 @@ void TestZelBCsvParser::values()
     QFETCH(QByteArray, text);
     QFETCH(double, value);
     QFETCH(int, flag);
+    QFETCH(bool, unreadable);
     const QByteArray file =
         zelb::header(separator) + oneGroupLine("2016-10-24", "09:35:57", "P1", text, separator);
-    const Outcome o = run(file);
+    ReaderLog log;
+    const Outcome o = run(file, &log);
     QVERIFY(o.parsed);
     const auto rows = testdb::data(m_db);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].value, value);
     QCOMPARE(rows[0].flag, flag);
+    QCOMPARE(o.losses, qint64(unreadable ? 1 : 0));
+    QCOMPARE(o.skipped, qint64(0));
+    QCOMPARE(log.hasConsole(QStringLiteral("Values of the file that cannot be read, stored as no value: 1"), 2),
+             unreadable);
 }
 
 void TestZelBCsvParser::lastGroupOfFullLine()
@@ -461,17 +471,65 @@ void TestZelBCsvParser::namesNotUtf8StayDistinct()
     QCOMPARE(rows[2].idParameters, 2);
 }
 
-void TestZelBCsvParser::lastLineWithoutTerminator()
+void TestZelBCsvParser::cutLastLine_data()
 {
-    QByteArray last = oneGroupLine("2016-10-24", "09:36:57", "U1", "-1.000000E+20");
-    last.chop(2);
-    const Outcome o = run(zelb::header() + oneGroupLine("2016-10-24", "09:35:57", "U1", "1.0E+00") + last);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<double>>("stored");
+    QTest::addColumn<bool>("cut"); // line 3 has no line end
+
+    const QList<double> first{222.3563, 231.3};
+    for (const char sep : {',', ';'}) {
+        const auto value = [sep](const char *text) {
+            QByteArray v(text);
+            return sep == ';' ? v.replace('.', ',') : v;
+        };
+        const QByteArray h = zelb::header(sep);
+        const QByteArray l1 = zelb::line("2016-10-24", "00:10:00", 1,
+                                         {Group{"7500", "U1", value("2.223563E+02")},
+                                          Group{"7502", "U2", value("2.313000E+02")}},
+                                         sep);
+        const QByteArray l2 = zelb::line("2016-10-24", "00:20:00", 2,
+                                         {Group{"7500", "U1", value("2.224000E+02")},
+                                          Group{"7502", "U2", value("2.315000E+02")}},
+                                         sep);
+        // The file ends inside U2's value: 2.315000E+0 would read as 2.315.
+        const QByteArray inNumber = l2.left(l2.indexOf(value("2.315000E+02")) + 11);
+        const QByteArray tag = sep == ';' ? "; and decimal comma: " : ", : ";
+        QTest::newRow(tag + "cut inside a number") << QByteArray(h + l1 + inNumber) << first << true;
+        QTest::newRow(tag + "cut, then NUL padding")
+            << QByteArray(h + l1 + inNumber + QByteArray(4096, '\0')) << first << true;
+        // Padding longer than the line limit is no over-long line.
+        QTest::newRow(tag + "cut, then long NUL padding")
+            << QByteArray(h + l1 + inNumber + QByteArray(10000, '\0')) << first << true;
+        QTest::newRow(tag + "cut inside the time") << QByteArray(h + l1 + l2.left(15)) << first << true;
+        // Whether a line without its end was complete cannot be known.
+        QTest::newRow(tag + "whole line without its end") << QByteArray(h + l1 + l2.left(l2.size() - 2)) << first
+                                                          << true;
+        QTest::newRow(tag + "whole, then NUL padding")
+            << QByteArray(h + l1 + l2 + QByteArray(4096, '\0')) << (first + QList<double>{222.4, 231.5}) << false;
+    }
+}
+
+void TestZelBCsvParser::cutLastLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<double>, stored);
+    QFETCH(bool, cut);
+    ReaderLog log;
+    const Outcome o = run(bytes, &log);
+    // The lines before the cut one stay, though an invalid line ends a read.
     QVERIFY(o.parsed);
     QCOMPARE(o.count, 3);
-    const auto rows = testdb::data(m_db);
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1].value, -1e20);
-    QCOMPARE(rows[1].flag, 2); // the marker is read without a terminator too
+    QList<double> values;
+    for (const auto &row : testdb::data(m_db))
+        values << row.value;
+    QCOMPARE(values, stored);
+    QCOMPARE(o.skipped, qint64(cut ? 1 : 0));
+    QCOMPARE(o.losses, qint64(0));
+    QCOMPARE(log.hasConsole(QStringLiteral("Line 3 was not read: it has no line end (the file ends inside it)."), 2),
+             cut);
+    QCOMPARE(log.hasConsole(QStringLiteral("Lines of the file that cannot be read, skipped: 1"), 2), cut);
+    QVERIFY(log.dialogs.isEmpty());
 }
 
 void TestZelBCsvParser::lineLengthLimit()
@@ -657,8 +715,6 @@ void TestZelBCsvParser::badInput_data()
                                  << QStringLiteral("Invalid line in file (2)");
     QTest::newRow("100 kB header") << QByteArray(h.trimmed() + QByteArray(100 * 1024, ',') + "\r\n" + l2) << false
                                    << false << invalidFormat;
-    QTest::newRow("cut in a line") << QByteArray(h + l2 + l2.left(40)) << true << false
-                                   << QStringLiteral("Invalid line in file (3)");
     QTest::newRow("data with semicolons") << QByteArray(h + QByteArray(l2).replace(',', ';')) << true << false
                                           << QStringLiteral("Invalid line in file (2)");
     QTest::newRow("unparseable date") << QByteArray(h + oneGroupLine("2016-13-24", "09:35:57", "U1", "1.0E+00"))

@@ -107,6 +107,7 @@ struct Run
 {
     bool parsed = false;
     int count = -1;
+    qint64 skippedObservations = -1;
     ReaderLog log;
 };
 
@@ -139,6 +140,7 @@ class TestZelDXPqdifParser : public QObject
             reader.setDeviceInfo(forcedId, forcedName);
         QVERIFY(reader.openFile(path));
         r.parsed = reader.parseFile(db, &r.count);
+        r.skippedObservations = reader.skippedObservations();
     }
 
     // The plain file of most cases: data source "M1", channel U1 with REAL8
@@ -627,6 +629,8 @@ private slots:
         QVERIFY(r.parsed);
         QVERIFY(r.log.hasConsole(QStringLiteral("Observation without data source skipped."), 2));
         QCOMPARE(r.count, 0);
+        // Counted: the import calls such a file not whole.
+        QCOMPARE(r.skippedObservations, qint64(1));
     }
 
     // The minimum, average and maximum of one channel and the harmonic

@@ -28,6 +28,7 @@ struct ReaderOutcome
     int count = -1;
     char separator = 0;
     qint64 skipped = -1; // lines the reader left out as unreadable, once parsed
+    qint64 losses = -1;  // values or rows it read but could not store as written, once parsed
 };
 
 namespace readertest {
@@ -38,6 +39,15 @@ struct HasSeparator : std::false_type
 };
 template <class Reader>
 struct HasSeparator<Reader, std::void_t<decltype(std::declval<const Reader &>().separator())>> : std::true_type
+{
+};
+
+template <class Reader, class = void>
+struct HasLosses : std::false_type
+{
+};
+template <class Reader>
+struct HasLosses<Reader, std::void_t<decltype(std::declval<const Reader &>().countedLosses())>> : std::true_type
 {
 };
 
@@ -62,6 +72,10 @@ ReaderOutcome runReader(const QString &path, QSqlDatabase db, ReaderLog *log = n
         o.parsed = reader.parseFile(db, &o.count);
     if (o.parsed)
         o.skipped = reader.skippedLines();
+    if constexpr (readertest::HasLosses<Reader>::value) {
+        if (o.parsed)
+            o.losses = reader.countedLosses();
+    }
     return o;
 }
 

@@ -1,0 +1,633 @@
+// Measurement files damaged as real archives get damaged (cut by a power loss
+// or fetched while the instrument still wrote them, padded with NUL bytes, a
+// value lost), through the real import into an application database: only
+// values the file holds are stored, and the console's last word says whether
+// the file went in whole. A file cut, then imported again complete, holds
+// each record once; clean files, the shipped examples among them, stay whole.
+// Opened as a session, a cut line is never stored either.
+#include "support/ConsoleSpyUtil.h"
+#include "support/DbTestUtil.h"
+#include "support/SessionTestUtil.h"
+#include "support/TestMain.h"
+
+#include "app/Framework.h"
+#include "app/MainWindow.h"
+#include "app/SourceTypeFile.h"
+#include "common/Connections.h"
+#include "common/Prompts.h"
+#include "pqdif/PqdifWriter.h"
+#include "readers/QuilArchiveWriter.h"
+#include "readers/WexArchiveWriter.h"
+#include "readers/ZelBArchiveWriter.h"
+#include "tables/MyAbstractTableModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+using zelb::Group;
+
+namespace {
+
+const QString kDataCon = QStringLiteral("Data_con");
+const QString kWhole = QStringLiteral("The whole file was imported: ");
+const QString kNotWhole = QStringLiteral("The file was imported, but not whole: ");
+const QString kCut = QStringLiteral("Line %1 was not read: it has no line end (the file ends inside it).");
+const QString kSkipped = QStringLiteral("Lines of the file that cannot be read, skipped: %1");
+const QString kNoValue = QStringLiteral("Values of the file that cannot be read, stored as no value: %1");
+const QString kShortRows = QStringLiteral("Rows of the file with fewer values than its header names, read by "
+                                          "position: %1");
+const QString kInvalidFormat = QStringLiteral("File has invalid format!");
+
+// How an import ends: its last console line and what importData returned.
+const QString kEndsWhole = QStringLiteral("whole");
+const QString kEndsNotWhole = QStringLiteral("not whole");
+
+QByteArray nuls(int n)
+{
+    return QByteArray(n, '\0');
+}
+
+// The line without its last `chop` bytes.
+QByteArray chopped(const QByteArray &line, int chop)
+{
+    return line.left(line.size() - chop);
+}
+
+// line up to and including the first `keep` bytes of `from`.
+QByteArray cutAt(const QByteArray &line, const QByteArray &from, int keep)
+{
+    return line.left(line.indexOf(from) + keep);
+}
+
+// ---- ZelB: two lines of U1 and U2, ten minutes apart.
+
+QByteArray zelbValue(const char *text, char sep)
+{
+    QByteArray v(text);
+    return sep == ';' ? v.replace('.', ',') : v;
+}
+
+QByteArray zelbLine(int index, const QByteArray &time, const QByteArray &u1, const QByteArray &u2, char sep)
+{
+    return zelb::line("2016-10-24", time, index, {Group{"7500", "U1", u1}, Group{"7502", "U2", u2}}, sep);
+}
+
+QByteArray zelbFirst(char sep)
+{
+    return zelbLine(1, "00:10:00", zelbValue("2.223563E+02", sep), zelbValue("2.313000E+02", sep), sep);
+}
+
+QByteArray zelbSecond(char sep)
+{
+    return zelbLine(2, "00:20:00", zelbValue("2.224000E+02", sep), zelbValue("2.315000E+02", sep), sep);
+}
+
+QByteArray zelbWhole(char sep = ',')
+{
+    return zelb::header(sep) + zelbFirst(sep) + zelbSecond(sep);
+}
+
+// The second line cut inside U2's value: 2.315000E+0 would read as 2.315.
+QByteArray zelbCut(char sep = ',')
+{
+    return zelb::header(sep) + zelbFirst(sep) + cutAt(zelbSecond(sep), zelbValue("2.315000E+02", sep), 11);
+}
+
+const QStringList kZelBFirst{"00:10 U1 222.356", "00:10 U2 231.3"};
+const QStringList kZelBWhole = kZelBFirst + QStringList{"00:20 U1 222.4", "00:20 U2 231.5"};
+
+// ---- ZelA: two records of P.
+
+const QByteArray kZelA1 = "1,2016-10-24 00:10,2.292312E+02 W\r\n";
+const QByteArray kZelA2 = "2,2016-10-24 00:20,2.293000E+02 W\r\n";
+const QStringList kZelAWhole{"00:10 P 229.231", "00:20 P 229.3"};
+
+// ---- Quil: two channels, two rows half an hour apart (lines 4 and 5).
+
+QByteArray quilHead()
+{
+    return quil::headerLine() + quil::columnLine({" T [^C]", " RH [%]"}) + "\r\n";
+}
+
+const QByteArray kQuil1 = quil::row(1, "2015-09-01", "00:00:00", {"    22,43", "    11,87"});
+const QByteArray kQuil2 = quil::row(2, "2015-09-01", "00:30:00", {"    22,50", "    11,90"});
+const QStringList kQuilFirst{"00:00 T [^C] 22.43", "00:00 RH [%] 11.87"};
+const QStringList kQuilWhole = kQuilFirst + QStringList{"00:30 T [^C] 22.5", "00:30 RH [%] 11.9"};
+
+// ---- Wex (WexB): U, I and T, two rows an hour apart (lines 3 and 4).
+
+QByteArray wexHead()
+{
+    return wex::header({"U", "I", "T"}) + "\r\n";
+}
+
+const QByteArray kWex1 = wex::row("2018-02-01", "00:00:00", {"2,250000e+01", "1,000000e+00", "2,100000e+01"});
+const QByteArray kWex2 = wex::row("2018-02-01", "01:00:00", {"2,260000e+01", "1,100000e+00", "2,110000e+01"});
+const QStringList kWexFirst{"00:00 U 22.5", "00:00 I 1", "00:00 T 21"};
+const QStringList kWexWhole = kWexFirst + QStringList{"01:00 U 22.6", "01:00 I 1.1", "01:00 T 21.1"};
+
+// ---- PQDIF: one voltage channel, its samples seconds after the start.
+
+PqdifChannelDefnDesc voltageChannel()
+{
+    PqdifSeriesDefnDesc time;
+    time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
+    time.units = pqdif::ID_QU_SECONDS;
+    time.characteristic = pqdif::ID_QC_NONE;
+    PqdifChannelDefnDesc channel;
+    channel.name = "U1";
+    channel.series = {time, PqdifSeriesDefnDesc()};
+    return channel;
+}
+
+std::unique_ptr<PqdifNode> observation(const std::vector<double> &seconds, const std::vector<double> &values)
+{
+    PqdifChannelInstDesc samples;
+    samples.series = {PqdifSeriesInstDesc::real8(seconds), PqdifSeriesInstDesc::real8(values)};
+    return pqdifObservationRecord("Recording", pqdifTime(2016, 10, 24, 9 * 3600.0), {samples});
+}
+
+// A data source with one observation; with lost, an observation before it.
+bool writePqdif(const QString &path, bool lost)
+{
+    PqdifWriter writer;
+    writer.addContainer();
+    if (lost)
+        writer.addRecord(*observation({0.0, 60.0}, {999.0, 998.0}));
+    writer.addRecord(*pqdifDataSourceRecord("M1", {voltageChannel()}));
+    writer.addRecord(*observation({0.0, 60.0}, {230.0, 231.0}));
+    return writer.save(path);
+}
+
+// The measurements of a database, as "HH:mm name value", with " (no value)"
+// for flag 2; in time order, then in the order written.
+QStringList storedRows(QSqlDatabase db)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT p.name, d.value, d.flag, d.dateTime FROM Data d "
+                               "JOIN Parameters p ON p.id = d.idParameters ORDER BY d.dateTime, d.id")))
+        return {QStringLiteral("query failed")};
+    while (q.next()) {
+        QString row = QDateTime::fromMSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC).toString(QStringLiteral("HH:mm"))
+                      + QLatin1Char(' ') + q.value(0).toString() + QLatin1Char(' ')
+                      + QString::number(q.value(1).toDouble());
+        if (q.value(2).toInt() == 2)
+            row += QStringLiteral(" (no value)");
+        out << row;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDamagedArchives : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPrompts *prompts = nullptr;
+    consolespy::Lines *console = nullptr;
+    QTemporaryDir dir;
+    int serial = 0;
+
+    QSqlDatabase appDb() { return Connections::database(kDataCon); }
+
+    int openDatabase(avaibleDevices_t type)
+    {
+        const int id = openNewDatabase(dir.filePath(QStringLiteral("damaged%1.qdb").arg(++serial)), type,
+                                       QStringLiteral("Site"));
+        console->take();
+        prompts->calls.clear();
+        return id;
+    }
+
+    QString file(const QString &suffix, const QByteArray &bytes)
+    {
+        return testdb::writeFile(dir.filePath(QStringLiteral("file%1.%2").arg(++serial).arg(suffix)), bytes);
+    }
+
+    bool import(const QString &path, avaibleDevices_t type, int id)
+    {
+        const bool ok = g_framework->importData(path, QStringLiteral("1/1"), type, id, QStringLiteral("data"));
+        settle();
+        return ok;
+    }
+
+    // The table columns every family's import table shares.
+    static void importColumns()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows"); // what the database holds afterwards
+        QTest::addColumn<QStringList>("told"); // console lines the import must show
+        QTest::addColumn<QString>("ends");     // "whole", "not whole", or the last console line of a failure
+    }
+
+    // Imports the row's file into a new database with one instrument of the
+    // type and checks what was stored and what was said.
+    void checkImport(avaibleDevices_t type, const QString &suffix)
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, told);
+        QFETCH(QString, ends);
+        const int id = openDatabase(type);
+        QVERIFY(id > 0);
+        const QString path = file(suffix, bytes);
+        QVERIFY(!path.isEmpty());
+
+        const bool result = import(path, type, id);
+        const QStringList seen = console->take();
+        const QString all = seen.join(QLatin1Char('\n'));
+        QCOMPARE(storedRows(appDb()), rows);
+        for (const QString &line : told)
+            QVERIFY2(seen.contains(line), qPrintable(line + QStringLiteral("\n--- seen:\n") + all));
+        if (ends == kEndsWhole || ends == kEndsNotWhole) {
+            QVERIFY(result);
+            QCOMPARE(seen.last(), (ends == kEndsWhole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
+            QVERIFY(prompts->messageTexts().isEmpty());
+            if (ends == kEndsWhole)
+                QVERIFY2(seen.filter(QStringLiteral("cannot be read")).isEmpty(), qPrintable(all));
+        } else {
+            // Refused: said in a message box too, and nothing is stored.
+            QVERIFY(!result);
+            QCOMPARE(seen.last(), ends);
+            QCOMPARE(prompts->messageTexts(), QStringList{ends});
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        g_framework = new Framework();
+        g_framework->createMainWindow();
+        prompts = new ScriptedPrompts();
+        console = new consolespy::Lines(g_framework);
+    }
+    void cleanupTestCase()
+    {
+        g_framework->closeOpenedFile();
+        delete console;
+        delete prompts;
+    }
+    void init()
+    {
+        g_framework->closeOpenedFile();
+        settle();
+        console->take();
+        prompts->calls.clear();
+    }
+
+    void zelbDamaged_data()
+    {
+        importColumns();
+        const QStringList cut{kCut.arg(3), kSkipped.arg(1)};
+        for (const char sep : {',', ';'}) {
+            const QByteArray tag = sep == ';' ? "; and decimal comma: " : ", : ";
+            QTest::newRow(tag + "whole") << zelbWhole(sep) << kZelBWhole << QStringList() << kEndsWhole;
+            QTest::newRow(tag + "cut inside a number") << zelbCut(sep) << kZelBFirst << cut << kEndsNotWhole;
+        }
+        const QByteArray h = zelb::header();
+        QTest::newRow("cut inside the time") << QByteArray(h + zelbFirst(',') + zelbSecond(',').left(15)) << kZelBFirst
+                                             << cut << kEndsNotWhole;
+        QTest::newRow("cut, then NUL padding") << QByteArray(zelbCut() + nuls(65536)) << kZelBFirst << cut
+                                               << kEndsNotWhole;
+        QTest::newRow("whole, then NUL padding") << QByteArray(zelbWhole() + nuls(65536)) << kZelBWhole
+                                                 << QStringList() << kEndsWhole;
+        QByteArray nulValue = zelbSecond(',');
+        nulValue.replace("2.315000E+02", QByteArray("2.31\0\0\0E+02", 11));
+        QTest::newRow("NUL inside a value")
+            << QByteArray(h + zelbFirst(',') + nulValue)
+            << (kZelBFirst + QStringList{"00:20 U1 222.4", "00:20 U2 0 (no value)"}) << QStringList{kNoValue.arg(1)}
+            << kEndsNotWhole;
+        QTest::newRow("a field too many") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 2) + ",\r\n")
+                                          << QStringList() << QStringList() << "Invalid line in file (3)";
+        QTest::newRow("a field too few") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 3) + "\r\n")
+                                         << QStringList() << QStringList() << "Invalid line in file (3)";
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
+        QTest::newRow("header only") << h << QStringList() << QStringList() << kEndsWhole;
+        QTest::newRow("header without its line end") << chopped(h, 2) << QStringList() << QStringList()
+                                                     << kEndsWhole;
+    }
+    void zelbDamaged() { checkImport(ZelB, QStringLiteral("csv")); }
+
+    void zelaDamaged_data()
+    {
+        importColumns();
+        const QStringList cut{kCut.arg(2), kSkipped.arg(1)};
+        const QStringList first = kZelAWhole.mid(0, 1);
+        const QByteArray inNumber = cutAt(kZelA2, "2.293", 4); // 2.29
+        QTest::newRow("whole") << QByteArray(kZelA1 + kZelA2) << kZelAWhole << QStringList() << kEndsWhole;
+        QTest::newRow("cut inside a number") << QByteArray(kZelA1 + inNumber) << first << cut << kEndsNotWhole;
+        QTest::newRow("cut inside the time") << QByteArray(kZelA1 + kZelA2.left(14)) << first << cut
+                                             << kEndsNotWhole;
+        QTest::newRow("cut, then NUL padding") << QByteArray(kZelA1 + inNumber + nuls(5000)) << first << cut
+                                               << kEndsNotWhole;
+        QTest::newRow("whole, then NUL padding") << QByteArray(kZelA1 + kZelA2 + nuls(5000)) << kZelAWhole
+                                                 << QStringList() << kEndsWhole;
+        QTest::newRow("NUL inside a value")
+            << QByteArray(kZelA1 + QByteArray("2,2016-10-24 00:20,2.29\0\0\0 W\r\n", 30))
+            << (first + QStringList{"00:20 P 0 (no value)"}) << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
+        QTest::newRow("a field too many") << QByteArray(kZelA1 + "2,2016-10-24 00:20,2.293000E+02 W,x\r\n")
+                                          << QStringList() << QStringList() << "Invalid line in file (2)";
+        QTest::newRow("a field too few") << QByteArray(kZelA1 + "2,2016-10-24 00:20\r\n") << QStringList()
+                                         << QStringList() << "Invalid line in file (2)";
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
+        // The format has no header: its one record cut leaves nothing.
+        QTest::newRow("one record, cut") << chopped(kZelA1, 2) << QStringList() << QStringList{kCut.arg(1)}
+                                         << kEndsNotWhole;
+    }
+    void zelaDamaged() { checkImport(ZelA, QStringLiteral("csv")); }
+
+    void quilDamaged_data()
+    {
+        importColumns();
+        const QStringList cut{kCut.arg(5), kSkipped.arg(1)};
+        const QByteArray inNumber = cutAt(kQuil2, "11,90", 4); // 11,9
+        QTest::newRow("whole") << QByteArray(quilHead() + kQuil1 + kQuil2) << kQuilWhole << QStringList()
+                               << kEndsWhole;
+        QTest::newRow("cut inside a number") << QByteArray(quilHead() + kQuil1 + inNumber) << kQuilFirst << cut
+                                             << kEndsNotWhole;
+        QTest::newRow("cut inside the time") << QByteArray(quilHead() + kQuil1 + kQuil2.left(16)) << kQuilFirst
+                                             << cut << kEndsNotWhole;
+        QTest::newRow("cut, then NUL padding") << QByteArray(quilHead() + kQuil1 + inNumber + nuls(9000))
+                                               << kQuilFirst << cut << kEndsNotWhole;
+        QTest::newRow("whole, then NUL padding") << QByteArray(quilHead() + kQuil1 + kQuil2 + nuls(9000))
+                                                 << kQuilWhole << QStringList() << kEndsWhole;
+        QTest::newRow("NUL inside a value")
+            << QByteArray(quilHead() + kQuil1
+                          + quil::row(2, "2015-09-01", "00:30:00", {"    22,50", QByteArray("    1\0,90", 9)}))
+            << kQuilFirst << QStringList{QStringLiteral("Line skipped, it holds a NUL byte (5)"), kSkipped.arg(1)}
+            << kEndsNotWhole;
+        const QStringList wrongCount{QStringLiteral("Line skipped, wrong number of values (5)"), kSkipped.arg(1)};
+        QTest::newRow("a field too many")
+            << QByteArray(quilHead() + kQuil1
+                          + quil::row(2, "2015-09-01", "00:30:00", {"    22,50", "    11,90", "     1,00"}))
+            << kQuilFirst << wrongCount << kEndsNotWhole;
+        QTest::newRow("a field too few")
+            << QByteArray(quilHead() + kQuil1 + quil::row(2, "2015-09-01", "00:30:00", {"    22,50"})) << kQuilFirst
+            << wrongCount << kEndsNotWhole;
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
+        QTest::newRow("header only") << QByteArray(quil::headerLine() + quil::columnLine({" T [^C]", " RH [%]"}))
+                                     << QStringList() << QStringList() << kEndsWhole;
+    }
+    void quilDamaged() { checkImport(QuilA, QStringLiteral("d00")); }
+
+    void wexDamaged_data()
+    {
+        importColumns();
+        const QStringList cut{kCut.arg(4), kSkipped.arg(1)};
+        const QByteArray inNumber = cutAt(kWex2, "2,26", 3); // 2,2
+        QTest::newRow("whole") << QByteArray(wexHead() + kWex1 + kWex2) << kWexWhole << QStringList() << kEndsWhole;
+        QTest::newRow("cut inside a number") << QByteArray(wexHead() + kWex1 + inNumber) << kWexFirst << cut
+                                             << kEndsNotWhole;
+        QTest::newRow("cut inside the time") << QByteArray(wexHead() + kWex1 + kWex2.left(15)) << kWexFirst << cut
+                                             << kEndsNotWhole;
+        QTest::newRow("cut, then NUL padding") << QByteArray(wexHead() + kWex1 + inNumber + nuls(70000))
+                                               << kWexFirst << cut << kEndsNotWhole;
+        QTest::newRow("whole, then NUL padding") << QByteArray(wexHead() + kWex1 + kWex2 + nuls(70000))
+                                                 << kWexWhole << QStringList() << kEndsWhole;
+        QTest::newRow("NUL inside a value")
+            << QByteArray(wexHead() + kWex1
+                          + wex::row("2018-02-01", "01:00:00",
+                                     {"2,260000e+01", QByteArray("1,1\0\0\0e+00", 10), "2,110000e+01"}))
+            << (kWexFirst + QStringList{"01:00 U 22.6", "01:00 I 0 (no value)", "01:00 T 21.1"})
+            << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
+        // Which value a short row lost it cannot show: read by position,
+        // counted, and the file is not whole.
+        QTest::newRow("last value missing")
+            << QByteArray(wexHead() + kWex1 + wex::row("2018-02-01", "01:00:00", {"2,260000e+01", "1,100000e+00"}))
+            << (kWexFirst + QStringList{"01:00 U 22.6", "01:00 I 1.1"}) << QStringList{kShortRows.arg(1)}
+            << kEndsNotWhole;
+        QTest::newRow("middle value missing")
+            << QByteArray(wexHead() + kWex1 + wex::row("2018-02-01", "01:00:00", {"2,260000e+01", "2,110000e+01"}))
+            << (kWexFirst + QStringList{"01:00 U 22.6", "01:00 I 21.1"}) << QStringList{kShortRows.arg(1)}
+            << kEndsNotWhole;
+        QTest::newRow("a field too many")
+            << QByteArray(wexHead() + kWex1
+                          + wex::row("2018-02-01", "01:00:00",
+                                     {"2,260000e+01", "1,100000e+00", "2,110000e+01", "5,0e+00"}))
+            << QStringList() << QStringList() << "Invalid line in file (4)";
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
+        QTest::newRow("header only") << wexHead() << QStringList() << QStringList() << kEndsWhole;
+    }
+    void wexDamaged() { checkImport(WexB, QStringLiteral("d00")); }
+
+    // An observation met before its data source is passed over: the file's
+    // other values go in, and the file is not whole.
+    void pqdifObservationWithoutSource_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("clean") << false;
+        QTest::newRow("an observation before the data source") << true;
+    }
+    void pqdifObservationWithoutSource()
+    {
+        QFETCH(bool, lost);
+        const int id = openDatabase(ZelDX);
+        QVERIFY(id > 0);
+        const QString path = dir.filePath(QStringLiteral("file%1.pqd").arg(++serial));
+        QVERIFY(writePqdif(path, lost));
+        QVERIFY(import(path, ZelDX, id));
+        const QStringList seen = console->take();
+        QCOMPARE(storedRows(appDb()), (QStringList{"09:00 U1 obs 1 230", "09:01 U1 obs 1 231"}));
+        QCOMPARE(seen.contains(QStringLiteral("Observation without data source skipped.")), lost);
+        QCOMPARE(seen.last(), (lost ? kNotWhole : kWhole) + QDir::toNativeSeparators(path));
+        QVERIFY(prompts->messageTexts().isEmpty());
+    }
+
+    // Imported cut, then complete: each record once, with the file's values.
+    void cutThenComplete_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<QByteArray>("whole");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("ZelB") << int(ZelB) << zelbCut() << zelbWhole() << kZelBWhole;
+        QTest::newRow("ZelB, NUL padding") << int(ZelB) << QByteArray(zelbCut() + nuls(4096)) << zelbWhole()
+                                           << kZelBWhole;
+        QTest::newRow("ZelA") << int(ZelA) << QByteArray(kZelA1 + cutAt(kZelA2, "2.293", 4))
+                              << QByteArray(kZelA1 + kZelA2) << kZelAWhole;
+        QTest::newRow("Quil") << int(QuilA) << QByteArray(quilHead() + kQuil1 + cutAt(kQuil2, "11,90", 4))
+                              << QByteArray(quilHead() + kQuil1 + kQuil2) << kQuilWhole;
+        QTest::newRow("Wex") << int(WexB) << QByteArray(wexHead() + kWex1 + cutAt(kWex2, "2,26", 3))
+                             << QByteArray(wexHead() + kWex1 + kWex2) << kWexWhole;
+    }
+    void cutThenComplete()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, cut);
+        QFETCH(QByteArray, whole);
+        QFETCH(QStringList, rows);
+        const int id = openDatabase(avaibleDevices_t(type));
+        QVERIFY(id > 0);
+        // The same file, first as it was fetched while still being written.
+        const QString path = dir.filePath(QStringLiteral("growing%1.csv").arg(++serial));
+        QVERIFY(!testdb::writeFile(path, cut).isEmpty());
+        QVERIFY(import(path, avaibleDevices_t(type), id));
+        QCOMPARE(console->take().last(), kNotWhole + QDir::toNativeSeparators(path));
+
+        QVERIFY(!testdb::writeFile(path, whole).isEmpty());
+        QVERIFY(import(path, avaibleDevices_t(type), id));
+        QCOMPARE(console->take().last(), kWhole + QDir::toNativeSeparators(path));
+        QCOMPARE(storedRows(appDb()), rows);
+        // And once more: nothing is added.
+        QVERIFY(import(path, avaibleDevices_t(type), id));
+        QCOMPARE(storedRows(appDb()), rows);
+    }
+
+    // The examples the program ships, and those of the other members of the
+    // families, are clean: each is imported whole.
+    void shippedExamplesWhole_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("source");
+        const QString qrc = QStringLiteral(":/examples/_resources/examples/");
+        const QString data = QStringLiteral(QUORLOG_TEST_DATA "/examples/");
+        QTest::newRow("ZelB") << int(ZelB) << qrc + "ZelB/ZelB_2016_10.csv";
+        QTest::newRow("Vanta") << int(Vanta) << qrc + "Vanta/Vanta_2021_06.csv";
+        QTest::newRow("Ostra") << int(Ostra) << data + "Ostra_2019_03.csv";
+        QTest::newRow("ZelA") << int(ZelA) << data + "ZelA_2016_10.csv";
+        QTest::newRow("Ravel") << int(Ravel) << data + "Ravel_2018_03.csv";
+        QTest::newRow("WexA") << int(WexA) << data + "WexA_2019_03.d00";
+        QTest::newRow("WexB") << int(WexB) << qrc + "WexB/2018_02.d00";
+        QTest::newRow("WexC") << int(WexC) << qrc + "WexC/2017_12.d00";
+        QTest::newRow("QuilA") << int(QuilA) << qrc + "QuilA/2015_09.d00";
+        QTest::newRow("QuilBIoT") << int(QuilBIoT) << data + "QuilBIoT_2015_09.d00";
+        QTest::newRow("QuilC") << int(QuilC) << data + "QuilC_2015_09.d00";
+        QTest::newRow("ZelDX PQDIF") << int(ZelDX) << qrc + "ZelDX/ZelDX_2024_03.pqd";
+    }
+    void shippedExamplesWhole()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, source);
+        const int id = openDatabase(avaibleDevices_t(type));
+        QVERIFY(id > 0);
+        const QString path = dir.filePath(QStringLiteral("%1_%2").arg(++serial).arg(QFileInfo(source).fileName()));
+        QVERIFY(QFile::copy(source, path));
+        QVERIFY(import(path, avaibleDevices_t(type), id));
+        const QStringList seen = console->take();
+        QCOMPARE(seen.last(), kWhole + QDir::toNativeSeparators(path));
+        QVERIFY2(seen.filter(QStringLiteral("cannot be read")).isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+        QVERIFY(testdb::count(appDb(), QStringLiteral("Data")) > 0);
+        QVERIFY(prompts->messageTexts().isEmpty());
+    }
+
+    // Opened as a session, a measurement file's cut line is never stored
+    // either, and the console names it as the import does.
+    void sessionOfCutFile_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("cutLine"); // 0: whole
+        QTest::newRow("ZelB, cut") << int(ZelB) << zelbCut() << kZelBFirst << 3;
+        QTest::newRow("ZelB, cut, NUL padding") << int(ZelB) << QByteArray(zelbCut(';') + nuls(3000)) << kZelBFirst
+                                                << 3;
+        QTest::newRow("ZelB, whole, NUL padding") << int(ZelB) << QByteArray(zelbWhole() + nuls(3000)) << kZelBWhole
+                                                  << 0;
+        QTest::newRow("ZelA, cut") << int(ZelA) << QByteArray(kZelA1 + cutAt(kZelA2, "2.293", 4))
+                                   << QStringList(kZelAWhole.mid(0, 1)) << 2;
+        QTest::newRow("Quil, cut") << int(QuilA) << QByteArray(quilHead() + kQuil1 + cutAt(kQuil2, "11,90", 4))
+                                   << kQuilFirst << 5;
+        QTest::newRow("Wex, cut") << int(WexB) << QByteArray(wexHead() + kWex1 + cutAt(kWex2, "2,26", 3))
+                                  << kWexFirst << 4;
+    }
+    void sessionOfCutFile()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        QFETCH(int, cutLine);
+        const QString path = file(QStringLiteral("csv"), bytes);
+        g_framework->openFile(path, avaibleDevices_t(type), 0, {});
+        settle();
+        const QStringList seen = console->take();
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+        QCOMPARE(storedRows(g_framework->dataDatabase.database()), rows);
+        QCOMPARE(seen.contains(kCut.arg(cutLine)), cutLine > 0);
+        QCOMPARE(seen.contains(kSkipped.arg(1)), cutLine > 0);
+        QVERIFY(prompts->messageTexts().isEmpty());
+    }
+
+    // The event logs, opened as sessions: a cut line and a line holding a NUL
+    // byte are skipped and counted, NUL padding is nothing; the shipped logs
+    // are read without a loss.
+    void eventLogsDamaged_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("sourceType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QString>("told"); // empty: nothing lost
+
+        const QByteArray tab = "2022-04-24\t02:07:28\tAlarm 1\r\n2022-04-24\t02:07:29\tAlarm 2\r\n";
+        const QByteArray comma = "Date,Time,Event\r\n2024-01-02,10:00:00,Door open\r\n2024-01-02,10:05:00,Door "
+                                 "closed\r\n";
+        const QString nul = QStringLiteral("Line skipped, it holds a NUL byte (%1)");
+        struct Log
+        {
+            const char *name;
+            int type;
+            int sourceType;
+            QByteArray whole;
+            int lastLine;
+        };
+        for (const Log &log : {Log{"ZelC alarm log", ZelC, ZelC_ALARM_FILE, tab, 2},
+                               Log{"MoxB audit log", MoxB, MoxB_AUDIT_FILE_CSV, comma, 3}}) {
+            const QByteArray tag = QByteArray(log.name) + ": ";
+            QTest::newRow(tag + "whole") << log.type << log.sourceType << log.whole << 2 << QString();
+            QTest::newRow(tag + "cut") << log.type << log.sourceType << chopped(log.whole, 6) << 1
+                                       << kCut.arg(log.lastLine);
+            QTest::newRow(tag + "cut, then NUL padding")
+                << log.type << log.sourceType << QByteArray(chopped(log.whole, 6) + nuls(6000)) << 1
+                << kCut.arg(log.lastLine);
+            QTest::newRow(tag + "whole, then NUL padding")
+                << log.type << log.sourceType << QByteArray(log.whole + nuls(6000)) << 2 << QString();
+            QByteArray inEvent = log.whole;
+            inEvent.insert(inEvent.size() - 4, '\0');
+            QTest::newRow(tag + "NUL inside the event") << log.type << log.sourceType << inEvent << 1
+                                                       << nul.arg(log.lastLine);
+        }
+        const QString logs = QStringLiteral(QUORLOG_TEST_DATA "/../../_resources/examples/ZelC/logs/");
+        for (const auto &shipped : {qMakePair(QStringLiteral("ZelC_alarm.csv"), int(ZelC_ALARM_FILE)),
+                                    qMakePair(QStringLiteral("ZelC_audit.csv"), int(ZelC_AUDIT_FILE)),
+                                    qMakePair(QStringLiteral("dipswell_ZelC.csv"), int(ZelC_DEEP_SWELL_FILE))}) {
+            QFile f(logs + shipped.first);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QTest::newRow(qPrintable(QStringLiteral("shipped ") + shipped.first))
+                << int(ZelC) << shipped.second << bytes << int(bytes.count('\n')) << QString();
+        }
+    }
+    void eventLogsDamaged()
+    {
+        QFETCH(int, type);
+        QFETCH(int, sourceType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, events);
+        QFETCH(QString, told);
+        const QString path = file(QStringLiteral("log.csv"), bytes);
+        g_framework->openFile(path, avaibleDevices_t(type), sourceType, {});
+        settle();
+        const QStringList seen = console->take();
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+        QVERIFY(g_framework->tableModel);
+        QCOMPARE(g_framework->tableModel->rowCount(), events);
+        if (told.isEmpty()) {
+            QVERIFY2(seen.filter(QStringLiteral("cannot be read")).isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY2(seen.contains(told), qPrintable(seen.join(QLatin1Char('\n'))));
+            QVERIFY(seen.contains(kSkipped.arg(1)));
+        }
+        QVERIFY(prompts->messageTexts().isEmpty());
+    }
+};
+
+QUORLOG_TEST_MAIN(TestDamagedArchives)
+#include "tst_damagedarchives.moc"
