@@ -96,7 +96,9 @@ bool ZelACsvParser::handleLine(const Field &line, qint64 lineNumber)
     if (const void *blank = std::memchr(valueText.data, ' ', size_t(valueText.size)))
         valueText.size = int(static_cast<const char *>(blank) - valueText.data);
     const readers::Measurement m = readers::readMeasurement(valueText, readers::NoValueMarker::ExactText);
-    if (m.unreadable)
+    // A field that starts with a blank leaves no number before it, though
+    // the field holds text: what is stored then is not what the file holds.
+    if (m.unreadable || (valueText.size == 0 && !m_fields[2].trimmed().isEmpty()))
         m_kit.countLoss(LineReaderKit::kUnreadableValues);
 
     readers::MeasurementWriter &writer = m_kit.writer();

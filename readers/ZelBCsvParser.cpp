@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 using readers::Field;
 using readers::LineReaderKit;
 
@@ -90,6 +92,15 @@ bool ZelBCsvParser::handleLine(const Field &line, qint64 lineNumber)
     if (m_fields.size() != m_columnCount || !m_format.parse(m_fields[0], m_fields[1], &msecs)) {
         m_kit.reportInvalidLine(lineNumber, line);
         return false;
+    }
+    // A damaged name would make a parameter the instrument never had and
+    // put the value under it: such a line is as invalid as a wrong count.
+    for (int k = 0; k < m_groupCount; ++k) {
+        const Field &name = m_fields[5 + 3 * k];
+        if (std::memchr(name.data, '\0', size_t(name.size))) {
+            m_kit.reportInvalidLine(lineNumber, line);
+            return false;
+        }
     }
     readers::MeasurementWriter &writer = m_kit.writer();
     for (int k = 0; k < m_groupCount; ++k) {

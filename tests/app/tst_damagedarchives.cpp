@@ -305,6 +305,10 @@ private slots:
             << QByteArray(h + zelbFirst(',') + nulValue)
             << (kZelBFirst + QStringList{"00:20 U1 222.4", "00:20 U2 0 (no value)"}) << QStringList{kNoValue.arg(1)}
             << kEndsNotWhole;
+        QByteArray nulName = zelbSecond(',');
+        nulName.replace(",U2,", QByteArray(",U\0\0,", 6));
+        QTest::newRow("NUL inside a name") << QByteArray(h + zelbFirst(',') + nulName) << QStringList()
+                                           << QStringList() << "Invalid line in file (3)";
         QTest::newRow("a field too many") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 2) + ",\r\n")
                                           << QStringList() << QStringList() << "Invalid line in file (3)";
         QTest::newRow("a field too few") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 3) + "\r\n")
@@ -333,6 +337,9 @@ private slots:
         QTest::newRow("NUL inside a value")
             << QByteArray(kZelA1 + QByteArray("2,2016-10-24 00:20,2.29\0\0\0 W\r\n", 30))
             << (first + QStringList{"00:20 P 0 (no value)"}) << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
+        QTest::newRow("a blank before the value") << QByteArray(kZelA1 + "2,2016-10-24 00:20, 2.293000E+02 W\r\n")
+                                                  << (first + QStringList{"00:20 P 0 (no value)"})
+                                                  << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
         QTest::newRow("a field too many") << QByteArray(kZelA1 + "2,2016-10-24 00:20,2.293000E+02 W,x\r\n")
                                           << QStringList() << QStringList() << "Invalid line in file (2)";
         QTest::newRow("a field too few") << QByteArray(kZelA1 + "2,2016-10-24 00:20\r\n") << QStringList()

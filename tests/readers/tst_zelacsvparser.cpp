@@ -138,7 +138,9 @@ void TestZelACsvParser::values_data()
     QTest::newRow("marker -") << QByteArray("-1.000000E+20 W") << -1e20 << 2 << false;
     QTest::newRow("number without unit") << QByteArray("2.5") << 2.5 << 0 << false;
     QTest::newRow("marker without unit") << QByteArray("-1.000000E+20") << -1e20 << 2 << false;
-    QTest::newRow("leading blank") << QByteArray(" 2.5 W") << 0.0 << 2 << false;
+    // Stored as no value, as the number is read up to the first blank; the
+    // field holds text all the same, so the value is counted.
+    QTest::newRow("leading blank") << QByteArray(" 2.5 W") << 0.0 << 2 << true;
     QTest::newRow("garbage") << QByteArray("abc W") << 0.0 << 2 << true;
     QTest::newRow("empty") << QByteArray("") << 0.0 << 2 << false;
     QTest::newRow("NUL inside") << QByteArray("2.29\0\0 W", 8) << 0.0 << 2 << true;
