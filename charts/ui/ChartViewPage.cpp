@@ -12,6 +12,7 @@
 #include "ui_ChartViewPage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,13 +95,19 @@ void ChartViewPage::build()
         ui->nextButton->setEnabled(false);
         return;
     }
-    if (source->paramRowCntList.isEmpty() && !source->getDataExportRowCnt()) {
+    // The counts and the first section on the pool, behind the page's window
+    // (the main window shows no other while this page is built).
+    const AbstractChartModel::LoadOutcome outcome =
+        source->loadFirstSection(SectionRows, QCoreApplication::translate("MainWindow", "Loading Chart View..."));
+    if (outcome == AbstractChartModel::LoadOutcome::NoRows || outcome == AbstractChartModel::LoadOutcome::Cancelled) {
+        // Empty: nothing drawn, nothing to page through.
         ui->previousButton->setEnabled(false);
         ui->nextButton->setEnabled(false);
         return;
     }
-    if (!loadSection(0, SectionRows))
+    if (outcome != AbstractChartModel::LoadOutcome::Loaded)
         return;
+    model = source;
 
     const uint rows = model->maxParamRowCnt;
     ui->previousButton->setEnabled(false);
@@ -209,11 +216,16 @@ void ChartViewPage::initIndicatorControls()
 
 bool ChartViewPage::loadSection(uint rowIndex, uint rowLen)
 {
+    // Nothing is drawn from the model while its worker fills it.
+    AbstractChartModel *shown = model;
     model = nullptr;
     if (!source)
         return false;
-    if (!source->loadData(rowIndex, rowLen))
+    if (!source->loadData(rowIndex, rowLen)) {
+        // The model kept the section on screen: it is drawn on.
+        model = shown;
         return false;
+    }
     model = source;
     return true;
 }
