@@ -24,6 +24,7 @@
 #include "support/LongWorkProbe.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
+#include "ui_ChartViewPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,6 +74,9 @@ Run through(const std::function<void()> &launch, const longwork::Moment *moment)
     run.ms = t.nsecsElapsed() / 1e6;
     settle();
     run.gap = probe.largestGapMs();
+    if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
+        std::fprintf(stderr, "largest gap %lld ms, ending at %s; %lld ms in all\n", run.gap,
+                     qPrintable(probe.largestGapAt()), probe.elapsedMs());
     if (moment) {
         if (!probe.clicked())
             std::fprintf(stderr, "no Cancel in %s\n", qPrintable(moment->phase));
@@ -95,6 +99,12 @@ void clickNext()
 {
     if (ChartViewPage *p = page())
         recchart::nextButton(p)->click();
+}
+
+void clickPrevious()
+{
+    if (ChartViewPage *p = page())
+        p->form()->previousButton->click();
 }
 
 // Steps a statement's rows and reads every cell as the chart reads it; its
@@ -223,9 +233,10 @@ int main(int argc, char *argv[])
         print("recorder_next_section_largest_window_gap_ms", next.gap);
         all.worstRatio = std::max(all.worstRatio, next.ms / floorMs);
 
-        // Cancels: in the section, then in each phase of a first build.
+        // Cancels: in a section (back to the first), then in each phase of
+        // a first build.
         const Moment section{kLoading, 0, 100, Moment::Cancel};
-        const Run cancelled = through(clickNext, &section);
+        const Run cancelled = through(clickPrevious, &section);
         all.note(cancelled);
         print("recorder_section_cancel_latency_ms", cancelled.latency);
         for (const Moment &moment : {Moment{kCounting, 0, 50, Moment::Cancel}, Moment{kLoading, 0, 50, Moment::Cancel}}) {
@@ -269,7 +280,7 @@ int main(int argc, char *argv[])
         all.worstRatio = std::max(all.worstRatio, next.ms / floorMs);
 
         const Moment section{kLoading, 0, 100, Moment::Cancel};
-        const Run cancelled = through(clickNext, &section);
+        const Run cancelled = through(clickPrevious, &section);
         all.note(cancelled);
         print("meter_section_cancel_latency_ms", cancelled.latency);
         for (const Moment &moment : {Moment{kCounting, 0, 50, Moment::Cancel}, Moment{kLoading, 0, 50, Moment::Cancel}}) {
