@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -155,10 +156,11 @@ QStringList counts(const AbstractChartModel &m)
 class CancelClicker : public QObject
 {
 public:
-    CancelClicker()
+    // Once ready() says so (always when not given).
+    explicit CancelClicker(std::function<bool()> ready = nullptr)
     {
-        connect(&m_timer, &QTimer::timeout, this, [this]() {
-            if (m_clicked)
+        connect(&m_timer, &QTimer::timeout, this, [this, ready]() {
+            if (m_clicked || (ready && !ready()))
                 return;
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *window = qobject_cast<QProgressDialog *>(w);
@@ -204,6 +206,7 @@ public:
     {
         askedOn = QThread::currentThread();
         if (hold) {
+            holding.storeRelease(1);
             QElapsedTimer waited;
             waited.start();
             while (chart->abortFlag.loadAcquire() == 0 && waited.elapsed() < 20000)
@@ -215,6 +218,8 @@ public:
     const AbstractChartModel *chart;
     bool hold = false;
     mutable QThread *askedOn = nullptr;
+    // The worker waits in it now.
+    mutable QAtomicInt holding{0};
 };
 
 // A recorder model whose section loads, once held, empty the series and wait
@@ -428,7 +433,7 @@ private slots:
 
         QSignalSpy console(m.get(), SIGNAL(consoleMessage(QString, int)));
         flags.hold = true;
-        CancelClicker clicker;
+        CancelClicker clicker([&flags]() { return flags.holding.loadAcquire() == 1; });
         QVERIFY(!m->loadData(100, kSection));
         QVERIFY(clicker.clicked());
         QCOMPARE(m->lastLoadOutcome(), AbstractChartModel::LoadOutcome::Cancelled);
@@ -491,7 +496,8 @@ private slots:
         flags.hold = true;
         m->setFlagModel(&flags);
         QSignalSpy console(m.get(), SIGNAL(consoleMessage(QString, int)));
-        CancelClicker clicker;
+        // While the first section is read, after the counts.
+        CancelClicker clicker([&flags]() { return flags.holding.loadAcquire() == 1; });
         std::unique_ptr<ChartViewPage> page(new ChartViewPage(nullptr, m.get()));
         QVERIFY(clicker.clicked());
         QVERIFY(flags.askedOn && flags.askedOn != QThread::currentThread());
