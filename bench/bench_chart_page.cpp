@@ -44,6 +44,8 @@ constexpr int kRecorderRows = 100000;
 constexpr int kMeterLines = 125000;
 const QString kCounting = QStringLiteral("Counting the values of each parameter");
 const QString kLoading = QStringLiteral("Loading data");
+// What the floors read goes somewhere, so that no read is left out.
+volatile double g_sink = 0;
 
 void print(const char *name, double value)
 {
@@ -128,9 +130,10 @@ double readAll(const QString &text)
             sum += q.value(c).toDouble();
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    g_sink = g_sink + sum;
     if (rows == 0)
         std::fprintf(stderr, "no rows: %s\n", qPrintable(text.left(200)));
-    return sum == 0.5 ? ms + 1 : ms; // the sum is used
+    return ms;
 }
 
 struct Figures
