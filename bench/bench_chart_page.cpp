@@ -11,6 +11,8 @@
 //    the period (goal: 1.5);
 //  - a section against one statement that reads the section's rows and
 //    columns as shown (goal: 2).
+// An opened MoxB CSV file and a MoxB data archive (200,000 rows x 60): the
+// first build's largest gap and a Cancel in its counts.
 // The last line is the largest of these ratios.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
@@ -42,6 +44,7 @@ namespace {
 
 constexpr int kRecorderRows = 100000;
 constexpr int kMeterLines = 125000;
+constexpr int kArchiveRows = 200000;
 const QString kCounting = QStringLiteral("Counting the values of each parameter");
 const QString kLoading = QStringLiteral("Loading data");
 // What the floors read goes somewhere, so that no read is left out.
@@ -295,6 +298,28 @@ int main(int argc, char *argv[])
                                             : "meter_build_cancel_in_section_latency_ms",
                   run.latency);
         }
+    }
+
+    // ---- an opened MoxB CSV file and a MoxB data archive: their counts
+    // ran on the window's thread too.
+    for (const recchart::Kind kind : {recchart::Kind::MoxBCsv, recchart::Kind::MoxBArchive}) {
+        const bool csv = kind == recchart::Kind::MoxBCsv;
+        if (!recchart::openSession(kind, kArchiveRows, 60)) {
+            std::fprintf(stderr, "the %s session cannot be opened\n", recchart::kindName(kind));
+            return 1;
+        }
+        const Run build = through(showChart, nullptr);
+        all.note(build);
+        print(csv ? "moxb_csv_first_build_ms" : "moxb_archive_first_build_ms", build.ms);
+        print(csv ? "moxb_csv_first_build_largest_window_gap_ms" : "moxb_archive_first_build_largest_window_gap_ms",
+              build.gap);
+        if (!recchart::openSession(kind, kArchiveRows, 60))
+            return 1;
+        const Moment counts{kCounting, 0, 20, Moment::Cancel};
+        const Run cancelled = through(showChart, &counts);
+        all.note(cancelled);
+        print(csv ? "moxb_csv_build_cancel_in_counts_latency_ms" : "moxb_archive_build_cancel_in_counts_latency_ms",
+              cancelled.latency);
     }
 
     print("largest_window_gap_ms", all.gap);

@@ -157,8 +157,14 @@ void ChartViewPage::updateIcons()
     ui->saveImgButton->setIcon(Framework::createColoredIcon(IconDir + QStringLiteral("saveJPG.svg"), color, QSize()));
     if (!viewer)
         return; // still being built
+    const bool light = m_drawing.light;
+    const QString background = m_drawing.chartBackground;
+    const QList<int> palette = m_drawing.palette;
     applyTheme();
-    resizeEvent(nullptr);
+    // The window applies its theme after every page change: the same theme
+    // draws the same chart, which is not drawn again.
+    if (light != m_drawing.light || background != m_drawing.chartBackground || palette != m_drawing.palette)
+        resizeEvent(nullptr);
     // The legend shows the colours the chart now draws.
     for (ChartLegendElement *element : legendElements()) {
         element->setColor(int(m_drawing.seriesColor(element->getIndex())));
