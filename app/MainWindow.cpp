@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -141,14 +142,20 @@ void MainWindow::changePage(MainWindow::EPageIndexes index)
 
     QWidget *page = pageCache.value(index);
     if (!page) {
-        ProgressDialog progress(0, pageProgressText(index), this, false);
-        progress.show();
+        // The chart page loads behind a window of its own, which has Cancel;
+        // a hidden busy window would show itself under it after a while.
+        std::unique_ptr<ProgressDialog> progress;
+        if (index != CHART_VIEW_PAGE) {
+            progress.reset(new ProgressDialog(0, pageProgressText(index), this, false));
+            progress->show();
+        }
         page = pageFactory ? pageFactory(index, this) : nullptr;
         if (page) {
             ui->stackedWidget->addWidget(page);
             pageCache.insert(index, page);
         }
-        progress.close();
+        if (progress)
+            progress->close();
         if (!page) {
             // A view this build does not have: the page shown stays, and so
             // does its highlight.

@@ -1,5 +1,6 @@
 #include "charts/AbstractChartModel.h"
 
+#include "common/CancelWatch.h"
 #include "common/Connections.h"
 #include "common/ProgressDialog.h"
 #include "common/TaskWindow.h"
@@ -89,22 +90,104 @@ void AbstractChartModel::resetSeries()
 
 bool AbstractChartModel::loadData(uint rowIndex, uint rowLen)
 {
-    abortFlag = false;
+    return runLoad(rowIndex, rowLen, false, tr("Loading data")) == LoadOutcome::Loaded;
+}
+
+AbstractChartModel::LoadOutcome AbstractChartModel::loadFirstSection(uint rowLen, const QString &windowText)
+{
+    return runLoad(0, rowLen, true, windowText);
+}
+
+AbstractChartModel::Shown AbstractChartModel::takeShown()
+{
+    Shown shown;
+    shown.timeSeries.swap(timeSeries);
+    shown.valueSeries.swap(valueSeries);
+    shown.loadedRecordsCnt = loadedRecordsCnt;
+    shown.sectionStartRow = sectionStartRow;
+    shown.sectionFirstTime = sectionFirstTime;
+    shown.sectionLastTime = sectionLastTime;
+    return shown;
+}
+
+void AbstractChartModel::restoreShown(Shown &shown)
+{
+    qDeleteAll(timeSeries);
+    qDeleteAll(valueSeries);
+    timeSeries.clear();
+    valueSeries.clear();
+    timeSeries.swap(shown.timeSeries);
+    valueSeries.swap(shown.valueSeries);
+    loadedRecordsCnt = shown.loadedRecordsCnt;
+    sectionStartRow = shown.sectionStartRow;
+    sectionFirstTime = shown.sectionFirstTime;
+    sectionLastTime = shown.sectionLastTime;
+}
+
+AbstractChartModel::LoadOutcome AbstractChartModel::runLoad(uint rowIndex, uint rowLen, bool first,
+                                                            const QString &windowText)
+{
+    abortFlag.storeRelease(0);
+    m_cancelRequested = false;
     if (!m_flagModelSet) {
         const SessionFlagModel lookup = sessionFlagModel.load();
         m_flagModel = lookup ? lookup() : nullptr;
     }
+    const bool count = first && paramRowCntList.isEmpty();
 
-    ProgressDialog *dialog = new ProgressDialog(0, tr("Loading data"), UiHost::currentDialogParent(), false);
+    // The worker fills the model's own lists: what is on screen waits aside
+    // and comes back unless the whole load succeeds.
+    Shown shown = takeShown();
+    ProgressDialog *dialog = new ProgressDialog(0, windowText, UiHost::currentDialogParent(), true);
     connect(this, SIGNAL(progressValueChanged(int)), dialog, SLOT(update(int)));
-    QFuture<void> future = QtConcurrent::run([this, rowIndex, rowLen, dialog]() {
+    connect(dialog, SIGNAL(canceled()), this, SLOT(cancelGetData()));
+    const QPointer<ProgressDialog> window(dialog);
+    const QString countPhase = count ? tr("Counting the values of each parameter") : QString();
+    const QString loadPhase = count ? tr("Loading data") : QString();
+    QFuture<LoadOutcome> future = QtConcurrent::run([this, rowIndex, rowLen, count, dialog, window, countPhase,
+                                                     loadPhase]() {
         Connections::TaskScope connections;
+        // A long statement stops at the Cancel as well as the loops do.
+        const CancelWatch watch(connection(), &abortFlag);
+        if (count) {
+            ProgressDialog::postPhase(window, countPhase, 0);
+            const bool rows = getDataExportRowCnt();
+            if (aborted())
+                return LoadOutcome::Failed;
+            if (!rows)
+                return LoadOutcome::NoRows;
+            ProgressDialog::postPhase(window, loadPhase, 0);
+        }
         loadDataWorker(rowIndex, rowLen, dialog);
+        // Decided here: a Cancel after the last row read is no cancel.
+        return aborted() ? LoadOutcome::Failed : LoadOutcome::Loaded;
     });
     // The window's thread goes on serving its timers, painting and queued
     // calls; the window stays until the caller has drawn the section.
     runTaskWindow(dialog, future, TaskWindowEnd::Stay);
-    return !abortFlag;
+    LoadOutcome outcome = future.result();
+    if (outcome == LoadOutcome::Failed && m_cancelRequested)
+        outcome = LoadOutcome::Cancelled;
+    m_lastOutcome = outcome;
+
+    if (outcome == LoadOutcome::Loaded) {
+        qDeleteAll(shown.timeSeries);
+        qDeleteAll(shown.valueSeries);
+        return outcome;
+    }
+    restoreShown(shown);
+    if (outcome != LoadOutcome::Cancelled)
+        return outcome;
+    if (count) {
+        // Counted again by the next page, not taken half done.
+        paramRowCntList.clear();
+        totalRowCnt = 0;
+        maxParamRowCnt = 0;
+    }
+    emit consoleMessage(first ? tr("Loading of the chart was cancelled.")
+                              : tr("Loading of the chart section was cancelled; the section shown stays."),
+                        2);
+    return outcome;
 }
 
 void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDialog *dialog)
@@ -144,6 +227,8 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     if (query.exec(text) && query.next())
         sectionFirstTime = query.value(0).toLongLong();
     query.finish();
+    if (aborted())
+        return;
 
     const uint step = expected / 25;
     uint processed = 0;
@@ -151,6 +236,8 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     const MyAbstractTableModel *flags = m_flagModel;
     int i = 0;
     for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it, ++i) {
+        if (aborted())
+            return;
         m_seriesDistinctHere = false;
         makeOneParamStringQueryDB_Limit(text, it);
         const bool distinctHere = m_seriesDistinctHere;
@@ -173,7 +260,7 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
         // SELECT DISTINCT would have them; the rows arrive in time order.
         qint64 groupTime = 0;
         QVarLengthArray<QPair<QVariant, int>, 4> seen;
-        while (query.next()) {
+        while (query.next() && !aborted()) {
             const qint64 ms = query.value(0).toLongLong();
             const QVariant value = query.value(1);
             const int flag = query.value(2).toInt();
@@ -211,6 +298,8 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
         }
         query.finish();
     }
+    if (aborted())
+        return;
 
     // Remember where the next section starts, so it is found by time rather
     // than by skipping every time before it.
@@ -227,7 +316,8 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
 
 void AbstractChartModel::cancelGetData()
 {
-    abortFlag = true;
+    m_cancelRequested = true;
+    abortFlag.storeRelease(1);
 }
 
 QString AbstractChartModel::sectionTimesQuery(uint rowIndex, uint rowLen) const

@@ -7,9 +7,11 @@
 #include "chartlib/ChartTypes.h"
 #include "database/FiltersCfg.h"
 
+#include "common/Connections.h"
+
+#include <QAtomicInteger>
 #include <QList>
 #include <QMap>
-#include "common/Connections.h"
 
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -43,6 +45,21 @@ public:
     using SessionFlagModel = const MyAbstractTableModel *(*)();
     static void setSessionFlagModel(SessionFlagModel lookup);
 
+    // How a load run behind its window ended.
+    enum class LoadOutcome {
+        Loaded,
+        NoRows,    // the counts found nothing to draw
+        Failed,
+        Cancelled, // the user's Cancel; what was shown before stays
+    };
+    // The chart page's first load: the row counts when they were not counted
+    // yet, then the section (0, rowLen), as one task on the pool behind a
+    // window with the given text and a Cancel. Counts, series and times
+    // change only when the whole load succeeded.
+    LoadOutcome loadFirstSection(uint rowLen, const QString &windowText);
+    // How the last loadData or loadFirstSection ended.
+    LoadOutcome lastLoadOutcome() const { return m_lastOutcome; }
+
 public slots:
     virtual bool loadData(uint rowIndex, uint rowLen);
     virtual bool loadNamesDB();
@@ -52,6 +69,8 @@ public slots:
     virtual void makeStringQueryDB_maxTime(QString &query, uint rowIndex, uint rowLen);
     virtual void makeStringQueryDB_minTime(QString &query, uint rowIndex, uint rowLen);
 
+    // The Cancel of a load's window: the load stops and tells loadData it
+    // failed; a statement that runs is interrupted.
     void cancelGetData();
 
 signals:
@@ -82,7 +101,9 @@ public:
     qint64 sectionLastTime = 0;
     FiltersCfg filtersCfg;
     int paramCnt = 0;
-    bool abortFlag = false;
+    // 1 = stop: set by a Cancel (or by a worker whose load must fail); read
+    // by the worker between rows and by SQLite between steps of a statement.
+    QAtomicInteger<char> abortFlag{0};
 
 protected:
     // The calling thread's own connection to the model's database (the
@@ -93,8 +114,28 @@ protected:
     QString rangeCondition() const;
     // Deletes the series and makes paramCnt empty vectors in each list.
     void resetSeries();
+    // The table model whose flag rule the load applies (none: every flag).
+    const MyAbstractTableModel *flagModel() const { return m_flagModel; }
+    // The worker's test of the flag, cheap enough for every row.
+    bool aborted() const { return abortFlag.loadRelaxed() != 0; }
 
 private:
+    // What a load replaces, kept until the load has succeeded.
+    struct Shown
+    {
+        QList<QVector<double> *> timeSeries;
+        QList<QVector<double> *> valueSeries;
+        uint loadedRecordsCnt = 0;
+        uint sectionStartRow = 0;
+        qint64 sectionFirstTime = 0;
+        qint64 sectionLastTime = 0;
+    };
+    Shown takeShown();
+    void restoreShown(Shown &shown);
+    // One load behind its window; the page's first also counts the rows
+    // when they were not counted yet.
+    LoadOutcome runLoad(uint rowIndex, uint rowLen, bool first, const QString &windowText);
+
     // The section's window over the distinct times: SELECT DISTINCT dateTime
     // ... ORDER BY dateTime LIMIT rowLen, started from a known time where
     // an earlier section ended (so a late section costs what an early one
@@ -111,4 +152,7 @@ private:
     // Keyset of the sections read: row index of a section -> the last time
     // before it (the section starts at the first distinct time after it).
     QMap<uint, qint64> m_sectionAfter;
+    LoadOutcome m_lastOutcome = LoadOutcome::Loaded;
+    // A Cancel came while the load ran (GUI thread only).
+    bool m_cancelRequested = false;
 };

@@ -144,7 +144,9 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
     query.addBindValue(qulonglong(rowLen));
     query.addBindValue(qulonglong(rowIndex));
     if (!query.exec()) {
-        emit consoleMessage(tr("Failed to execute query: %1").arg(query.lastError().text()), 0);
+        // A statement stopped by the Cancel failed for no fault of its own.
+        if (!aborted())
+            emit consoleMessage(tr("Failed to execute query: %1").arg(query.lastError().text()), 0);
         return;
     }
 
@@ -153,7 +155,7 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
     uint rows = 0;
     uint unreadable = 0;
     const int count = qMin(paramCnt, timeSeries.size());
-    while (query.next()) {
+    while (query.next() && !aborted()) {
         ++rows;
         if (rows % step == 0)
             emit progressValueChanged(int(rows));
@@ -170,6 +172,8 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
         }
     }
     query.finish();
+    if (aborted())
+        return;
     if (unreadable)
         TRACE() << "Rows without a readable date and time:" << unreadable;
 

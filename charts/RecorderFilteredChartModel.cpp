@@ -1,11 +1,19 @@
 #include "charts/RecorderFilteredChartModel.h"
 
 #include "charts/RecorderWideTable.h"
+#include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "tables/MyAbstractTableModel.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -90,6 +98,8 @@ bool RecorderFilteredChartModel::getDataExportRowCnt()
     maxParamRowCnt = 0;
     paramRowCntList.clear();
     m_window = Window();
+    m_keys.clear();
+    m_keysRead = false;
 
     const QMap<int, QString> fullNames = getFullParamNames();
     if (fullNames.isEmpty()) {
@@ -100,48 +110,280 @@ bool RecorderFilteredChartModel::getDataExportRowCnt()
     const QSqlDatabase db = connection();
     if (!db.isOpen())
         return false;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    const QString table = sql::quoteIdentifier(m_table);
+    QStringList counts;
     for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it) {
         const auto name = fullNames.constFind(it.key());
         if (name == fullNames.constEnd()) {
             TRACE() << "Warning: Full name not found for parameter ID:" << it.key();
             continue;
         }
-        QStringList conditions;
-        if (filtersCfg.hasPeriod())
-            conditions << getTimeExprStr() + QStringLiteral(" BETWEEN ") + number(filtersCfg.startDateTime)
-                              + QStringLiteral(" AND ") + number(filtersCfg.endDateTime);
-        conditions << recorderwide::column(m_table, name.value()) + QStringLiteral(" IS NOT NULL");
-        const QString text = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ")
-                             + conditions.join(QStringLiteral(" AND "));
-        TRACE() << "getDataExportRowCnt queryStr: " << text;
-        if (!query.exec(text) || !query.next()) {
-            TRACE() << "SQL Error: " << query.lastError().text();
-            return false;
-        }
-        const int n = query.value(0).toInt();
-        query.finish();
+        counts << QStringLiteral("COUNT(") + recorderwide::column(m_table, name.value()) + QLatin1Char(')');
+    }
+    if (counts.isEmpty())
+        return false;
+
+    // Every count in one pass over the period. The sections page through
+    // the rows in which any chosen parameter has a value: parameters
+    // recorded in different rows would otherwise leave the later rows out
+    // of every section.
+    const QStringList columns = chosenColumns(fullNames);
+    QString sectionRows = anyNotNull(m_table, columns, 0, columns.size());
+    if (!filtersCfg.hasPeriod())
+        sectionRows = getTimeExprStr() + QStringLiteral(" IS NOT NULL AND ") + sectionRows;
+    QString text = QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")) + QStringLiteral(", COUNT(CASE WHEN ")
+                   + sectionRows + QStringLiteral(" THEN 1 END) FROM ") + sql::quoteIdentifier(m_table);
+    if (filtersCfg.hasPeriod())
+        text += QStringLiteral(" WHERE ") + getTimeExprStr() + QStringLiteral(" BETWEEN ")
+                + number(filtersCfg.startDateTime) + QStringLiteral(" AND ") + number(filtersCfg.endDateTime);
+    TRACE() << "getDataExportRowCnt queryStr: " << text;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(text) || !query.next()) {
+        TRACE() << "SQL Error: " << query.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < counts.size(); ++i) {
+        const int n = query.value(i).toInt();
         paramRowCntList.append(n);
         totalRowCnt += uint(n);
-        maxParamRowCnt = qMax(maxParamRowCnt, uint(n));
+    }
+    maxParamRowCnt = uint(query.value(counts.size()).toLongLong());
+    query.finish();
+    return totalRowCnt != 0;
+}
+
+QStringList RecorderFilteredChartModel::tableColumns() const
+{
+    QStringList names;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("PRAGMA table_info(") + sql::quoteIdentifier(m_table) + QLatin1Char(')')))
+        while (query.next())
+            names << query.value(1).toString();
+    return names;
+}
+
+bool RecorderFilteredChartModel::readSectionKeys(const QStringList &columns)
+{
+    m_keys.clear();
+    m_keysRead = false;
+    const QSqlDatabase db = connection();
+    if (columns.isEmpty() || !db.isOpen())
+        return false;
+    // The time once per row; the rows that count are picked out here, and
+    // sorted here rather than by SQLite's sorter.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT ") + getTimeExprStr() + QStringLiteral(", rowid, ")
+                    + anyNotNull(m_table, columns, 0, columns.size()) + QStringLiteral(" FROM ")
+                    + sql::quoteIdentifier(m_table))) {
+        TRACE() << "SQL Error: " << query.lastError().text();
+        return false;
+    }
+    const bool period = filtersCfg.hasPeriod();
+    for (uint rows = 0; query.next(); ++rows) {
+        if ((rows & 0xfff) == 0 && aborted())
+            return false;
+        const QVariant t = query.value(0);
+        if (t.isNull() || !query.value(2).toBool())
+            continue;
+        const qint64 ms = t.toLongLong();
+        if (period && (ms < filtersCfg.startDateTime || ms > filtersCfg.endDateTime))
+            continue;
+        m_keys.append(RowKey{ms, query.value(1).toLongLong()});
+    }
+    if (query.lastError().isValid()) {
+        TRACE() << "SQL Error: " << query.lastError().text();
+        m_keys.clear();
+        return false;
+    }
+    std::sort(m_keys.begin(), m_keys.end(), [](const RowKey &a, const RowKey &b) {
+        return a.time != b.time ? a.time < b.time : a.row < b.row;
+    });
+    m_keysRead = true;
+    return true;
+}
+
+void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDialog *dialog)
+{
+    // The base's loader with one statement for all the series: a section's
+    // rows are read once, in the order the per-parameter statements gave
+    // them (time, then row), and each parameter takes its points from them.
+    QElapsedTimer timer;
+    timer.start();
+    const QPointer<ProgressDialog> progress(dialog);
+
+    resetSeries();
+    const QSqlDatabase db = connection();
+    if (!db.isOpen()) {
+        TRACE() << "Chart section: no connection" << db.lastError().text();
+        abortFlag = true;
+        return;
+    }
+    const uint remaining = totalRowCnt - rowIndex; // wraps past the end: rowLen is taken
+    const uint expected = qMin(remaining, rowLen) * uint(paramCnt);
+    ProgressDialog::postMaximum(progress, int(expected + 1));
+    emit progressValueChanged(0);
+
+    const QMap<int, QString> fullNames = getFullParamNames();
+    const QStringList columns = chosenColumns(fullNames);
+    if (!m_keysRead && !columns.isEmpty() && rowLen > 0)
+        readSectionKeys(columns);
+    if (aborted())
+        return;
+
+    // The section: rows rowIndex .. rowIndex + rowLen - 1 of the keys.
+    const qint64 from = qint64(rowIndex);
+    const qint64 to = qMin<qint64>(qint64(rowIndex) + rowLen, m_keys.size());
+    const bool empty = columns.isEmpty() || rowLen == 0 || from >= to;
+    sectionLastTime = empty ? 0 : m_keys.at(int(to - 1)).time;
+    sectionFirstTime = empty ? 0 : m_keys.at(int(from)).time;
+
+    // Each series reads its column; a column gone from the table leaves its
+    // series empty, as its own statement failed.
+    const QStringList present = tableColumns();
+    QStringList read;          // the columns the statement reads
+    QVector<int> columnOf;     // series -> position in read, -1: no statement
+    QVector<bool> statementOk; // series -> its statement would have run
+    for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it) {
+        const QString name = fullNames.value(it.key());
+        if (name.isEmpty())
+            TRACE() << "Full column name not found for ID:" << it.key();
+        if (name.isEmpty() || empty) {
+            columnOf << -1;
+            statementOk << true;
+            continue;
+        }
+        if (!present.contains(name)) {
+            columnOf << -1;
+            statementOk << false;
+            continue;
+        }
+        int at = read.indexOf(name);
+        if (at < 0) {
+            at = read.size();
+            read << name;
+        }
+        columnOf << at;
+        statementOk << true;
     }
 
-    // The sections page through the rows in which any chosen parameter has
-    // a value: parameters recorded in different rows would otherwise leave
-    // the later rows out of every section.
-    const QStringList columns = chosenColumns(fullNames);
-    if (!columns.isEmpty()) {
-        const QString text = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ")
-                             + sectionRowsCondition(columns);
-        if (query.exec(text) && query.next())
-            maxParamRowCnt = uint(query.value(0).toLongLong());
-        else
-            TRACE() << "SQL Error: " << query.lastError().text();
+    const int series = qMin(paramNamesMap.size(), timeSeries.size());
+    QVector<QVarLengthArray<QVariant, 2>> seen(series); // the values at the time of the last point
+    QVector<qint64> lastTime(series, 0);
+    QVector<uint> points(series, 0);
+    bool readOk = true;
+    if (!empty && !read.isEmpty()) {
+        // Where each row stands in the section.
+        QHash<qint64, int> position;
+        position.reserve(int(to - from));
+        qint64 lowRow = m_keys.at(int(from)).row;
+        qint64 highRow = lowRow;
+        bool rowOrder = true;
+        for (qint64 k = from; k < to; ++k) {
+            const qint64 row = m_keys.at(int(k)).row;
+            position.insert(row, int(k - from));
+            if (k > from && row <= m_keys.at(int(k - 1)).row)
+                rowOrder = false;
+            lowRow = qMin(lowRow, row);
+            highRow = qMax(highRow, row);
+        }
+        QStringList selected{QStringLiteral("rowid")};
+        for (const QString &name : qAsConst(read))
+            selected << recorderwide::column(m_table, name);
+        // Rows stored in time order come in that order by row; others are
+        // sorted as the section's order is.
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                      + sql::quoteIdentifier(m_table) + QStringLiteral(" WHERE rowid BETWEEN ? AND ?")
+                      + (rowOrder ? QString() : QStringLiteral(" ORDER BY ") + getTimeExprStr() + QStringLiteral(", rowid")));
+        query.addBindValue(lowRow);
+        query.addBindValue(highRow);
+        readOk = query.exec();
+        if (!readOk)
+            TRACE() << "Chart series query failed:" << query.lastError().text();
+        const MyAbstractTableModel *flags = flagModel();
+        const bool flagValid = !flags || flags->isFlagValid(0);
+        const uint step = expected / 25;
+        uint processed = 0;
+        uint lastReported = 0;
+        QVector<QVariant> cells(read.size());
+        while (readOk && query.next()) {
+            if (aborted())
+                return;
+            const auto at = position.constFind(query.value(0).toLongLong());
+            if (at == position.constEnd())
+                continue;
+            const qint64 ms = m_keys.at(int(from) + at.value()).time;
+            const double time = toChartTime(ms);
+            for (int c = 0; c < cells.size(); ++c)
+                cells[c] = query.value(c + 1);
+            for (int i = 0; i < series; ++i) {
+                const int c = columnOf.at(i);
+                if (c < 0)
+                    continue;
+                const QVariant &value = cells.at(c);
+                // The recorder tables' empty marks.
+                if (value.isNull())
+                    continue;
+                if (value.type() == QVariant::String) {
+                    const QString text = value.toString();
+                    if (text.isEmpty() || text == QLatin1String(" "))
+                        continue;
+                }
+                // A point once per time and value, as SELECT DISTINCT gave.
+                QVarLengthArray<QVariant, 2> &same = seen[i];
+                if (points.at(i) == 0 || lastTime.at(i) != ms) {
+                    lastTime[i] = ms;
+                    same.clear();
+                } else if (std::find(same.cbegin(), same.cend(), value) != same.cend()) {
+                    continue;
+                }
+                same.append(value);
+                bool numeric = false;
+                const double reading = value.toDouble(&numeric);
+                timeSeries[i]->append(time);
+                valueSeries[i]->append(numeric && std::isfinite(reading) && flagValid ? reading : NoValue);
+                ++points[i];
+                ++processed;
+            }
+            if (processed - lastReported >= step && processed > lastReported) {
+                emit progressValueChanged(int(processed));
+                lastReported = processed;
+            }
+        }
+        if (readOk && query.lastError().isValid()) {
+            TRACE() << "Chart series query failed:" << query.lastError().text();
+            readOk = false;
+        }
         query.finish();
+        if (aborted())
+            return;
     }
-    return totalRowCnt != 0;
+
+    for (int i = 0; i < series; ++i) {
+        const bool ran = statementOk.at(i) && (columnOf.at(i) < 0 || readOk);
+        if (!ran) {
+            // Its statement failed: nothing of it, as before.
+            timeSeries[i]->clear();
+            valueSeries[i]->clear();
+            continue;
+        }
+        if (rowIndex > totalRowCnt) {
+            abortFlag = true;
+            return;
+        }
+        loadedRecordsCnt = points.at(i);
+        sectionStartRow = rowIndex;
+    }
+
+    emit progressValueChanged(int(expected));
+    emit consoleMessage(AbstractChartModel::tr("Loaded %1 records for %2 parameters in: %3 ms")
+                            .arg(loadedRecordsCnt)
+                            .arg(paramCnt)
+                            .arg(timer.elapsed()),
+                        0);
 }
 
 void RecorderFilteredChartModel::findWindow(uint rowIndex, uint rowLen)

@@ -27,6 +27,7 @@ public:
 
 public slots:
     bool getDataExportRowCnt() override;
+    void loadDataWorker(uint rowIndex, uint rowLen, ProgressDialog *dialog) override;
     void makeOneParamStringQueryDB_Limit(QString &query, QMap<int, QString>::const_iterator parameter) override;
     void makeStringQueryDB_maxTime(QString &query, uint rowIndex, uint rowLen) override;
     void makeStringQueryDB_minTime(QString &query, uint rowIndex, uint rowLen) override;
@@ -56,7 +57,17 @@ private:
     // " AND T BETWEEN S AND E" when the filter gives a period.
     QString periodCondition() const;
     void findWindow(uint rowIndex, uint rowLen);
+    // The keys of every row the sections are counted on, in section order;
+    // false when they cannot be read.
+    bool readSectionKeys(const QStringList &columns);
+    // The columns of the table, to tell a column gone from it.
+    QStringList tableColumns() const;
 
     QString m_table;
     Window m_window;
+    // Read by the first section after the rows were counted, and kept for
+    // the next ones: finding a section's rows afresh sorted every row of
+    // the period again.
+    QVector<RowKey> m_keys;
+    bool m_keysRead = false;
 };

@@ -12,6 +12,7 @@
 #include "ui_ChartViewPage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,13 +95,27 @@ void ChartViewPage::build()
         ui->nextButton->setEnabled(false);
         return;
     }
-    if (source->paramRowCntList.isEmpty() && !source->getDataExportRowCnt()) {
-        ui->previousButton->setEnabled(false);
-        ui->nextButton->setEnabled(false);
+    // The legend and the indicators' lists need only the names: made in a
+    // turn of this thread while the section loads, not in one stretch with
+    // the drawing after it.
+    QMetaObject::invokeMethod(this, [this]() { createLegend(); }, Qt::QueuedConnection);
+    // The counts and the first section on the pool, behind the page's window
+    // (the main window shows no other while this page is built).
+    const AbstractChartModel::LoadOutcome outcome =
+        source->loadFirstSection(SectionRows, QCoreApplication::translate("MainWindow", "Loading Chart View..."));
+    if (outcome != AbstractChartModel::LoadOutcome::Loaded) {
+        // Empty: no legend (nor one made later), nothing drawn.
+        removeLegend();
+        m_legendMade = true;
+        if (outcome == AbstractChartModel::LoadOutcome::NoRows || outcome == AbstractChartModel::LoadOutcome::Cancelled) {
+            // Nothing to page through.
+            ui->previousButton->setEnabled(false);
+            ui->nextButton->setEnabled(false);
+        }
         return;
     }
-    if (!loadSection(0, SectionRows))
-        return;
+    createLegend();
+    model = source;
 
     const uint rows = model->maxParamRowCnt;
     ui->previousButton->setEnabled(false);
@@ -109,7 +124,6 @@ void ChartViewPage::build()
     sectionCount = int((qint64(rows) + SectionRows - 1) / SectionRows);
     updateSectionsLabel();
 
-    createLegend();
     initViewPort(viewer);
     viewer->setMouseUsage(QChartViewer::MouseUsageScroll);
     viewer->updateViewPort(true, true);
@@ -143,8 +157,14 @@ void ChartViewPage::updateIcons()
     ui->saveImgButton->setIcon(Framework::createColoredIcon(IconDir + QStringLiteral("saveJPG.svg"), color, QSize()));
     if (!viewer)
         return; // still being built
+    const bool light = m_drawing.light;
+    const QString background = m_drawing.chartBackground;
+    const QList<int> palette = m_drawing.palette;
     applyTheme();
-    resizeEvent(nullptr);
+    // The window applies its theme after every page change: the same theme
+    // draws the same chart, which is not drawn again.
+    if (light != m_drawing.light || background != m_drawing.chartBackground || palette != m_drawing.palette)
+        resizeEvent(nullptr);
     // The legend shows the colours the chart now draws.
     for (ChartLegendElement *element : legendElements()) {
         element->setColor(int(m_drawing.seriesColor(element->getIndex())));
@@ -173,30 +193,55 @@ void ChartViewPage::initViewPort(QChartViewer *v)
 
 void ChartViewPage::createLegend()
 {
-    for (int i = 0; i < model->paramNamesList.size(); ++i) {
-        QString label = model->paramNamesList[i];
-        if (!model->deviceNamesList.isEmpty() && i < model->deviceNamesList.size()
-            && !model->deviceNamesList[i].isEmpty())
-            label += QStringLiteral(" (") + model->deviceNamesList[i] + QLatin1Char(')');
-        if (i < model->paramUnitsList.size() && !model->paramUnitsList[i].isEmpty())
-            label += QStringLiteral(" [") + model->paramUnitsList[i] + QLatin1Char(']');
-        const bool visible = i < model->paramVisibilityList.size() && model->paramVisibilityList[i];
+    if (m_legendMade || !source)
+        return;
+    m_legendMade = true;
+    const AbstractChartModel *names = source;
+    for (int i = 0; i < names->paramNamesList.size(); ++i) {
+        QString label = names->paramNamesList[i];
+        if (!names->deviceNamesList.isEmpty() && i < names->deviceNamesList.size()
+            && !names->deviceNamesList[i].isEmpty())
+            label += QStringLiteral(" (") + names->deviceNamesList[i] + QLatin1Char(')');
+        if (i < names->paramUnitsList.size() && !names->paramUnitsList[i].isEmpty())
+            label += QStringLiteral(" [") + names->paramUnitsList[i] + QLatin1Char(']');
+        const bool visible = i < names->paramVisibilityList.size() && names->paramVisibilityList[i];
         auto *element = new ChartLegendElement(i, int(m_drawing.seriesColor(i)), label, visible, nullptr);
         lastLegendElement = element;
         connect(element, SIGNAL(elementClicked(int, bool)), this, SLOT(onLegendElementClicked(int, bool)));
         ui->legendFrameLayout->addWidget(element);
     }
+    fillIndicatorLists();
+}
+
+void ChartViewPage::removeLegend()
+{
+    for (ChartLegendElement *element : legendElements()) {
+        ui->legendFrameLayout->removeWidget(element);
+        delete element;
+    }
+    lastLegendElement = nullptr;
+    for (QComboBox *list : {ui->maxIndicChannList, ui->minIndicChannList}) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
+    m_drawing.maxIndicator.channel = 0;
+    m_drawing.minIndicator.channel = 0;
+}
+
+void ChartViewPage::fillIndicatorLists()
+{
+    if (!source || ui->maxIndicChannList->count() != 0 || ui->minIndicChannList->count() != 0)
+        return;
+    // Filling the lists moves their current index: the slots store it.
+    for (const QString &name : qAsConst(source->paramNamesMap)) {
+        ui->maxIndicChannList->addItem(name);
+        ui->minIndicChannList->addItem(name);
+    }
 }
 
 void ChartViewPage::initIndicatorControls()
 {
-    if (ui->maxIndicChannList->count() == 0 && ui->minIndicChannList->count() == 0) {
-        // Filling the lists moves their current index: the slots store it.
-        for (const QString &name : qAsConst(model->paramNamesMap)) {
-            ui->maxIndicChannList->addItem(name);
-            ui->minIndicChannList->addItem(name);
-        }
-    }
+    fillIndicatorLists();
     maxColorBox = new ChartLegendElement(-1, int(m_drawing.maxIndicator.color), QString(), true, nullptr);
     minColorBox = new ChartLegendElement(-1, int(m_drawing.minIndicator.color), QString(), true, nullptr);
     if (!ui->maxCheckBox->isChecked())
@@ -209,11 +254,16 @@ void ChartViewPage::initIndicatorControls()
 
 bool ChartViewPage::loadSection(uint rowIndex, uint rowLen)
 {
+    // Nothing is drawn from the model while its worker fills it.
+    AbstractChartModel *shown = model;
     model = nullptr;
     if (!source)
         return false;
-    if (!source->loadData(rowIndex, rowLen))
+    if (!source->loadData(rowIndex, rowLen)) {
+        // The model kept the section on screen: it is drawn on.
+        model = shown;
         return false;
+    }
     model = source;
     return true;
 }

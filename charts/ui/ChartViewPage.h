@@ -73,7 +73,11 @@ private:
     void enableIndicator(QWidget *value, QWidget *channel, ChartLegendElement *colorBox, bool checked);
     void build();
     void initViewPort(QChartViewer *viewer);
+    // The legend of the source's names and the indicators' lists, once.
     void createLegend();
+    // Both gone again: a page whose first load failed shows neither.
+    void removeLegend();
+    void fillIndicatorLists();
     void initIndicatorControls();
     void applyTheme();
     bool loadSection(uint rowIndex, uint rowLen);
@@ -97,4 +101,5 @@ private:
     ChartLegendElement *lastLegendElement = nullptr;
     int currentSection = 1;
     int sectionCount = 0;
+    bool m_legendMade = false;
 };

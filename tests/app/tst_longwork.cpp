@@ -136,7 +136,27 @@ private slots:
 
         // No Cancel button by design: in view, served, the main window deaf.
         row(QStringLiteral("Accept"), QString(), 0, 0, mainWindow);
-        row(QStringLiteral("recorder chart section"), QString(), 0, 0, mainWindow);
+        const QString chartLoading = Operations::chartLoading();
+        row(QStringLiteral("recorder chart section"), chartLoading, 0, 0, mainWindow);
+        row(QStringLiteral("recorder chart section"), chartLoading, 0, 0, cancel, true);
+
+        // The chart page's first build (counts, then the first section) and
+        // its next section, on a recorder session and a measurement session:
+        // a Cancel empties the page, or keeps the section shown.
+        const QString counting = QStringLiteral("Counting the values of each parameter");
+        for (const QString &session : {QStringLiteral("recorder"), QStringLiteral("measurement")}) {
+            const QString page = QStringLiteral("chart page (%1)").arg(session);
+            const QString section = QStringLiteral("chart section (%1)").arg(session);
+            row(page, chartLoading, 0, 0, mainWindow);
+            row(page, counting, 0, 0, cancel, true);
+            row(page, counting, 0, 60, cancel, true);
+            row(page, chartLoading, 0, 0, cancel, true);
+            row(page, chartLoading, 30, 0, cancel);
+            row(section, chartLoading, 0, 0, mainWindow);
+            row(section, chartLoading, 0, 0, cancel, true);
+            row(section, chartLoading, 0, 100, cancel);
+            row(section, chartLoading, 60, 0, cancel);
+        }
     }
 
     void longWork()

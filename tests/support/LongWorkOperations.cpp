@@ -242,10 +242,10 @@ Operations::Operations(const QString &folder, int scale)
                          [this, olderCopy]() { return checkIndexBuild(olderCopy()); }});
 
     // The next section of a recorder's chart, as the page's Next button loads
-    // it; the window has no Cancel.
+    // it; a Cancel keeps the first section.
     m_operations.append({QStringLiteral("recorder chart section"),
                          {chartLoading()},
-                         false,
+                         true,
                          []() {
                              if (!recchart::openSession(recchart::Kind::MoxBArchive, kChartRows, kChartColumns))
                                  return false;
@@ -260,13 +260,17 @@ Operations::Operations(const QString &folder, int scale)
                          []() {
                              Outcome out;
                              const AbstractChartModel *model = g_framework->chartModel;
-                             if (!model || model->sectionStartRow != kChartSection || model->valueSeries.size() != kChartColumns
+                             out.cancelled = model && model->lastLoadOutcome() == AbstractChartModel::LoadOutcome::Cancelled;
+                             const uint start = out.cancelled ? 0 : kChartSection;
+                             if (!model || model->sectionStartRow != start || model->valueSeries.size() != kChartColumns
                                  || model->valueSeries.last()->size() != int(kChartSection))
-                                 out.error = QStringLiteral("the second section is not what the chart shows");
+                                 out.error = QStringLiteral("the section shown is not what the chart holds");
                              else if (!g_framework->mainWindow->findChildren<QProgressDialog *>().isEmpty())
                                  out.error = QStringLiteral("a progress window is left after the section");
                              return out;
                          }});
+
+    addChartOperations(m_operations, m_folder, m_scale);
 }
 
 Operations::~Operations() = default;

@@ -38,6 +38,10 @@ struct Operation
     std::function<Outcome()> check;
 };
 
+// The chart page's first build and its next section, on a recorder session
+// and a measurement session (tests/support/LongWorkCharts.cpp).
+void addChartOperations(QVector<Operation> &list, const QString &folder, int scale);
+
 class Operations
 {
 public:
