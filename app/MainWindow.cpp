@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "common/ProgressDialog.h"
 #include "app/guidePage.h"
+#include "charts/ui/ChartViewPage.h"
 #include "themes/ThemeWindow.h"
 #include "common/Prompts.h"
 #include "common/Trace.h"
@@ -141,6 +142,13 @@ void MainWindow::changePage(MainWindow::EPageIndexes index)
     }
 
     QWidget *page = pageCache.value(index);
+    // A chart whose load the user cancelled is loaded again when asked for.
+    if (auto *chart = qobject_cast<ChartViewPage *>(page); chart && chart->firstLoadCancelled()) {
+        pageCache.remove(index);
+        ui->stackedWidget->removeWidget(page);
+        page->deleteLater();
+        page = nullptr;
+    }
     if (!page) {
         // The chart page loads behind a window of its own, which has Cancel;
         // a hidden busy window would show itself under it after a while.

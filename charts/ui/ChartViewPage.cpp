@@ -107,6 +107,7 @@ void ChartViewPage::build()
         // Empty: no legend (nor one made later), nothing drawn.
         removeLegend();
         m_legendMade = true;
+        m_firstLoadCancelled = outcome == AbstractChartModel::LoadOutcome::Cancelled;
         if (outcome == AbstractChartModel::LoadOutcome::NoRows || outcome == AbstractChartModel::LoadOutcome::Cancelled) {
             // Nothing to page through.
             ui->previousButton->setEnabled(false);

@@ -35,6 +35,9 @@ public:
     AbstractChartModel *loadedModel() const { return model; }
     int getCurrentSection() const { return currentSection; }
     int getSectionCount() const { return sectionCount; }
+    // The first section's load was cancelled: the page is empty, and the
+    // window builds it anew when the user opens the chart again.
+    bool firstLoadCancelled() const { return m_firstLoadCancelled; }
     QList<ChartLegendElement *> legendElements() const;
     ChartLegendElement *maxIndicatorBox() const { return maxColorBox; }
     ChartLegendElement *minIndicatorBox() const { return minColorBox; }
@@ -102,4 +105,5 @@ private:
     int currentSection = 1;
     int sectionCount = 0;
     bool m_legendMade = false;
+    bool m_firstLoadCancelled = false;
 };

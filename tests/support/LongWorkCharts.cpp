@@ -134,8 +134,18 @@ void addChartOperations(QVector<Operation> &list, const QString &folder, int sca
                          } else if (out.cancelled) {
                              // Empty: no half-drawn chart, nothing counted.
                              if (page->loadedModel() || !page->legendElements().isEmpty() || page->chartViewer()->getChart()
-                                 || !model->paramRowCntList.isEmpty() || !model->timeSeries.isEmpty())
+                                 || !model->paramRowCntList.isEmpty() || !model->timeSeries.isEmpty()) {
                                  out.error = QStringLiteral("the cancelled page shows a chart or keeps counts");
+                                 return out;
+                             }
+                             // Chart again: the page is built anew and shows the chart.
+                             g_framework->mainWindow->changePage(MainWindow::CHART_VIEW_PAGE);
+                             settle();
+                             ChartViewPage *again = shownPage();
+                             if (!again || again->loadedModel() != model
+                                 || again->legendElements().size() != parameters || !again->chartViewer()->getChart())
+                                 out.error = QStringLiteral("Chart after a cancelled load shows no chart");
+                             newConsoleLines(consoleSeen.get());
                          } else if (page->loadedModel() != model || page->legendElements().size() != parameters
                                     || !page->chartViewer()->getChart()) {
                              out.error = QStringLiteral("the page shows no chart; the console: ") + lines.join(QStringLiteral(" | "));
