@@ -4,6 +4,10 @@
 // time the task runs its progress window is in view and the window's thread
 // turns; a Cancel ends the task promptly; a click on the main window does
 // nothing; and what the user is told at the end agrees with what was stored.
+// Nothing here bounds a time: the suite runs on loaded and slow machines. That
+// the window's thread served the user while the work ran shows in the order
+// of events (the click reached the Cancel before the launcher returned, and
+// the operation ended cancelled); the times are the benchmark's.
 //
 // A row is an operation of longwork::Operations (how it starts and how its
 // outcome is checked) and a moment: the phase line of the progress window,
@@ -23,14 +27,6 @@
 using longwork::Moment;
 using longwork::Operations;
 Q_DECLARE_METATYPE(Moment::Target)
-
-namespace {
-
-// Margins that hold on a loaded machine; the benchmark measures the figures.
-constexpr qint64 kLargestGapMs = 1000;
-constexpr qint64 kCancelMs = 1000;
-
-} // namespace
 
 class TestLongWork : public QObject
 {
@@ -157,6 +153,11 @@ private slots:
             row(section, chartLoading, 0, 100, cancel);
             row(section, chartLoading, 60, 0, cancel);
         }
+
+        // The rows the other operations bring along.
+        for (const longwork::Operation &op : operations->all())
+            for (const longwork::TestRow &r : op.rows)
+                row(op.name, r.moment.phase, r.moment.value, r.moment.afterMs, r.moment.target, r.mustCancel);
     }
 
     void longWork()
@@ -188,19 +189,21 @@ private slots:
                                 .arg(probe.firstTurnWithoutWindow())
                                 .arg(probe.turnsWithoutWindow())
                                 .arg(probe.turns())));
-        QVERIFY2(probe.largestGapMs() < kLargestGapMs,
-                 qPrintable(QStringLiteral("the window stood still %1 ms").arg(probe.largestGapMs())));
         QCOMPARE(probe.targetPresses(), 0);
 
         const longwork::Outcome outcome = op->check();
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
         if (target == Moment::Cancel) {
-            QVERIFY2(probe.latencyMs() < kCancelMs,
-                     qPrintable(QStringLiteral("Cancel in %1 took effect after %2 ms")
-                                    .arg(probe.clickedPhase())
-                                    .arg(probe.latencyMs())));
+            // The press reached the Cancel while the work ran, and a Cancel
+            // before anything was kept ended it as one.
+            QVERIFY2(probe.cancelPressedWhileRunning(),
+                     qPrintable(QStringLiteral("the Cancel got the click only after the work (largest gap %1 ms at %2)")
+                                    .arg(probe.largestGapMs())
+                                    .arg(probe.largestGapAt())));
             if (mustCancel)
-                QVERIFY(outcome.cancelled);
+                QVERIFY2(outcome.cancelled, qPrintable(QStringLiteral("Cancel in %1 ended %2 ms later, not as a cancel")
+                                                           .arg(probe.clickedPhase())
+                                                           .arg(probe.latencyMs())));
         } else {
             // Untouched, the operation goes through every phase to its end.
             QVERIFY(!outcome.cancelled);

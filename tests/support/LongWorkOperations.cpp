@@ -271,6 +271,9 @@ Operations::Operations(const QString &folder, int scale)
                          }});
 
     addChartOperations(m_operations, m_folder, m_scale);
+    addReportOperations(m_operations, m_folder, m_scale);
+    addCsvOperations(m_operations, m_folder, m_scale);
+    addTableOperations(m_operations, m_folder, m_scale);
 }
 
 Operations::~Operations() = default;

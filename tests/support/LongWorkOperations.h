@@ -7,6 +7,8 @@
 // A new operation is one more entry of Operations' list: its phases (the
 // lines its progress window shows, in order), how to prepare and run it and
 // how to check its outcome. Its fixture files are written on first use.
+#include "support/LongWorkProbe.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -27,6 +29,15 @@ struct Outcome
     QString error;          // empty when the texts and the data agree
 };
 
+// A row of the long-work test an operation brings along: a click at a
+// moment of one of its phases, and whether a Cancel there must end in a
+// cancel (one before anything can have been kept).
+struct TestRow
+{
+    Moment moment;
+    bool mustCancel = false;
+};
+
 struct Operation
 {
     QString name;
@@ -36,11 +47,19 @@ struct Operation
     std::function<bool()> prepare;
     std::function<void()> run;
     std::function<Outcome()> check;
+    // Rows of the long-work test besides those it names itself.
+    QVector<TestRow> rows = {};
 };
 
 // The chart page's first build and its next section, on a recorder session
 // and a measurement session (tests/support/LongWorkCharts.cpp).
 void addChartOperations(QVector<Operation> &list, const QString &folder, int scale);
+// The report page's Generate and its PDF export (LongWorkReports.cpp).
+void addReportOperations(QVector<Operation> &list, const QString &folder, int scale);
+// The CSV export page's export (LongWorkCsv.cpp).
+void addCsvOperations(QVector<Operation> &list, const QString &folder, int scale);
+// The table page's Load all (LongWorkTable.cpp).
+void addTableOperations(QVector<Operation> &list, const QString &folder, int scale);
 
 class Operations
 {

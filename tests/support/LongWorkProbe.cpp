@@ -1,5 +1,6 @@
 #include "support/LongWorkProbe.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -66,6 +67,8 @@ Probe::~Probe()
 {
     if (m_target)
         m_target->removeEventFilter(this);
+    if (m_watchingCancel)
+        qApp->removeEventFilter(this);
 }
 
 void Probe::start()
@@ -80,6 +83,7 @@ void Probe::stop()
     m_stoppedAt = m_clock.elapsed();
     noteGap(m_stoppedAt, QStringLiteral("the launcher's return"));
     m_timer.stop();
+    m_stopped = true;
 }
 
 void Probe::noteGap(qint64 now, const QString &at)
@@ -101,6 +105,12 @@ bool Probe::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_target && event->type() == QEvent::MouseButtonPress)
         ++m_targetPresses;
+    // The progress window may swap its button for another as its phase
+    // changes, and a second click soon at the same spot reaches it as a
+    // double click: the release, which clicks a button, is what counts.
+    if (m_watchingCancel && !m_stopped && event->type() == QEvent::MouseButtonRelease)
+        if (auto *button = qobject_cast<QPushButton *>(watched); button && qobject_cast<QProgressDialog *>(button->window()))
+            m_cancelPressed = true;
     return QObject::eventFilter(watched, event);
 }
 
@@ -136,6 +146,10 @@ void Probe::turn()
     if (m_moment.target == Moment::Cancel) {
         QPushButton *cancel = window->findChild<QPushButton *>();
         target = cancel && cancel->isEnabled() ? cancel : nullptr;
+        if (target && !m_watchingCancel) {
+            m_watchingCancel = true;
+            qApp->installEventFilter(this);
+        }
     }
     if (postClick(target)) {
         m_clickedAt = now;

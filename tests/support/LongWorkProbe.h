@@ -82,6 +82,9 @@ public:
     qint64 elapsedMs() const { return m_stoppedAt; }
     // Presses the main window's target received (a blocked window gets none).
     int targetPresses() const { return m_targetPresses; }
+    // The Cancel button clicked received the click while the operation ran
+    // (before stop): the window's thread took the user's input meanwhile.
+    bool cancelPressedWhileRunning() const { return m_cancelPressed; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +112,9 @@ private:
     qint64 m_clickedAt = -1;
     QString m_clickedPhase;
     int m_targetPresses = 0;
+    bool m_watchingCancel = false;
+    bool m_cancelPressed = false;
+    bool m_stopped = false;
 };
 
 } // namespace longwork

@@ -1,0 +1,15 @@
+// The report page's long work through the main window: Generate and the PDF
+// export of the report, on a filtered recorder session and a filtered
+// measurement session of an application database.
+#include "support/LongWorkOperations.h"
+
+namespace longwork {
+
+void addReportOperations(QVector<Operation> &list, const QString &folder, int scale)
+{
+    Q_UNUSED(list)
+    Q_UNUSED(folder)
+    Q_UNUSED(scale)
+}
+
+} // namespace longwork
