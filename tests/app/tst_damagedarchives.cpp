@@ -327,8 +327,9 @@ private slots:
             << QByteArray(h + zelbFirst(',') + QByteArray(zelbFirst(',')).replace("2.223563E+02", "2.250000E+02"))
             << QStringList{"00:10 U1 222.356", "00:10 U1 225", "00:10 U2 231.3"} << QStringList()
             << kEndsWhole;
-        QTest::newRow("cut right after a separator") << QByteArray(h + zelbFirst(',') + cutAt(zelbSecond(','), ",U2,", 4))
-                                                     << kZelBFirst << cut << kEndsNotWhole;
+        QTest::newRow("cut right after a separator")
+            << QByteArray(h + zelbFirst(',') + cutAt(zelbSecond(','), ",U2,", 4)) << kZelBFirst << cut
+            << kEndsNotWhole;
         QTest::newRow("a last line of one separator") << QByteArray(zelbWhole() + ",") << kZelBWhole
                                                       << QStringList{kCut.arg(4)} << kEndsNotWhole;
         QTest::newRow("NUL bytes only") << nuls(5000) << QStringList() << QStringList() << kInvalidFormat;
@@ -367,8 +368,9 @@ private slots:
                                    << QStringList() << kEndsWhole;
         QTest::newRow("CR line ends only") << QByteArray(kZelA1 + kZelA2).replace("\r\n", "\r") << kZelAWhole
                                            << QStringList() << kEndsWhole;
-        QTest::newRow("an impossible date") << QByteArray(kZelA1 + QByteArray(kZelA2).replace("2016-10-24", "2016-13-45"))
-                                            << QStringList() << QStringList() << "Invalid line in file (2)";
+        QTest::newRow("an impossible date")
+            << QByteArray(kZelA1 + QByteArray(kZelA2).replace("2016-10-24", "2016-13-45")) << QStringList()
+            << QStringList() << "Invalid line in file (2)";
         QTest::newRow("a repeated time with another value")
             << QByteArray(kZelA1 + QByteArray(kZelA1).replace("2.292312", "2.300000"))
             << QStringList{"00:10 P 229.231", "00:10 P 230"} << QStringList() << kEndsWhole;
@@ -429,8 +431,8 @@ private slots:
         QTest::newRow("NUL bytes only") << nuls(5000) << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("NUL inside a name of the header")
-            << QByteArray(quil::headerLine() + quil::columnLine({" T [^C]", QByteArray(" RH \0%]", 8)}) + "\r\n" + kQuil1
-                          + kQuil2)
+            << QByteArray(quil::headerLine() + quil::columnLine({" T [^C]", QByteArray(" RH \0%]", 8)}) + "\r\n"
+                          + kQuil1 + kQuil2)
             << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("header only") << QByteArray(quil::headerLine() + quil::columnLine({" T [^C]", " RH [%]"}))
                                      << QStringList() << QStringList() << kEndsWhole;
@@ -680,7 +682,8 @@ private slots:
                                                      << QByteArray(log.whole).replace("\r\n", "\r") << 2 << QString();
             QTest::newRow(tag + "a line cut right after a separator")
                 << log.type << log.sourceType
-                << QByteArray(log.whole + log.whole.mid(log.whole.lastIndexOf("\r\n", log.whole.size() - 3) + 2, 11)) << 2
+                << QByteArray(log.whole + log.whole.mid(log.whole.lastIndexOf("\r\n", log.whole.size() - 3) + 2, 11))
+                << 2
                 << kCut.arg(log.lastLine + 1);
             QTest::newRow(tag + "NUL bytes only") << log.type << log.sourceType << nuls(6000) << 0 << QString();
         }
