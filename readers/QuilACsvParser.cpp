@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 using readers::Field;
 using readers::LineReaderKit;
 
@@ -78,7 +80,9 @@ bool QuilACsvParser::checkHeader()
     if (!separator)
         return m_kit.failInvalidFormat();
     m_separator = separator;
-    if (line.size <= 10)
+    // A damaged name would make a parameter the recorder never had and put
+    // a column's values under it.
+    if (line.size <= 10 || std::memchr(line.data, '\0', size_t(line.size)))
         return m_kit.failInvalidFormat();
     splitItems(line, true);
     if (!readers::quil::headerAndColumnsMatch(m_header, m_items))

@@ -2,6 +2,8 @@
 
 #include "common/Trace.h"
 
+#include <cstring>
+
 namespace readers {
 
 const char *const WexArchiveReader::kShortRows =
@@ -30,6 +32,10 @@ bool WexArchiveReader::checkHeader()
         }
     }
     if (line.size <= 10 || line.size >= kMaxLineLength)
+        return m_kit.failInvalidFormat();
+    // A damaged name would make a parameter the instrument never had and put
+    // a column's values under it.
+    if (std::memchr(line.data, '\0', size_t(line.size)))
         return m_kit.failInvalidFormat();
     // The header rules count the fields left once every empty field and every
     // bare line end is gone.

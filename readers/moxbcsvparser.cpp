@@ -247,12 +247,12 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         if (fields.isEmpty())
             continue;
         linesHold = true;
-        if (recordIndex >= 0 && recordIndex < fields.size()) {
+        if (recordIndex >= 0 && recordIndex < fields.size())
             fields.removeAt(recordIndex);
-            if (fields.isEmpty())
-                continue;
-        }
-        if (fields.size() == 1 && fields.first().trimmed().isEmpty())
+        // A line that holds its record number and nothing else lost its
+        // date and time: it goes on to be told as a line without them.
+        const bool numberOnly = fields.isEmpty() || (fields.size() == 1 && fields.first().trimmed().isEmpty());
+        if (numberOnly && (dateColumn < 0 || timeColumn < 0))
             continue;
         // Every record of the recorder carries every field: a line with
         // another count would put its cells under other columns.

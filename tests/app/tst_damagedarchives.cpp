@@ -313,6 +313,26 @@ private slots:
                                           << QStringList() << QStringList() << "Invalid line in file (3)";
         QTest::newRow("a field too few") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 3) + "\r\n")
                                          << QStringList() << QStringList() << "Invalid line in file (3)";
+        QByteArray loneCr = h + zelbFirst(',') + zelbSecond(',');
+        loneCr.replace(loneCr.indexOf("\r\n", h.size()), 2, "\r");
+        QTest::newRow("a lone CR") << loneCr << kZelBWhole << QStringList() << kEndsWhole;
+        QTest::newRow("CR line ends only") << QByteArray(zelbWhole()).replace("\r\n", "\r") << kZelBWhole
+                                           << QStringList() << kEndsWhole;
+        QTest::newRow("a repeated header") << QByteArray(h + zelbFirst(',') + h + zelbSecond(',')) << QStringList()
+                                           << QStringList() << "Invalid line in file (3)";
+        QTest::newRow("an impossible date")
+            << QByteArray(h + zelbFirst(',') + QByteArray(zelbSecond(',')).replace("2016-10-24", "2016-13-45"))
+            << QStringList() << QStringList() << "Invalid line in file (3)";
+        QTest::newRow("a repeated time with another value")
+            << QByteArray(h + zelbFirst(',') + QByteArray(zelbFirst(',')).replace("2.223563E+02", "2.250000E+02"))
+            << QStringList{"00:10 U1 222.356", "00:10 U1 225", "00:10 U2 231.3"} << QStringList()
+            << kEndsWhole;
+        QTest::newRow("cut right after a separator")
+            << QByteArray(h + zelbFirst(',') + cutAt(zelbSecond(','), ",U2,", 4)) << kZelBFirst << cut
+            << kEndsNotWhole;
+        QTest::newRow("a last line of one separator") << QByteArray(zelbWhole() + ",") << kZelBWhole
+                                                      << QStringList{kCut.arg(4)} << kEndsNotWhole;
+        QTest::newRow("NUL bytes only") << nuls(5000) << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("header only") << h << QStringList() << QStringList() << kEndsWhole;
         QTest::newRow("header without its line end") << chopped(h, 2) << QStringList() << QStringList()
@@ -344,6 +364,19 @@ private slots:
                                           << QStringList() << QStringList() << "Invalid line in file (2)";
         QTest::newRow("a field too few") << QByteArray(kZelA1 + "2,2016-10-24 00:20\r\n") << QStringList()
                                          << QStringList() << "Invalid line in file (2)";
+        QTest::newRow("a lone CR") << QByteArray(chopped(kZelA1, 1) + kZelA2).replace("\r\r", "\r") << kZelAWhole
+                                   << QStringList() << kEndsWhole;
+        QTest::newRow("CR line ends only") << QByteArray(kZelA1 + kZelA2).replace("\r\n", "\r") << kZelAWhole
+                                           << QStringList() << kEndsWhole;
+        QTest::newRow("an impossible date")
+            << QByteArray(kZelA1 + QByteArray(kZelA2).replace("2016-10-24", "2016-13-45")) << QStringList()
+            << QStringList() << "Invalid line in file (2)";
+        QTest::newRow("a repeated time with another value")
+            << QByteArray(kZelA1 + QByteArray(kZelA1).replace("2.292312", "2.300000"))
+            << QStringList{"00:10 P 229.231", "00:10 P 230"} << QStringList() << kEndsWhole;
+        QTest::newRow("cut right after a separator") << QByteArray(kZelA1 + "2,2016-10-24 00:20,") << first << cut
+                                                     << kEndsNotWhole;
+        QTest::newRow("NUL bytes only") << nuls(5000) << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
         // The format has no header: its one record cut leaves nothing.
         QTest::newRow("one record, cut") << chopped(kZelA1, 2) << QStringList() << QStringList{kCut.arg(1)}
@@ -379,7 +412,28 @@ private slots:
         QTest::newRow("a field too few")
             << QByteArray(quilHead() + kQuil1 + quil::row(2, "2015-09-01", "00:30:00", {"    22,50"})) << kQuilFirst
             << wrongCount << kEndsNotWhole;
+        QTest::newRow("a lone CR") << QByteArray(quilHead() + chopped(kQuil1, 1) + kQuil2).replace("\r\r", "\r")
+                                   << kQuilWhole << QStringList() << kEndsWhole;
+        QTest::newRow("CR line ends only") << QByteArray(quilHead() + kQuil1 + kQuil2).replace("\r\n", "\r")
+                                           << kQuilWhole << QStringList() << kEndsWhole;
+        QTest::newRow("an impossible date")
+            << QByteArray(quilHead() + kQuil1 + QByteArray(kQuil2).replace("2015-09-01", "2015-13-45")) << kQuilFirst
+            << QStringList{QStringLiteral("Line skipped, invalid date or time (5)"), kSkipped.arg(1)} << kEndsNotWhole;
+        QTest::newRow("a repeated header")
+            << QByteArray(quilHead() + kQuil1 + quil::columnLine({" T [^C]", " RH [%]"}) + kQuil2) << kQuilWhole
+            << QStringList{QStringLiteral("Line skipped, invalid date or time (5)"), kSkipped.arg(1)} << kEndsNotWhole;
+        QTest::newRow("a repeated time with another value")
+            << QByteArray(quilHead() + kQuil1 + QByteArray(kQuil1).replace("22,43", "22,90"))
+            << QStringList{"00:00 T [^C] 22.43", "00:00 T [^C] 22.9", "00:00 RH [%] 11.87"} << QStringList()
+            << kEndsWhole;
+        QTest::newRow("cut right after a separator") << QByteArray(quilHead() + kQuil1 + cutAt(kQuil2, "00:30:00", 9))
+                                                     << kQuilFirst << cut << kEndsNotWhole;
+        QTest::newRow("NUL bytes only") << nuls(5000) << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
+        QTest::newRow("NUL inside a name of the header")
+            << QByteArray(quil::headerLine() + quil::columnLine({" T [^C]", QByteArray(" RH \0%]", 8)}) + "\r\n"
+                          + kQuil1 + kQuil2)
+            << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("header only") << QByteArray(quil::headerLine() + quil::columnLine({" T [^C]", " RH [%]"}))
                                      << QStringList() << QStringList() << kEndsWhole;
     }
@@ -420,7 +474,31 @@ private slots:
                           + wex::row("2018-02-01", "01:00:00",
                                      {"2,260000e+01", "1,100000e+00", "2,110000e+01", "5,0e+00"}))
             << QStringList() << QStringList() << "Invalid line in file (4)";
+        QTest::newRow("a lone CR") << QByteArray(wexHead() + chopped(kWex1, 1) + kWex2).replace("\r\r", "\r")
+                                   << kWexWhole << QStringList() << kEndsWhole;
+        QTest::newRow("CR line ends only") << QByteArray(wexHead() + kWex1 + kWex2).replace("\r\n", "\r")
+                                           << kWexWhole << QStringList() << kEndsWhole;
+        QTest::newRow("an impossible date")
+            << QByteArray(wexHead() + kWex1 + QByteArray(kWex2).replace("2018-02-01", "2018-13-45")) << QStringList()
+            << QStringList() << "Invalid line in file (4)";
+        QTest::newRow("a repeated header") << QByteArray(wexHead() + kWex1 + wex::header({"U", "I", "T"}) + kWex2)
+                                           << QStringList() << QStringList() << "Invalid line in file (4)";
+        QTest::newRow("a repeated time with another value")
+            << QByteArray(wexHead() + kWex1 + QByteArray(kWex1).replace("2,250000e+01", "2,290000e+01"))
+            << QStringList{"00:00 U 22.5", "00:00 U 22.9", "00:00 I 1", "00:00 T 21"} << QStringList() << kEndsWhole;
+        QTest::newRow("cut right after a separator") << QByteArray(wexHead() + kWex1 + cutAt(kWex2, "01:00:00", 9))
+                                                     << kWexFirst << cut << kEndsNotWhole;
+        // A TAB is a blank: a last line of one holds nothing, cut or not.
+        QTest::newRow("a last line of one separator") << QByteArray(wexHead() + kWex1 + kWex2 + "\t") << kWexWhole
+                                                      << QStringList() << kEndsWhole;
+        QTest::newRow("NUL bytes only") << nuls(5000) << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
+        QTest::newRow("NUL inside the time")
+            << QByteArray(wexHead() + kWex1 + QByteArray(kWex2).replace("01:00:00", QByteArray("01:0\0:00", 8)))
+            << QStringList() << QStringList() << "Invalid line in file (4)";
+        QTest::newRow("NUL inside a name of the header")
+            << QByteArray(wex::header({"U", QByteArray("I\0", 2), "T"}) + "\r\n" + kWex1 + kWex2) << QStringList()
+            << QStringList() << kInvalidFormat;
         QTest::newRow("header only") << wexHead() << QStringList() << QStringList() << kEndsWhole;
     }
     void wexDamaged() { checkImport(WexB, QStringLiteral("d00")); }
@@ -600,16 +678,29 @@ private slots:
             inEvent.insert(inEvent.size() - 4, '\0');
             QTest::newRow(tag + "NUL inside the event") << log.type << log.sourceType << inEvent << 1
                                                        << nul.arg(log.lastLine);
+            QTest::newRow(tag + "CR line ends only") << log.type << log.sourceType
+                                                     << QByteArray(log.whole).replace("\r\n", "\r") << 2 << QString();
+            QTest::newRow(tag + "a line cut right after a separator")
+                << log.type << log.sourceType
+                << QByteArray(log.whole + log.whole.mid(log.whole.lastIndexOf("\r\n", log.whole.size() - 3) + 2, 11))
+                << 2
+                << kCut.arg(log.lastLine + 1);
+            QTest::newRow(tag + "NUL bytes only") << log.type << log.sourceType << nuls(6000) << 0 << QString();
         }
-        const QString logs = QStringLiteral(QUORLOG_TEST_DATA "/../../_resources/examples/ZelC/logs/");
-        for (const auto &shipped : {qMakePair(QStringLiteral("ZelC_alarm.csv"), int(ZelC_ALARM_FILE)),
-                                    qMakePair(QStringLiteral("ZelC_audit.csv"), int(ZelC_AUDIT_FILE)),
-                                    qMakePair(QStringLiteral("dipswell_ZelC.csv"), int(ZelC_DEEP_SWELL_FILE))}) {
-            QFile f(logs + shipped.first);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QByteArray bytes = f.readAll();
-            QTest::newRow(qPrintable(QStringLiteral("shipped ") + shipped.first))
-                << int(ZelC) << shipped.second << bytes << int(bytes.count('\n')) << QString();
+        const QString examples = QStringLiteral(QUORLOG_TEST_DATA "/../../_resources/examples/");
+        for (const char *model : {"ZelC", "ZelD"}) {
+            const QString m = QLatin1String(model);
+            for (const auto &shipped : {qMakePair(m + QStringLiteral("_alarm.csv"), int(ZelC_ALARM_FILE)),
+                                        qMakePair(m + QStringLiteral("_audit.csv"), int(ZelC_AUDIT_FILE)),
+                                        qMakePair(QStringLiteral("dipswell_") + m + QStringLiteral(".csv"),
+                                                  int(ZelC_DEEP_SWELL_FILE))}) {
+                QFile f(examples + m + QStringLiteral("/logs/") + shipped.first);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                QTest::newRow(qPrintable(QStringLiteral("shipped ") + shipped.first))
+                    << int(m == QLatin1String("ZelC") ? ZelC : ZelD) << shipped.second << bytes
+                    << int(bytes.count('\n')) << QString();
+            }
         }
     }
     void eventLogsDamaged()

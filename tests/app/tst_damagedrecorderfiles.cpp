@@ -351,6 +351,16 @@ void TestDamagedRecorderFiles::moxbData_data()
     QTest::newRow("a repeated time with equal values")
         << h + moxbRecords(1, 4) + replaced(moxb(3), "3,", "5,") << moxbList({1, 2, 3, 4}) << true << kWhole
         << QString();
+    QTest::newRow("cut right after a separator") << three + cutAfter(moxb(4), ",1004,", 6) << moxbList({1, 2, 3})
+                                                 << true << kNotWhole << kCut.arg(5);
+    QTest::newRow("a lone CR, then NUL padding") << h + moxbRecords(1, 3) + withoutEnd(moxb(4)) + '\r' + kNuls
+                                                 << moxbList({1, 2, 3, 4}) << true << kWhole << QString();
+    QTest::newRow("a record of its number alone")
+        << h + moxb(1) + "2" + QByteArray(63, ',') + "\r\n" + moxbRecords(3, 4) << moxbList({1, 3, 4}) << true
+        << kNotWhole << skipped.arg(3).arg(QStringLiteral("its date and time \" \" cannot be read"));
+    QTest::newRow("a header cut, NUL inside it")
+        << cutAfter(h, "AI2", 3) + kNuls + "x\r\n" << QByteArrayList() << true
+        << QStringLiteral("The file %1 holds no record: none of its lines could be read.") << QString();
     QTest::newRow("empty") << QByteArray() << QByteArrayList() << false
                            << QStringLiteral("The file %1 holds no record: it is empty.") << QString();
     QTest::newRow("NUL bytes only") << kNuls << QByteArrayList() << false
@@ -439,6 +449,12 @@ void TestDamagedRecorderFiles::moxaData_data()
     QTest::newRow("empty groups and empty lines") << h + moxa(0) + "\r\n\r\n" + moxa(1)
                                                          + "2025-03-10,17:14:45,1741626885,1,,,,,,,,,,,,,,,,,,\r\n"
                                                   << moxaList({0, 1}) << true << kWhole << QString();
+    QTest::newRow("cut right after a separator") << three + cutAfter(moxa(3), ",Ch1,", 5) << moxaList({0, 1, 2})
+                                                 << true << kNotWhole << kCut.arg(5);
+    QTest::newRow("a lone CR, then NUL padding") << h + moxaLines(0, 2) + withoutEnd(moxa(3)) + '\r' + kNuls
+                                                 << moxaList({0, 1, 2, 3}) << true << kWhole << QString();
+    QTest::newRow("a last line of one separator") << h + moxaLines(0, 3) + "," << moxaList({0, 1, 2, 3}) << true
+                                                  << kNotWhole << kCut.arg(6);
     QTest::newRow("empty") << QByteArray() << QByteArrayList() << false
                            << QStringLiteral("The file %1 holds no record: it is empty.") << QString();
     QTest::newRow("NUL bytes only") << kNuls << QByteArrayList() << false

@@ -157,8 +157,14 @@ void TestMoxBCsvParser::recordLines_data()
                                      << "its date and time \"date time\" cannot be read";
     QTest::newRow("only commas") << QByteArray(",,,,,,,\r\n") << QStringList() << QString();
     QTest::newRow("only blanks") << QByteArray("   \t \r\n") << QStringList() << QString();
-    QTest::newRow("only the record number") << QByteArray("6,,,\r\n") << QStringList() << QString();
-    QTest::newRow("record number and a blank") << QByteArray("7, ,\r\n") << QStringList() << QString();
+    // A record number alone is no line of separators: the record lost its
+    // date and time.
+    QTest::newRow("only the record number") << QByteArray("6,,,,,,,\r\n") << QStringList()
+                                            << "its date and time \" \" cannot be read";
+    QTest::newRow("record number and a blank") << QByteArray("7, ,,,,,,\r\n") << QStringList()
+                                               << "its date and time \" \" cannot be read";
+    QTest::newRow("the record number, fields lost") << QByteArray("6,,,\r\n") << QStringList()
+                                                    << "it has 4 fields, the header 8";
 }
 
 void TestMoxBCsvParser::recordLines()
@@ -440,8 +446,8 @@ void TestMoxBCsvParser::noRecord_data()
     QTest::newRow("header, NUL padding") << moxbcsv::header() + QByteArray(64, '\0') << "it holds only its header line.";
     QTest::newRow("header, a cut record") << moxbcsv::header() + "1,2026-01-14,03:30:36.500,28"
                                           << "none of its lines could be read.";
-    QTest::newRow("header, record numbers alone") << QByteArray("record,date,time,a,\n1,,,\n2,,,\n")
-                                                  << "none of its lines holds a value.";
+    QTest::newRow("header, record numbers alone") << QByteArray("record,date,time,a,\n1,,,,\n2,,,,\n")
+                                                  << "none of its lines could be read.";
     QTest::newRow("a record") << moxbcsv::file(1) << QString();
 }
 
