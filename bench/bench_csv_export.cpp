@@ -297,17 +297,18 @@ Run runExport(const MyAbstractTableModel &session, const CsvExportSettings &s, c
               int cancelAfterMs = -1)
 {
     Run run;
-    std::unique_ptr<MyAbstractTableModel> copy(session.clone());
-    if (!copy)
-        return run;
     QWidget *window = g_framework->mainWindow.data();
     longwork::Probe probe(window, window->findChild<QToolButton *>(QStringLiteral("openDatabaseButton")));
     if (cancelAfterMs >= 0)
         probe.clickAt({QString(), 0, cancelAfterMs, longwork::Moment::Cancel});
-    CsvConverter converter(path, s, copy.get());
     QElapsedTimer t;
     t.start();
+    // From the click on: the page makes the copy on the window's thread.
     probe.start();
+    std::unique_ptr<MyAbstractTableModel> copy(session.clone());
+    if (!copy)
+        return run;
+    CsvConverter converter(path, s, copy.get());
     run.ok = converter.convert();
     probe.stop();
     run.ms = qMax<qint64>(1, t.elapsed());
