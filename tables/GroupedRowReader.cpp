@@ -142,9 +142,7 @@ bool GroupedRowReader::sameKey(const Key &a, const Key &b)
 
 bool GroupedRowReader::next(QVector<QVariant> &cells)
 {
-    if (m_done && !m_pending)
-        return false;
-    if (!m_rows)
+    if (m_done || !m_rows)
         return false;
     if (!m_pending) {
         switch (m_rows->step()) {

@@ -950,6 +950,7 @@ void TestCsvConverter::failureLeavesNoFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
+    QTest::newRow("the folder takes no file") << "read-only" << "Unable to write into a file";
     QTest::newRow("a write fails midway") << "disk" << "Unable to write into a file";
     QTest::newRow("a follow-on file cannot be made") << "folder" << "Unable to write into a file";
     QTest::newRow("a read fails midway") << "read" << "Unable to read the table data";
@@ -983,6 +984,14 @@ void TestCsvConverter::failureLeavesNoFile()
         before << QStringLiteral("export_1.csv");
     } else if (failure == QLatin1String("read")) {
         m.failAtRead = 2;
+    } else if (failure == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into a read-only folder");
+        }
     }
     CsvConverter c(first, s, &m);
     QSignalSpy console(&c, &CsvConverter::consoleMessage);
@@ -995,6 +1004,7 @@ void TestCsvConverter::failureLeavesNoFile()
         }
         QVERIFY(!c.convert());
     }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(entries(folder), before);
     QCOMPARE(readAll(first), QByteArray("an earlier export"));
     QCOMPARE(dialog.size(), 1);
