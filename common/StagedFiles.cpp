@@ -15,7 +15,8 @@ QString StagedFiles::freeName(const QString &beside, const char *kind)
     // Hidden, beside the chosen file (so the last move stays within one
     // file system), and told apart from it by its ending.
     const QFileInfo info(beside);
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    // Shortened so that a long chosen name still leaves room for the ending.
+    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName().left(160) + QLatin1Char('.');
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = stem + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36)
                              + QLatin1Char('.') + QLatin1String(kind);
