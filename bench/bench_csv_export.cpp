@@ -1,36 +1,65 @@
-// CSV export of a flat table of one million rows through CsvConverter (the
-// table model's row stream, the formatting choices, the checked writes)
-// next to a plain loop that reads the same rows with one query and writes the
-// same text line by line with QFile. Prints rows per second of both and their
-// time ratio (converter / plain loop). Also the time of one number's text,
-// the export's own and the toolkit's.
+// CSV export through CsvConverter next to a plain loop that reads the same
+// rows with one ordered query and writes the same text with QFile, in three
+// shapes:
+//  - flat: a table of one million rows, one value a row;
+//  - grouped: 20 parameters x 90,000 times of a measurement session, one row
+//    a time stamp (the table models' pivot);
+//  - recorder: a filtered MoxB session, 20 channels x 90,000 rows of the
+//    wide table.
+// Prints rows per second of both, each ratio (converter / plain loop), the
+// largest time the window's thread stood still while the grouped export ran
+// and how long a Cancel clicked during it took to end it (goals: 200 ms and
+// 300 ms), and ends with the largest ratio (goal: 2). Also the time of one
+// number's text, the export's own and the toolkit's.
+#include "app/Framework.h"
+#include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "export/CsvConverter.h"
+#include "support/LongWorkProbe.h"
+#include "support/SessionTestUtil.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
+#include "tables/TempDatabaseTableModelMoxB.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr qint64 Rows = 1000000;
+constexpr int GroupedParameters = 20;
+constexpr int GroupedTimes = 90000;
+// The same number of values over ten times the parameters.
+constexpr int WideParameters = 200;
+constexpr int WideTimes = 9000;
+constexpr int RecorderChannels = 20;
+constexpr int RecorderRows = 90000;
 
-void print(const char *name, double value)
+void print(const QByteArray &name, double value)
 {
-    std::printf("%s: %.3f\n", name, value);
+    std::printf("%s: %.3f\n", name.constData(), value);
     std::fflush(stdout);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The same text as the converter with ';', ',' and automatic places, written
 // the simple way.
-bool plainLoop(QSqlDatabase db, const QString &path, qint64 *rows)
+bool plainFlat(QSqlDatabase db, const QString &path, qint64 *rows)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -68,6 +97,148 @@ bool plainLoop(QSqlDatabase db, const QString &path, qint64 *rows)
     return f.flush();
 }
 
+// The grouped table's text (one line a time stamp, one field a parameter,
+// "---" for an invalid sample) from the values in time order.
+bool plainGrouped(QSqlDatabase db, const QString &path, int parameters, qint64 *rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data ORDER BY dateTime, "
+                               "idParameters")))
+        return false;
+    QByteArray header("DateTime");
+    for (int p = 1; p <= parameters; ++p)
+        header += ";P" + QByteArray::number(p) + " [V]";
+    f.write(header + "\r\n");
+    QVector<QByteArray> fields(parameters);
+    qint64 time = -1;
+    qint64 n = 0;
+    auto writeLine = [&]() {
+        QByteArray line;
+        if (n > 0)
+            line += "\r\n";
+        line += QDateTime::fromMSecsSinceEpoch(time / 1000 * 1000, Qt::UTC)
+                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    .toLatin1();
+        for (QByteArray &field : fields) {
+            line += ';';
+            line += field;
+            field.clear();
+        }
+        ++n;
+        return f.write(line) == line.size();
+    };
+    while (q.next()) {
+        const qint64 t = q.value(0).toLongLong();
+        if (t != time && time >= 0 && !writeLine())
+            return false;
+        time = t;
+        const int column = q.value(1).toInt() - 1;
+        fields[column] = q.value(3).toInt() == 2 ? QByteArray("---")
+                                                 : CsvConverter::formatNumber(q.value(2).toDouble(), 0, ',');
+    }
+    if (time >= 0 && !writeLine())
+        return false;
+    *rows = n;
+    return f.flush();
+}
+
+// A recorder's rows as the recorder layout writes them with ';', ',' and
+// the stored date and time patterns: id, date and time, then the channels'
+// texts (no value for a blank or NA, 0 for a zero, the decimal mark as
+// chosen).
+bool plainRecorder(QSqlDatabase db, const QString &path, qint64 *rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QStringList columns;
+    for (int c = 1; c <= RecorderChannels; ++c)
+        columns << QStringLiteral("\"Ch%1 - value (Rec)\"").arg(c);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, date, time, %1 FROM DataMoxB ORDER BY id").arg(columns.join(','))))
+        return false;
+    QByteArray header("id;DateTime");
+    for (int c = 1; c <= RecorderChannels; ++c)
+        header += ";Ch" + QByteArray::number(c) + " - value (Rec)";
+    f.write(header + "\r\n");
+    qint64 n = 0;
+    while (q.next()) {
+        QByteArray line;
+        if (n > 0)
+            line += "\r\n";
+        line += q.value(0).toString().toLatin1();
+        line += ';';
+        line += q.value(1).toString().toLatin1();
+        line += ' ';
+        line += q.value(2).toString().toLatin1();
+        for (int c = 0; c < RecorderChannels; ++c) {
+            line += ';';
+            const QString text = q.value(3 + c).toString().trimmed();
+            if (text.isEmpty() || text.compare(QLatin1String("na"), Qt::CaseInsensitive) == 0)
+                continue;
+            bool numeric = false;
+            const double d = text.toDouble(&numeric);
+            if (numeric && d == 0) {
+                line += '0';
+                continue;
+            }
+            QByteArray bytes = text.toUtf8();
+            if (numeric)
+                bytes.replace('.', ',');
+            line += bytes;
+        }
+        if (f.write(line) != line.size())
+            return false;
+        ++n;
+    }
+    *rows = n;
+    return f.flush();
+}
+
+bool writeRecorder(QSqlDatabase db, QString *error)
+{
+    QStringList definitions;
+    QStringList cells;
+    for (int c = 1; c <= RecorderChannels; ++c) {
+        definitions << QStringLiteral("\"Ch%1 - value (Rec)\" TEXT").arg(c);
+        // Numbers with up to three places as the recorder writes them, now
+        // and then a blank, NA or zero.
+        cells << QStringLiteral("CASE (i + %1) % 50 WHEN 0 THEN '' WHEN 1 THEN 'NA' WHEN 2 THEN '0.000' "
+                                "ELSE printf('%.3f', ((i * %1) % 100000) / 7.0) END")
+                     .arg(c);
+    }
+    QSqlQuery q(db);
+    const QStringList statements{
+        QStringLiteral("PRAGMA synchronous = OFF"),
+        QStringLiteral("CREATE TABLE Devices (id INTEGER PRIMARY KEY, name TEXT, type INTEGER)"),
+        QStringLiteral("CREATE TABLE Parameters (id INTEGER PRIMARY KEY, name TEXT, unit TEXT, idDevices INTEGER)"),
+        QStringLiteral("INSERT INTO Devices VALUES (1, 'Rec', 17)"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO Parameters SELECT i, 'Ch' || i || ' - value', 'None', 1 FROM n")
+            .arg(RecorderChannels),
+        QStringLiteral("CREATE TABLE DataMoxB (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, time TEXT, %1)")
+            .arg(definitions.join(QStringLiteral(", "))),
+        // Half a second apart from 2026-01-14 00:00:00 UTC.
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                       "INSERT INTO DataMoxB SELECT NULL, date(1768348800 + i / 2, 'unixepoch'), "
+                       "time(1768348800 + i / 2, 'unixepoch') || CASE i % 2 WHEN 0 THEN '.000' ELSE '.500' END, "
+                       "%2 FROM n")
+            .arg(RecorderRows)
+            .arg(cells.join(QStringLiteral(", ")))};
+    for (const QString &s : statements) {
+        if (!q.exec(s)) {
+            *error = q.lastError().text() + QStringLiteral(" in ") + s;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Nanoseconds per value of the export's number text and of the toolkit's
 // own conversion, over values with two decimals as instruments write them
 // (a quarter of them exact ties at one place).
@@ -99,10 +270,54 @@ void numberFigures()
         std::printf("no text\n");
 }
 
-QByteArray readAll(const QString &path)
+CsvExportSettings exportSettings(bool grouped)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    CsvExportSettings s;
+    s.dateFormat = QStringLiteral("yyyy-MM-dd");
+    s.timeFormat = QStringLiteral("HH:mm:ss");
+    s.columnSeparator = ';';
+    s.decimalPoint = ',';
+    s.groupByDate = grouped;
+    return s;
+}
+
+struct Run
+{
+    double ms = 0;
+    qint64 records = 0;
+    qint64 gap = 0;
+    qint64 cancelMs = -1;
+    bool ok = false;
+};
+
+// One export of a copy of the session's model as the page makes it, watched
+// from the window's thread; with cancelAfterMs >= 0 a Cancel is clicked that
+// long after the progress window showed.
+Run runExport(const MyAbstractTableModel &session, const CsvExportSettings &s, const QString &path,
+              int cancelAfterMs = -1)
+{
+    Run run;
+    QWidget *window = g_framework->mainWindow.data();
+    longwork::Probe probe(window, window->findChild<QToolButton *>(QStringLiteral("openDatabaseButton")));
+    if (cancelAfterMs >= 0)
+        probe.clickAt({QString(), 0, cancelAfterMs, longwork::Moment::Cancel});
+    QElapsedTimer t;
+    t.start();
+    // From the click on: the page makes the copy on the window's thread.
+    probe.start();
+    std::unique_ptr<MyAbstractTableModel> copy(session.clone());
+    if (!copy)
+        return run;
+    CsvConverter converter(path, s, copy.get());
+    run.ok = converter.convert();
+    probe.stop();
+    run.ms = qMax<qint64>(1, t.elapsed());
+    run.records = converter.recordsWritten();
+    run.gap = probe.largestGapMs();
+    if (cancelAfterMs >= 0 && probe.clicked())
+        run.cancelMs = probe.latencyMs();
+    settle();
+    return run;
 }
 
 } // namespace
@@ -114,49 +329,143 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorlog"));
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
+    g_framework = new Framework();
+    g_framework->createMainWindow();
+    g_framework->sessionInfo.isOpen = true;
+    g_framework->sessionInfo.deviceType = ZelB;
+
     Connections::Options o;
     o.scratch = true;
-    Connections::registerFile(QStringLiteral("temp_Data_con"), dir.filePath(QStringLiteral("bench.sqlite")), o);
-    QSqlDatabase db = Connections::database(QStringLiteral("temp_Data_con"));
     QString error;
-    if (!NarrowFixture::writeLarge(db, Rows, 1, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    double largestRatio = 0;
+    qint64 largestGap = 0;
+    qint64 latency = -1;
+
+    // Flat, one million rows.
+    {
+        Connections::registerFile(QStringLiteral("temp_Data_con"), dir.filePath(QStringLiteral("bench.sqlite")), o);
+        QSqlDatabase db = Connections::database(QStringLiteral("temp_Data_con"));
+        if (!NarrowFixture::writeLarge(db, Rows, 1, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        const QString plainPath = dir.filePath(QStringLiteral("plain.csv"));
+        QElapsedTimer t;
+        t.start();
+        qint64 plainRows = 0;
+        if (!plainFlat(db, plainPath, &plainRows))
+            return 1;
+        const double plainMs = qMax<qint64>(1, t.elapsed());
+
+        TempDatabaseTableModel session(db);
+        const QString csvPath = dir.filePath(QStringLiteral("export.csv"));
+        const Run run = runExport(session, exportSettings(false), csvPath);
+        if (!run.ok)
+            return 1;
+        print("rows", double(run.records));
+        print("identical_text", readAll(csvPath) == readAll(plainPath) ? 1 : 0);
+        print("converter_rows_per_s", run.records * 1000.0 / run.ms);
+        print("plain_loop_rows_per_s", plainRows * 1000.0 / plainMs);
+        numberFigures();
+        print("converter_ms", run.ms);
+        print("plain_loop_ms", plainMs);
+        print("flat_ratio", run.ms / plainMs);
+        largestRatio = qMax(largestRatio, run.ms / plainMs);
+        largestGap = qMax(largestGap, run.gap);
     }
 
-    const QString plainPath = dir.filePath(QStringLiteral("plain.csv"));
-    QElapsedTimer t;
-    t.start();
-    qint64 plainRows = 0;
-    if (!plainLoop(db, plainPath, &plainRows))
-        return 1;
-    const double plainMs = qMax<qint64>(1, t.elapsed());
+    // Grouped: 20 parameters x 90,000 times, and 200 x 9,000.
+    struct Grouped
+    {
+        const char *name;
+        int parameters;
+        int times;
+    };
+    for (const Grouped &g : {Grouped{"grouped", GroupedParameters, GroupedTimes},
+                             Grouped{"grouped_200", WideParameters, WideTimes}}) {
+        const QString name = QString::fromLatin1(g.name);
+        Connections::registerFile(name, dir.filePath(name + QStringLiteral(".sqlite")), o);
+        QSqlDatabase db = Connections::database(name);
+        if (!NarrowFixture::writeLarge(db, qint64(g.parameters) * g.times, g.parameters, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        const QString plainPath = dir.filePath(name + QStringLiteral("-plain.csv"));
+        QElapsedTimer t;
+        t.start();
+        qint64 plainRows = 0;
+        if (!plainGrouped(db, plainPath, g.parameters, &plainRows))
+            return 1;
+        const double plainMs = qMax<qint64>(1, t.elapsed());
 
-    TempDatabaseTableModel session(db);
-    std::unique_ptr<MyAbstractTableModel> copy(session.clone());
-    CsvExportSettings s;
-    s.dateFormat = QStringLiteral("yyyy-MM-dd");
-    s.timeFormat = QStringLiteral("HH:mm:ss");
-    s.columnSeparator = ';';
-    s.decimalPoint = ',';
-    s.groupByDate = false;
-    const QString csvPath = dir.filePath(QStringLiteral("export.csv"));
-    CsvConverter converter(csvPath, s, copy.get());
-    t.restart();
-    if (!converter.convert())
-        return 1;
-    const double converterMs = qMax<qint64>(1, t.elapsed());
+        TempDatabaseTableModel session(db);
+        const QString csvPath = dir.filePath(name + QStringLiteral(".csv"));
+        const Run run = runExport(session, exportSettings(true), csvPath);
+        if (!run.ok)
+            return 1;
+        const Run cancelled = runExport(session, exportSettings(true),
+                                        dir.filePath(name + QStringLiteral("-cancel.csv")), int(run.ms / 3));
+        const QByteArray prefix = g.name;
+        print(prefix + "_rows", double(run.records));
+        print(prefix + "_identical_text", readAll(csvPath) == readAll(plainPath) ? 1 : 0);
+        print(prefix + "_converter_ms", run.ms);
+        print(prefix + "_plain_loop_ms", plainMs);
+        print(prefix + "_ratio", run.ms / plainMs);
+        print(prefix + "_largest_window_gap_ms", double(qMax(run.gap, cancelled.gap)));
+        print(prefix + "_cancel_latency_ms", double(cancelled.cancelMs));
+        print(prefix + "_cancel_left_files",
+              double(QDir(dir.path()).entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden).size()));
+        largestRatio = qMax(largestRatio, run.ms / plainMs);
+        largestGap = qMax(largestGap, qMax(run.gap, cancelled.gap));
+        latency = qMax(latency, cancelled.cancelMs);
+    }
 
-    print("rows", double(converter.recordsWritten()));
-    print("identical_text", readAll(csvPath) == readAll(plainPath) ? 1 : 0);
-    print("converter_rows_per_s", converter.recordsWritten() * 1000.0 / converterMs);
-    print("plain_loop_rows_per_s", plainRows * 1000.0 / plainMs);
-    numberFigures();
-    print("converter_ms", converterMs);
-    print("plain_loop_ms", plainMs);
-    print("ratio", converterMs / plainMs);
+    // A filtered recorder session, 20 channels x 90,000 rows.
+    {
+        Connections::registerFile(QStringLiteral("recorder_con"), dir.filePath(QStringLiteral("recorder.sqlite")), o);
+        QSqlDatabase db = Connections::database(QStringLiteral("recorder_con"));
+        if (!writeRecorder(db, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        const QString plainPath = dir.filePath(QStringLiteral("recorder-plain.csv"));
+        QElapsedTimer t;
+        t.start();
+        qint64 plainRows = 0;
+        if (!plainRecorder(db, plainPath, &plainRows))
+            return 1;
+        const double plainMs = qMax<qint64>(1, t.elapsed());
+
+        g_framework->sessionInfo.deviceType = MoxB_FILTERED;
+        FiltersCfg filters;
+        for (int c = 1; c <= RecorderChannels; ++c)
+            filters.selectedParamId << c;
+        TempDatabaseTableModelMoxB session(db, filters);
+        CsvExportSettings s = exportSettings(false);
+        s.timeFormat = QStringLiteral("HH:mm:ss.zzz");
+        const QString csvPath = dir.filePath(QStringLiteral("recorder.csv"));
+        const Run run = runExport(session, s, csvPath);
+        if (!run.ok)
+            return 1;
+        print("recorder_rows", double(run.records));
+        print("recorder_identical_text", readAll(csvPath) == readAll(plainPath) ? 1 : 0);
+        print("recorder_converter_ms", run.ms);
+        print("recorder_plain_loop_ms", plainMs);
+        print("recorder_ratio", run.ms / plainMs);
+        const Run cancelled = runExport(session, s, dir.filePath(QStringLiteral("recorder-cancel.csv")), int(run.ms / 3));
+        print("recorder_largest_window_gap_ms", double(qMax(run.gap, cancelled.gap)));
+        print("recorder_cancel_latency_ms", double(cancelled.cancelMs));
+        largestRatio = qMax(largestRatio, run.ms / plainMs);
+        largestGap = qMax(largestGap, qMax(run.gap, cancelled.gap));
+        latency = qMax(latency, cancelled.cancelMs);
+    }
+
+    print("largest_window_gap_ms", double(largestGap));
+    print("cancel_latency_ms", double(latency));
+    print("ratio", largestRatio);
     return 0;
 }

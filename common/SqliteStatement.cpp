@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace sql {
 
 QString diskFullText()
@@ -38,10 +40,20 @@ void SqliteStatement::setError(const QString &fallback)
 
 bool SqliteStatement::prepare(const QSqlDatabase &db, const QString &text)
 {
+    return prepareOn(db.isOpen() ? Connections::handle(db) : nullptr, text);
+}
+
+bool SqliteStatement::prepare(const SqliteStatement &sameConnection, const QString &text)
+{
+    return prepareOn(sameConnection.m_db, text);
+}
+
+bool SqliteStatement::prepareOn(sqlite3 *db, const QString &text)
+{
     finalize();
     m_error.clear();
     m_code = 0;
-    m_db = db.isOpen() ? Connections::handle(db) : nullptr;
+    m_db = db;
     if (!m_db) {
         setError(QStringLiteral("Not an open SQLite connection"));
         return false;
@@ -68,6 +80,47 @@ void SqliteStatement::bind(int i, double value)
 void SqliteStatement::bindNull(int i)
 {
     sqlite3_bind_null(m_stmt, i);
+}
+
+void SqliteStatement::bind(int i, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(m_stmt, i);
+        return;
+    }
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(m_stmt, i, value.toLongLong());
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        // As the driver binds them: past the signed range only as a double.
+        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            sqlite3_bind_int64(m_stmt, i, qint64(value.toULongLong()));
+        else
+            sqlite3_bind_double(m_stmt, i, value.toDouble());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, i, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(m_stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
 }
 
 SqliteStatement::Step SqliteStatement::step()
@@ -107,4 +160,30 @@ qint64 SqliteStatement::int64(int column) const
 double SqliteStatement::real(int column) const
 {
     return sqlite3_column_double(m_stmt, column);
+}
+
+SqliteStatement::Type SqliteStatement::type(int column) const
+{
+    return Type(sqlite3_column_type(m_stmt, column));
+}
+
+QVariant SqliteStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QVariant::String);
+    case SQLITE_BLOB: {
+        const void *bytes = sqlite3_column_blob(m_stmt, column);
+        return QVariant(QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(m_stmt, column)));
+    }
+    default: {
+        // Through SQLite's own UTF-16, as the driver reads it.
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_stmt, column));
+        return QVariant(QString(text, sqlite3_column_bytes16(m_stmt, column) / int(sizeof(QChar))));
+    }
+    }
 }

@@ -5,6 +5,7 @@
 // connection's transactions like any other statement of that connection.
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +29,8 @@ public:
     // False (see errorText) when the connection is not open SQLite or the
     // statement is refused.
     bool prepare(const QSqlDatabase &db, const QString &text);
+    // The same on the connection another statement was prepared on.
+    bool prepare(const SqliteStatement &sameConnection, const QString &text);
     bool isPrepared() const { return m_stmt != nullptr; }
     // Releases the statement; the connection may then be closed.
     void finalize();
@@ -36,6 +39,9 @@ public:
     void bind(int i, qint64 value);
     void bind(int i, double value);
     void bindNull(int i);
+    // A value of any kind as it stands: null, an integer, a double, bytes
+    // (a blob) or a text.
+    void bind(int i, const QVariant &value);
 
     enum Step { Row, Done, Error };
     // After Done or Error the statement is reset, ready for new values; its
@@ -47,6 +53,12 @@ public:
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
+    // The column's storage class in the current row (SQLite's codes).
+    enum Type { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+    Type type(int column) const;
+    // The column as Qt's SQLite driver reads it: qlonglong, double, QString,
+    // QByteArray, or a null QString for no value.
+    QVariant value(int column) const;
 
     // The database's own words for the last failure ("database or disk is
     // full"), and SQLite's primary result code of it (0 when none).
@@ -55,6 +67,7 @@ public:
 
 private:
     void setError(const QString &fallback);
+    bool prepareOn(sqlite3 *db, const QString &text);
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;

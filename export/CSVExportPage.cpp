@@ -223,9 +223,9 @@ void CSVExportPage::on_generateButton_clicked()
     MainWindow *window = g_framework ? g_framework->mainWindow.data() : nullptr;
     if (window) {
         connect(&converter, &CsvConverter::dialogMessage, window, &MainWindow::showMsgBox);
+        // The copy's own reports (a refused statement) come through the
+        // converter.
         connect(&converter, &CsvConverter::consoleMessage, window, &MainWindow::addConsoleMessage);
-        // The copy's own reports (a refused statement) reach the console too.
-        connect(copy.get(), &MyAbstractTableModel::consoleMessage, window, &MainWindow::addConsoleMessage);
     }
     settings->setValue(QStringLiteral("lastExportFileName"), chosen);
 

@@ -2,7 +2,11 @@
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "common/CancelWatch.h"
+#include "common/Connections.h"
 #include "common/ProgressDialog.h"
+#include "common/StagedFiles.h"
+#include "common/TaskWindow.h"
 #include "common/Trace.h"
 #include "export/CsvText.h"
 #include "tables/MyAbstractTableModel.h"
@@ -10,18 +14,20 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <QtConcurrent>
 
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-// Rows read from the model at a time: the table never has to be held whole.
-constexpr int SectionRows = 50000;
+// Cells read from the model at a time: the table is never held whole, and a
+// section of a wide table is short enough for a Cancel to be seen between
+// two sections within moments.
+constexpr int SectionCells = 1 << 16;
 // Bytes gathered before they go to the file.
 constexpr int ChunkBytes = 256 * 1024;
-// The progress window is updated at most this often (ms): every update runs
-// the event loop.
+// The progress window is told the records written at most this often (ms).
 constexpr int ProgressIntervalMs = 100;
 
 const QByteArray LineEnd("\r\n");
@@ -85,7 +91,9 @@ bool CsvConverter::convert()
         emit dialogMessage(msg, QString(""), 3);
         return false;
     }
-    switch (sessionRecorder()) {
+    // Taken here, on the window's thread: the rows are written on another.
+    m_family = sessionRecorder();
+    switch (m_family) {
     case Recorder::MoxB:
         return csvConverterMoxB();
     case Recorder::MoxA:
@@ -130,31 +138,115 @@ bool CsvConverter::convertGeneric()
     return writeRows(pass);
 }
 
+QAtomicInteger<char> *CsvConverter::cancelFlag()
+{
+    return g_framework ? &g_framework->cancelFlag : &m_ownCancel;
+}
+
 bool CsvConverter::writeRows(const RowPass &pass)
 {
     QElapsedTimer timer;
     timer.start();
     emit consoleMessage(pass.startText, 0);
 
-    // Escape or a closed window may delete a progress window while the rows
-    // are still being written: every use goes through a guarded pointer.
-    QPointer<ProgressDialog> progress = new ProgressDialog(0, tr("Converting..."), progressParent(), false);
-    progress->show();
-    auto removeProgress = [&progress]() {
-        if (progress) {
-            progress->close();
-            progress->deleteLater();
-        }
-        progress = nullptr;
-    };
-
+    // A reset of the model: here, before its rows are read elsewhere.
     if (pass.setGrouping)
         model->setGroupByDate(settings.groupByDate);
-    if (!model->beginRowExport()) {
-        removeProgress();
-        reportReadFailure();
-        return false;
+
+    QAtomicInteger<char> *cancel = cancelFlag();
+    cancel->storeRelease(0);
+    m_records = 0;
+    m_files.clear();
+    filesOpened = 0;
+
+    auto *dialog = new ProgressDialog(0, tr("Converting..."), progressParent(), true);
+    connect(dialog, &ProgressDialog::canceled, this, [cancel]() {
+        cancel->storeRelease(1);
+        CancelWatch::cancel(cancel);
+    });
+    // The model's own reports reach the user through the converter, but not
+    // those of a statement that the Cancel stopped.
+    const QMetaObject::Connection relayConsole =
+        connect(model, &MyAbstractTableModel::consoleMessage, this, [this, cancel](QString msg, int icon) {
+            if (cancel->loadAcquire() == 0)
+                emit consoleMessage(msg, icon);
+        });
+    const QMetaObject::Connection relayDialog = connect(
+        model, &MyAbstractTableModel::dialogMessage, this, [this, cancel](QString msg, QString title, int icon) {
+            if (cancel->loadAcquire() == 0)
+                emit dialogMessage(msg, title, icon);
+        });
+
+    const QPointer<ProgressDialog> window(dialog);
+    QFuture<Outcome> task = QtConcurrent::run([this, &pass, window, cancel]() {
+        Connections::TaskScope connections;
+        return exportRows(pass, window, cancel);
+    });
+    // This thread goes on serving the window (painting, the Cancel) until
+    // the task has ended.
+    runTaskWindow(dialog, task);
+    const Outcome outcome = task.result();
+    disconnect(relayConsole);
+    disconnect(relayDialog);
+
+    switch (outcome) {
+    case Outcome::Saved:
+        emit consoleMessage(pass.endText.arg(m_records).arg(timer.elapsed()), 1);
+        return true;
+    case Outcome::Cancelled:
+        emit consoleMessage(tr("CSV export was cancelled; no file was written."), 2);
+        break;
+    case Outcome::WriteFailed: {
+        const QString msg = tr("Unable to write into a file");
+        emit consoleMessage(msg + QStringLiteral(" (") + fileName + QLatin1Char(')'), 3);
+        emit dialogMessage(msg, QString(""), 3);
+        break;
     }
+    case Outcome::ReadFailed:
+        // The session's database file went: the session says so, once.
+        if (!model->databaseGone()) {
+            const QString msg = tr("Unable to read the table data");
+            emit consoleMessage(msg, 3);
+            emit dialogMessage(msg, QString(""), 3);
+        }
+        break;
+    }
+    m_records = 0;
+    m_files.clear();
+    return false;
+}
+
+CsvConverter::Outcome CsvConverter::exportRows(const RowPass &pass, const QPointer<ProgressDialog> &window,
+                                               QAtomicInteger<char> *cancel)
+{
+    // A long statement (a sort before the first row) stops at the Cancel as
+    // soon as the loops below do.
+    const CancelWatch watch(model->rowExportConnection(), cancel);
+    StagedFiles files;
+    m_staged = &files;
+    Outcome outcome = writeStaged(pass, window, cancel);
+    m_staged = nullptr;
+    if (outputFile.isOpen())
+        outputFile.close();
+    m_pending.clear();
+    if (outcome == Outcome::Saved && !files.commit()) {
+        TRACE() << "CSV files could not be put in place:" << m_files;
+        outcome = Outcome::WriteFailed;
+    }
+    if (outcome != Outcome::Saved)
+        files.discard();
+    return outcome;
+}
+
+CsvConverter::Outcome CsvConverter::writeStaged(const RowPass &pass, const QPointer<ProgressDialog> &window,
+                                                QAtomicInteger<char> *cancel)
+{
+    // Whatever stops the export once the Cancel was pressed is the Cancel.
+    auto stopped = [cancel](Outcome failure) { return cancel->loadAcquire() != 0 ? Outcome::Cancelled : failure; };
+
+    ProgressDialog::postPhase(window, tr("Reading the table"), 0);
+    if (!model->beginRowExport())
+        return stopped(Outcome::ReadFailed);
     struct StreamEnd
     {
         MyAbstractTableModel *m;
@@ -163,42 +255,36 @@ bool CsvConverter::writeRows(const RowPass &pass)
 
     if (pass.prepare)
         pass.prepare();
-    if (!openNextFile()) {
-        outputFile.close();
-        removeProgress();
-        return false;
-    }
+    if (!openNextFile())
+        return stopped(Outcome::WriteFailed);
 
     // A model that cannot tell its row count cheaply gets a busy window
     // that counts the records written.
     const int total = model->rowExportCount();
-    removeProgress();
-    progress = new ProgressDialog(qMax(0, total), tr("Converting..."), progressParent(), false);
-    progress->show();
-    QElapsedTimer sinceUpdate;
-    sinceUpdate.start();
-
     const bool limited = settings.limitRecordsPerFile && settings.maxRecordsPerFile > 0;
     MyAbstractTableModel::ExportSection section;
     qint64 inFile = 0;
-    m_records = 0;
+    int sectionRows = 256;
+    bool writing = false;
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
 
     for (;;) {
-        if (!model->readRowExport(section, SectionRows)) {
-            outputFile.close();
-            removeProgress();
-            reportReadFailure();
-            return false;
+        if (cancel->loadAcquire() != 0)
+            return Outcome::Cancelled;
+        if (!model->readRowExport(section, sectionRows))
+            return stopped(Outcome::ReadFailed);
+        if (!writing) {
+            writing = true;
+            ProgressDialog::postPhase(window, tr("Writing the rows"), qMax(0, total));
         }
         if (section.rows == 0)
             break;
+        sectionRows = qMax(1, SectionCells / qMax(1, section.columns));
         for (int r = 0; r < section.rows; ++r) {
             if (limited && inFile == settings.maxRecordsPerFile) {
-                if (!openNextFile()) {
-                    outputFile.close();
-                    removeProgress();
-                    return false;
-                }
+                if (!openNextFile())
+                    return stopped(Outcome::WriteFailed);
                 inFile = 0;
             }
             // CR LF goes between lines: before every row but a file's first.
@@ -207,43 +293,30 @@ bool CsvConverter::writeRows(const RowPass &pass)
             pass.appendRow(section, r, m_pending);
             ++inFile;
             ++m_records;
-            if (m_pending.size() >= ChunkBytes && !flushPending()) {
-                outputFile.close();
-                removeProgress();
-                return false;
-            }
+            if (m_pending.size() >= ChunkBytes && !flushPending())
+                return stopped(Outcome::WriteFailed);
         }
-        if (progress && sinceUpdate.elapsed() >= ProgressIntervalMs) {
+        if (sinceUpdate.elapsed() >= ProgressIntervalMs) {
             sinceUpdate.restart();
             if (total > 0)
-                progress->update(int(qMin<qint64>(m_records, total)));
+                ProgressDialog::postUpdate(window, int(qMin<qint64>(m_records, total)));
             else
-                progress->updateText(tr("Converting...") + QLatin1Char(' ') + QString::number(m_records));
+                ProgressDialog::postText(window, tr("Converting...") + QLatin1Char(' ') + QString::number(m_records));
         }
     }
 
-    if (!finishFile()) {
-        removeProgress();
-        return false;
-    }
-    removeProgress();
-    emit consoleMessage(pass.endText.arg(m_records).arg(timer.elapsed()), 1);
-    return true;
-}
-
-void CsvConverter::reportReadFailure()
-{
-    // The session's database file went: the session says so, once.
-    if (model->databaseGone())
-        return;
-    const QString msg = tr("Unable to read the table data");
-    emit consoleMessage(msg, 3);
-    emit dialogMessage(msg, QString(""), 3);
+    if (!finishFile())
+        return stopped(Outcome::WriteFailed);
+    // Decided here: a Cancel up to the last row written keeps nothing; one
+    // that comes while the files are put in place is too late.
+    if (cancel->loadAcquire() != 0)
+        return Outcome::Cancelled;
+    return Outcome::Saved;
 }
 
 bool CsvConverter::writeHeader()
 {
-    switch (sessionRecorder()) {
+    switch (m_family) {
     case Recorder::MoxB:
         return headerLineMoxB();
     case Recorder::MoxA:
@@ -291,18 +364,21 @@ bool CsvConverter::openNextFile()
         name = info.absolutePath() + QLatin1Char('/') + info.baseName() + QLatin1Char('_')
                + QString::number(filesOpened) + QLatin1Char('.') + info.completeSuffix();
     }
-    outputFile.setFileName(name);
-    if (!outputFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    bool opened = false;
+    if (m_staged) {
+        opened = m_staged->open(outputFile, name);
+    } else {
+        outputFile.setFileName(name);
+        opened = outputFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (!opened) {
         reportWriteFailure();
         return false;
     }
     m_files << name;
     ++filesOpened;
     if (!writeHeader()) {
-        // writeHeader reported a failed write already; a header refused
-        // without one still gets the message.
-        if (outputFile.error() == QFileDevice::NoError)
-            reportWriteFailure();
+        reportWriteFailure();
         return false;
     }
     return true;
@@ -342,10 +418,8 @@ bool CsvConverter::finishFile()
 
 void CsvConverter::reportWriteFailure()
 {
-    const QString msg = tr("Unable to write into a file");
+    // The user is told once the task has ended (writeRows).
     TRACE() << "CSV write failed:" << outputFile.fileName() << outputFile.errorString();
-    emit consoleMessage(msg + QStringLiteral(" (") + fileName + QLatin1Char(')'), 3);
-    emit dialogMessage(msg, QString(""), 3);
 }
 
 bool CsvConverter::parseStamp(const QString &stamp, QDate *date, QTime *time) const

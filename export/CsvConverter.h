@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QTime>
 #include <QFile>
+#include <QAtomicInteger>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@
 
 class ProgressDialog;
 class QWidget;
+class StagedFiles;
 
 // Writes the rows of a table model to one or more CSV files: a header line,
 // then one line per row, CR LF between lines and none after the last line of
@@ -23,8 +25,16 @@ class QWidget;
 // (export.csv, export_1.csv, ...), each with the header. Sessions of the two
 // recorder families (wide tables: an ID, the date and time, then one column
 // per quantity) get layouts of their own (CsvConverterRecorder.cpp); the
-// file handling is the same for all. Runs on the GUI thread; reports through
-// its two message signals.
+// file handling is the same for all.
+//
+// convert() is called on the window's thread and returns when the export has
+// ended. The model is set to the chosen grouping there; its rows are read and
+// written on the pool, on that thread's own connection, behind a progress
+// window with a Cancel. Every file is written under a temporary name beside
+// its chosen one and put in place only when the whole export succeeded:
+// after a Cancel or a failure no file of the export is left, and a file that
+// was under a chosen name stays as it was. Reports through its two message
+// signals, on the window's thread.
 class CsvConverter : public QObject
 {
     Q_OBJECT
@@ -36,9 +46,10 @@ public:
     // Opens the first file, or closes the current one and opens the next
     // numbered one, and writes its header.
     bool openNextFile();
-    // Table rows written by convert.
+    // Table rows written by convert (none kept after a cancel or a failure).
     qint64 recordsWritten() const { return m_records; }
-    // Names of the files opened, in order.
+    // Names of the files convert wrote, in order; none after a cancel or a
+    // failure.
     QStringList writtenFiles() const { return m_files; }
 
     // Text of one number under the given places and decimal mark, as the
@@ -83,6 +94,8 @@ private:
     enum class Recorder { None, MoxB, MoxA };
     // The session's recorder family, from its device type.
     static Recorder sessionRecorder();
+    // How an export ended; the user is told on the window's thread.
+    enum class Outcome { Saved, Cancelled, WriteFailed, ReadFailed };
 
     // One pass over the model's rows, shared by every layout: loading,
     // progress, the files and their limit, line ends and the messages.
@@ -95,8 +108,13 @@ private:
         std::function<void(const MyAbstractTableModel::ExportSection &, int, QByteArray &)> appendRow;
     };
     bool writeRows(const RowPass &pass);
-    // Tells the user that the rows could not be read.
-    void reportReadFailure();
+    // The task's body, on the pool: the rows into files under temporary
+    // names, put in place at the end when nothing stopped it.
+    Outcome exportRows(const RowPass &pass, const QPointer<ProgressDialog> &window, QAtomicInteger<char> *cancel);
+    Outcome writeStaged(const RowPass &pass, const QPointer<ProgressDialog> &window, QAtomicInteger<char> *cancel);
+    // The flag a Cancel sets: the Framework's, or the converter's own
+    // without one.
+    QAtomicInteger<char> *cancelFlag();
 
     bool convertGeneric();
     bool convertRecorder(Recorder family);
@@ -122,12 +140,17 @@ private:
     // on any failure.
     bool flushPending();
     bool finishFile();
+    // A failed write or open of a file, for the trace: the export ends with
+    // the messages for it.
     void reportWriteFailure();
     QWidget *progressParent() const;
 
     QByteArray m_pending;
     qint64 m_records = 0;
     QStringList m_files;
+    Recorder m_family = Recorder::None;
+    StagedFiles *m_staged = nullptr; // the export's files, while its task runs
+    QAtomicInteger<char> m_ownCancel;
     QDate m_lastDate;
     QByteArray m_lastDateText;
     bool m_fastStamp = false;

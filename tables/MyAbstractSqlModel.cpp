@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
+#include "tables/GroupedRowReader.h"
 
 #include <QApplication>
 #include <QColor>
@@ -273,6 +274,17 @@ bool MyAbstractSqlModel::beginRowExport()
             reportSqlError(db.lastError(), 3);
         return false;
     }
+    QString groupedText;
+    QVariantList groupedValues;
+    if (pivot && hasTableStatement() && groupedRowExport(&groupedText, &groupedValues)) {
+        groupedExport = new GroupedRowReader;
+        if (!groupedExport->open(db, groupedText, groupedValues, paramIds)) {
+            reportSqlError(QSqlError(QString(), groupedExport->errorText(), QSqlError::StatementError), 3);
+            endRowExport();
+            return false;
+        }
+        return true;
+    }
     rowExportQuery = new QSqlQuery(db);
     // Forward only: the rows pass through once and are never all held.
     rowExportQuery->setForwardOnly(true);
@@ -306,6 +318,23 @@ bool MyAbstractSqlModel::hasTableStatement() const
 bool MyAbstractSqlModel::readRowExport(ExportSection &section, int maxRows)
 {
     section.clear();
+    if (groupedExport) {
+        const int columns = groupedExport->columns();
+        section.columns = columns;
+        while (section.rows < maxRows && groupedExport->next(section.stored)) {
+            const int first = section.stored.size() - columns;
+            for (int c = 0; c < columns; ++c)
+                section.shown.append(shownValue(c, section.stored.at(first + c),
+                                                c + 1 < columns ? section.stored.at(first + c + 1) : QVariant()));
+            ++section.rows;
+        }
+        if (groupedExport->failed()) {
+            section.clear();
+            reportSqlError(QSqlError(QString(), groupedExport->errorText(), QSqlError::StatementError), 3);
+            return false;
+        }
+        return true;
+    }
     if (!rowExportQuery)
         return false;
     if (!rowExportQuery->isActive())
@@ -332,6 +361,20 @@ void MyAbstractSqlModel::endRowExport()
 {
     delete rowExportQuery;
     rowExportQuery = nullptr;
+    delete groupedExport;
+    groupedExport = nullptr;
+}
+
+QSqlDatabase MyAbstractSqlModel::rowExportConnection() const
+{
+    return currentConnection();
+}
+
+bool MyAbstractSqlModel::groupedRowExport(QString *text, QVariantList *values)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(values)
+    return false;
 }
 
 bool MyAbstractSqlModel::canFetchMore(const QModelIndex &parent) const

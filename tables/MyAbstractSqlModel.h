@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QVariantList>
 
+class GroupedRowReader;
 class QSqlQuery;
 class QSqlQueryModel;
 class SqliteStatement;
@@ -61,6 +62,7 @@ public:
     int rowExportCount() override;
     bool readRowExport(ExportSection &section, int maxRows) override;
     void endRowExport() override;
+    QSqlDatabase rowExportConnection() const override;
 
     virtual int getDataExportRowCnt();
     virtual bool execDataExportQuery(uint offset, uint limit);
@@ -104,6 +106,13 @@ protected:
 
     bool event(QEvent *e) override;
 
+    // The statement a grouped row export reads the values through instead
+    // of the grouped statement (GroupedRowReader): dateTime, idParameters,
+    // value and flag of the values the grouped statement sums, ordered by
+    // dateTime and within a time as it reads them. False: the export runs
+    // the grouped statement itself.
+    virtual bool groupedRowExport(QString *text, QVariantList *values);
+
     // Rows of the table grouped by date (one per time stamp); -1 when not
     // known. Asked once the flat table reaches the fetch cap, so the notice
     // can tell whether grouping would show every row.
@@ -124,6 +133,7 @@ protected:
     // statement, without a QVariant per field.
     SqliteStatement *exportQuery = nullptr;
     QSqlQuery *rowExportQuery = nullptr;
+    GroupedRowReader *groupedExport = nullptr;
 
     // Schema facts read once at construction.
     bool hasDeviceLink = true;   // Parameters.idDevices and Devices exist

@@ -53,6 +53,7 @@ public:
     int rowExportCount() override;
     bool readRowExport(ExportSection &section, int maxRows) override;
     void endRowExport() override;
+    QSqlDatabase rowExportConnection() const override { return currentConnection(); }
 
     virtual int getDataExportRowCnt();
     virtual bool execDataExportQuery(uint offset, uint limit);

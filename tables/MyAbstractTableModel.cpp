@@ -112,6 +112,11 @@ void MyAbstractTableModel::endRowExport()
     m_exportRow = 0;
 }
 
+QSqlDatabase MyAbstractTableModel::rowExportConnection() const
+{
+    return QSqlDatabase();
+}
+
 QSqlDatabase MyAbstractTableModel::readConnection(const Connections::Binding &binding) const
 {
     bool gone = false;

@@ -62,6 +62,9 @@ public:
     // read failure; no rows at the end.
     virtual bool readRowExport(ExportSection &section, int maxRows);
     virtual void endRowExport();
+    // The calling thread's connection the row export reads through, so that a
+    // cancel can stop its statements; invalid for a model without one.
+    virtual QSqlDatabase rowExportConnection() const;
 
     // The model's last read found the session's database file gone (deleted
     // or replaced) and read nothing; the session tells the user of it once.

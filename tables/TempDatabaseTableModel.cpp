@@ -201,3 +201,34 @@ qint64 TempDatabaseTableModel::groupedRowCount()
         return -1;
     return q.value(0).toLongLong();
 }
+
+bool TempDatabaseTableModel::groupedRowExport(QString *text, QVariantList *values)
+{
+    // The values the grouped statement of updateQuery sums, under its
+    // conditions, in the order it reads them: by time, and within a time by
+    // the row's own order, as the time index has them.
+    if (paramIds.isEmpty())
+        return false;
+    const bool byTime = scanByTime();
+    *text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE %1 IN (%2)")
+                .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
+                     sql::placeholders(paramIds.size()));
+    values->clear();
+    for (int id : qAsConst(paramIds))
+        *values << id;
+    if (filters.hasPeriod()) {
+        *text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
+        *values << filters.startDateTime << filters.endDateTime;
+    }
+    if (byTime && filters.hasParameters()) {
+        // Where the selected parameters begin: the walk in time order starts
+        // there (no value before it is selected).
+        const qint64 lowerBound = firstSelectedTime();
+        if (lowerBound != 0 && (!filters.hasPeriod() || lowerBound > filters.startDateTime)) {
+            *text += QStringLiteral(" AND dateTime >= ?");
+            *values << lowerBound;
+        }
+    }
+    *text += QStringLiteral(" ORDER BY dateTime, Data.id");
+    return true;
+}

@@ -18,6 +18,7 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
+    bool groupedRowExport(QString *text, QVariantList *values) override;
 
 private:
     // Whether to read Data in time order rather than through the parameter

@@ -8,15 +8,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,8 +40,16 @@ public:
     QSet<int> invalidFlags{2};
     QString stampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     QList<bool> groupArgs;
+    std::function<void()> onBegin; // runs when the export starts reading
     std::function<void()> onRead; // runs at every section read
+    int failAtRead = 0;            // the read (from 1) that fails; 0: none
     QList<bool> visibilityAfterGrouping; // the list a grouping reload leaves, when set
+    // Where and in which order the export called the model.
+    QMutex mutex;
+    QStringList calls;
+    QThread *groupedOn = nullptr;
+    QThread *readOn = nullptr;
+    int reads = 0;
 
     void setVisibility(const QList<bool> &v) { columnsVisibilityList = v; }
 
@@ -63,11 +77,28 @@ public:
         groupArgs << group;
         if (!visibilityAfterGrouping.isEmpty())
             columnsVisibilityList = visibilityAfterGrouping;
+        QMutexLocker lock(&mutex);
+        groupedOn = QThread::currentThread();
+        calls << QStringLiteral("group");
+    }
+    bool beginRowExport() override
+    {
+        if (onBegin)
+            onBegin();
+        return MyAbstractTableModel::beginRowExport();
     }
     bool isFlagValid(int flag) const override { return !invalidFlags.contains(flag); }
     QString getDateTimeFormat() const override { return stampFormat; }
     bool readRowExport(ExportSection &out, int maxRows) override
     {
+        {
+            QMutexLocker lock(&mutex);
+            readOn = QThread::currentThread();
+            calls << QStringLiteral("read");
+            ++reads;
+            if (reads == failAtRead)
+                return false;
+        }
         if (onRead)
             onRead();
         return MyAbstractTableModel::readRowExport(out, maxRows);
@@ -121,6 +152,52 @@ void oneParameterGrouped(FakeTableModel &m, double first, double second)
               Row{QStringLiteral("2024-03-31 02:30:00"), second, 0}};
 }
 
+// The progress window's Cancel, pressed as the user does, from the thread
+// that reads the rows: it returns once the window's thread has taken it.
+void pressCancel()
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        []() {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<QProgressDialog *>(w);
+                if (!window || !window->isVisible())
+                    continue;
+                if (QPushButton *cancel = window->findChild<QPushButton *>())
+                    cancel->click();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+// Every entry of a folder, hidden ones too.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// While the size limit stands, a write past that many bytes of a file fails
+// as on a full disk (the process's file size limit; the signal it raises is
+// ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
 CsvExportSettings baseSettings()
 {
     CsvExportSettings s;
@@ -165,6 +242,12 @@ private slots:
     void missingModelIsReported();
     void failedFlushIsReported();
     void progressWindowDeletedMidway();
+    void rowsReadOffTheWindowThread();
+    void cancelLeavesNoFile_data();
+    void cancelLeavesNoFile();
+    void failureLeavesNoFile_data();
+    void failureLeavesNoFile();
+    void successReplacesAnEarlierFile();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -175,7 +258,7 @@ void TestCsvConverter::init()
 {
     QVERIFY(m_dir.isValid());
     QDir d(m_dir.path());
-    for (const QString &f : d.entryList(QDir::Files))
+    for (const QString &f : d.entryList(QDir::Files | QDir::Hidden))
         d.remove(f);
 }
 
@@ -728,19 +811,225 @@ void TestCsvConverter::progressWindowDeletedMidway()
         m.rows << Row{QStringLiteral("2024-05-01 10:00:00"), 1.0, 0};
     int deleted = 0;
     m.onRead = [&deleted]() {
-        // What Escape or a closing main window does to the progress window.
-        for (QWidget *w : QApplication::allWidgets()) {
-            if (auto *p = qobject_cast<ProgressDialog *>(w)) {
-                delete p;
-                ++deleted;
-                break;
-            }
-        }
+        // What a closing main window does to the progress window, on the
+        // window's thread, while the rows are read on another.
+        QMetaObject::invokeMethod(
+            qApp,
+            [&deleted]() {
+                for (QWidget *w : QApplication::allWidgets()) {
+                    if (auto *p = qobject_cast<ProgressDialog *>(w)) {
+                        delete p;
+                        ++deleted;
+                        break;
+                    }
+                }
+            },
+            Qt::QueuedConnection);
     };
     CsvConverter c(path("export.csv"), baseSettings(), &m);
     QVERIFY(c.convert());
     QVERIFY(deleted >= 1);
     QCOMPARE(c.recordsWritten(), qint64(120000));
+}
+
+namespace {
+
+// 3000 rows of one parameter: the export reads them in three sections (256
+// rows, the rest, then none).
+void threeSections(FakeTableModel &m)
+{
+    m.columns = 3;
+    m.names = QStringList{QStringLiteral("t"), QStringLiteral("P")};
+    for (int r = 0; r < 3000; ++r)
+        m.rows << Row{QStringLiteral("2024-05-01 10:00:00"), double(r), 0};
+}
+
+} // namespace
+
+void TestCsvConverter::rowsReadOffTheWindowThread()
+{
+    FakeTableModel m;
+    threeSections(m);
+    // What the window's thread shows while the rows are read: a progress
+    // window in view, with a Cancel.
+    QStringList shown;
+    m.onRead = [&shown]() {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&shown]() {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *window = qobject_cast<QProgressDialog *>(w); window && window->isVisible()) {
+                        QPushButton *cancel = window->findChild<QPushButton *>();
+                        shown << window->labelText() + (cancel && cancel->isEnabled() ? " [Cancel]" : "");
+                    }
+            },
+            Qt::BlockingQueuedConnection);
+    };
+    CsvConverter c(path("export.csv"), baseSettings(), &m);
+    QVERIFY(c.convert());
+    QCOMPARE(c.recordsWritten(), qint64(3000));
+    // The grouping is set on the window's thread before anything is read;
+    // the rows are read on another.
+    QCOMPARE(m.groupedOn, qApp->thread());
+    QVERIFY(m.readOn && m.readOn != qApp->thread());
+    QCOMPARE(m.calls, (QStringList{"group", "read", "read", "read"}));
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Converting...")), qPrintable(shown.first()));
+    for (const QString &s : qAsConst(shown))
+        QVERIFY2(s.endsWith(QStringLiteral(" [Cancel]")), qPrintable(s));
+    QVERIFY(shown.last().contains(QStringLiteral("Writing the rows")));
+}
+
+void TestCsvConverter::cancelLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("moment");
+    // Before the first row is read, with the first file begun; with 30
+    // files of 100 rows each begun; after the last row is written.
+    QTest::newRow("before the rows") << "begin";
+    QTest::newRow("after the first section") << "read 2";
+    QTest::newRow("after the last row") << "read 3";
+}
+
+// A Cancel at any moment of the export leaves no file of it under its chosen
+// names, nor any of the files it wrote meanwhile; the files that were there
+// before stay as they were.
+void TestCsvConverter::cancelLeavesNoFile()
+{
+    QFETCH(QString, moment);
+    const QString folder = path(QStringLiteral("cancel"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = QDir(folder).filePath(QStringLiteral("export.csv"));
+    const QString second = QDir(folder).filePath(QStringLiteral("export_1.csv"));
+    QVERIFY(!testdb::writeFile(first, "an earlier export").isEmpty());
+    QVERIFY(!testdb::writeFile(second, "its second file").isEmpty());
+
+    FakeTableModel m;
+    threeSections(m);
+    QStringList during;
+    auto cancelHere = [&during, folder]() {
+        during = entries(folder);
+        pressCancel();
+    };
+    if (moment == QLatin1String("begin"))
+        m.onBegin = cancelHere;
+    else
+        m.onRead = [&m, &cancelHere, moment]() {
+            if (moment == QStringLiteral("read %1").arg(m.reads))
+                cancelHere();
+        };
+    CsvExportSettings s = baseSettings();
+    s.limitRecordsPerFile = true;
+    s.maxRecordsPerFile = 100;
+    CsvConverter c(first, s, &m);
+    QSignalSpy console(&c, &CsvConverter::consoleMessage);
+    QSignalSpy dialog(&c, &CsvConverter::dialogMessage);
+    QVERIFY(!c.convert());
+
+    // The files were being written beside the chosen ones, under names of
+    // their own, and went with the Cancel.
+    if (moment != QLatin1String("begin")) {
+        QVERIFY2(during.size() > 2, qPrintable(during.join(' ')));
+        for (const QString &name : qAsConst(during))
+            QVERIFY2(name == QLatin1String("export.csv") || name == QLatin1String("export_1.csv")
+                         || (name.startsWith(QLatin1String(".export")) && name.endsWith(QLatin1String(".part"))),
+                     qPrintable(name));
+    }
+    QCOMPARE(entries(folder), (QStringList{"export.csv", "export_1.csv"}));
+    QCOMPARE(readAll(first), QByteArray("an earlier export"));
+    QCOMPARE(readAll(second), QByteArray("its second file"));
+    QVERIFY(c.writtenFiles().isEmpty());
+    QCOMPARE(dialog.size(), 0);
+    QCOMPARE(console.last().at(0).toString(), QStringLiteral("CSV export was cancelled; no file was written."));
+    QCOMPARE(console.last().at(1).toInt(), 2);
+    for (const QList<QVariant> &call : console)
+        QVERIFY(!call.at(0).toString().startsWith(QStringLiteral("Saved")));
+}
+
+void TestCsvConverter::failureLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the folder takes no file") << "read-only" << "Unable to write into a file";
+    QTest::newRow("a write fails midway") << "disk" << "Unable to write into a file";
+    QTest::newRow("a follow-on file cannot be made") << "folder" << "Unable to write into a file";
+    QTest::newRow("a read fails midway") << "read" << "Unable to read the table data";
+}
+
+// An export that fails leaves nothing half-written: no file of it, the
+// earlier file under its name untouched.
+void TestCsvConverter::failureLeavesNoFile()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    const QString folder = path(QStringLiteral("failure"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = QDir(folder).filePath(QStringLiteral("export.csv"));
+    QVERIFY(!testdb::writeFile(first, "an earlier export").isEmpty());
+    QStringList before{QStringLiteral("export.csv")};
+
+    FakeTableModel m;
+    m.columns = 3;
+    m.names = QStringList{QStringLiteral("t"), QStringLiteral("P")};
+    // About 3 MB of rows.
+    for (int r = 0; r < 60000; ++r)
+        m.rows << Row{QStringLiteral("2024-05-01 10:00:00"), 123456.123456 + r, 0};
+    CsvExportSettings s = baseSettings();
+    s.limitRecordsPerFile = true;
+    s.maxRecordsPerFile = 30000;
+    if (failure == QLatin1String("folder")) {
+        // The second file's name is taken by a folder.
+        QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("export_1.csv"))));
+        before << QStringLiteral("export_1.csv");
+    } else if (failure == QLatin1String("read")) {
+        m.failAtRead = 2;
+    } else if (failure == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into a read-only folder");
+        }
+    }
+    CsvConverter c(first, s, &m);
+    QSignalSpy console(&c, &CsvConverter::consoleMessage);
+    QSignalSpy dialog(&c, &CsvConverter::dialogMessage);
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (failure == QLatin1String("disk")) {
+            limit.reset(new FileSizeLimit(1024 * 1024));
+            QVERIFY(limit->isSet());
+        }
+        QVERIFY(!c.convert());
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(entries(folder), before);
+    QCOMPARE(readAll(first), QByteArray("an earlier export"));
+    QCOMPARE(dialog.size(), 1);
+    QCOMPARE(dialog.first().at(0).toString(), message);
+    for (const QList<QVariant> &call : console)
+        QVERIFY(!call.at(0).toString().startsWith(QStringLiteral("Saved")));
+}
+
+void TestCsvConverter::successReplacesAnEarlierFile()
+{
+    const QString folder = path(QStringLiteral("replace"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = QDir(folder).filePath(QStringLiteral("export.csv"));
+    QVERIFY(!testdb::writeFile(first, "an earlier export, longer than the new one").isEmpty());
+    QVERIFY(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
+    FakeTableModel m;
+    oneParameterGrouped(m, 1.0, 2.0);
+    CsvConverter c(first, baseSettings(), &m);
+    QVERIFY(c.convert());
+    QCOMPARE(readAll(first), QByteArray("DateTime\tU1 [V]\r\n2024-01-31 13:05:07\t1\r\n2024-03-31 02:30:00\t2"));
+    // Owner, group and others as they were.
+    QCOMPARE(QFile::permissions(first) & QFileDevice::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(entries(folder), QStringList{"export.csv"});
+    QCOMPARE(c.writtenFiles(), QStringList{first});
 }
 
 QUORLOG_TEST_MAIN(TestCsvConverter)

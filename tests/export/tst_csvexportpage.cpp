@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -27,6 +29,9 @@ class CountedModel : public MyAbstractTableModel
 {
 public:
     static int alive;
+    // The threads the export set the grouping and read the rows on.
+    static std::atomic<QThread *> groupedOn;
+    static std::atomic<QThread *> readOn;
     CountedModel() { ++alive; }
     ~CountedModel() override { --alive; }
     MyAbstractTableModel *clone() const override { return new CountedModel; }
@@ -36,13 +41,20 @@ public:
     {
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return QVariant();
+        readOn = QThread::currentThread();
         const QVariant cells[] = {QStringLiteral("2024-03-31 02:15:00"), 2.5, 0};
         return cells[index.column()];
     }
     QStringList getColumnNames() const override { return {QStringLiteral("t"), QStringLiteral("P1")}; }
-    void setGroupByDate(bool group) override { groupByDate = group; }
+    void setGroupByDate(bool group) override
+    {
+        groupedOn = QThread::currentThread();
+        groupByDate = group;
+    }
 };
 int CountedModel::alive = 0;
+std::atomic<QThread *> CountedModel::groupedOn{nullptr};
+std::atomic<QThread *> CountedModel::readOn{nullptr};
 
 template <class W>
 W *child(QWidget &page, const char *name)
@@ -413,6 +425,8 @@ void TestCsvExportPage::generateReleasesTheCopy()
     g_framework->tableModel = &session;
     QCOMPARE(CountedModel::alive, 1);
     const QString out = m_dir.filePath(QStringLiteral("counted.csv"));
+    CountedModel::groupedOn = nullptr;
+    CountedModel::readOn = nullptr;
     {
         CSVExportPage page;
         m_prompts->fileAnswers.enqueue(out);
@@ -420,6 +434,10 @@ void TestCsvExportPage::generateReleasesTheCopy()
         QCOMPARE(CountedModel::alive, 1);
     }
     QCOMPARE(readAll(out), QByteArray("DateTime\tP1\r\n2024-03-31 02:15:00\t2,5"));
+    // The copy was set to the grouping on the window's thread, and its rows
+    // were read on another.
+    QCOMPARE(CountedModel::groupedOn.load(), qApp->thread());
+    QVERIFY(CountedModel::readOn.load() && CountedModel::readOn.load() != qApp->thread());
 }
 
 void TestCsvExportPage::generateWithoutTableModel()

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <limits>
+
 #include <memory>
 #include <QTemporaryDir>
 
@@ -25,6 +27,8 @@ private slots:
     void tableWithoutStatement();
     void wideTableStreamsWithoutLoading_data();
     void wideTableStreamsWithoutLoading();
+    void groupedRowsAreTheGroupedStatements_data();
+    void groupedRowsAreTheGroupedStatements();
 
 private:
     // A DataMoxB of `rows` rows: two parameters of instrument "X", flag-like
@@ -192,6 +196,112 @@ void TestTableRowExport::wideTableStreamsWithoutLoading()
     QCOMPARE(m->rowCount(), screen);
     // Only the grouped flag rule hides values (those of their channel's flag 2).
     QCOMPARE(dashes > 0, filtered && grouped);
+}
+
+namespace {
+
+// A cell as text that tells every value and type apart (QVariant's own
+// comparison of doubles is fuzzy).
+QString exactly(const QVariant &v)
+{
+    const QString value = v.userType() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+    return QStringLiteral("%1 %2%3").arg(QLatin1String(v.typeName()), value, v.isNull() ? QStringLiteral(" (null)") : QString());
+}
+
+} // namespace
+
+void TestTableRowExport::groupedRowsAreTheGroupedStatements_data()
+{
+    QTest::addColumn<QList<int>>("parameters");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::newRow("every parameter, every time") << QList<int>() << qint64(0) << qint64(0);
+    QTest::newRow("chosen, in time order, a period") << QList<int>{5, 1, 2, 3, 4} << qint64(-100000)
+                                                     << qint64(4102444800000);
+    QTest::newRow("few of many, through the parameter index") << QList<int>{2, 5} << qint64(0) << qint64(0);
+}
+
+// The grouped export reads the values once and groups them itself: each row
+// and cell (value and type) must be what the grouped statement gives, for
+// values of every kind SQLite may hold.
+void TestTableRowExport::groupedRowsAreTheGroupedStatements()
+{
+    QFETCH(QList<int>, parameters);
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QSqlDatabase db = testdb::open(QStringLiteral("kinds_con"), m_dir.filePath(QStringLiteral("kinds.sqlite")),
+                                   testdb::Sync::Scratch);
+    if (!testdb::tables(db).contains(QStringLiteral("Data"))) {
+        QVERIFY(NarrowFixture::createSchema(db));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (1, 'M', 4)")));
+        // Many parameters without values: a choice of two is a small share.
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                      "INSERT INTO Parameters (id, idDevices, name, unit) SELECT i, 1, 'P' || i, 'V' "
+                                      "FROM n")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) VALUES (?, ?, ?, ?)")));
+        const double inf = std::numeric_limits<double>::infinity();
+        const QVariant null;
+        const QVector<QVariantList> rows{
+            // parameter, value, flag, time
+            {1, 1.5, 0, qint64(1700000000000)},
+            {2, 0.1, 0, qint64(1700000000000)},
+            {2, 0.2, 1, qint64(1700000000000)},
+            {2, 0.3, 2, qint64(1700000000000)}, // three at once: SQLite's order of adding
+            {3, 1e16, 0, qint64(1700000000500)},
+            {3, 1.0, 0, qint64(1700000000500)},
+            {3, -1e16, 0, qint64(1700000000500)},
+            {4, QStringLiteral("abc"), 0, qint64(1700000000999)}, // a text where a number should be
+            {4, QStringLiteral("12x"), QStringLiteral("x"), qint64(1700000001000)},
+            {5, inf, 0, qint64(1700000001000)},
+            {5, -0.0, 0, qint64(1700000002000)},
+            {1, null, 2, qint64(1700000002000)},  // a flag without a value
+            {2, 7.25, null, qint64(1700000002000)}, // a value without a flag
+            {1, null, null, qint64(1700000003000)},
+            {1, 2.5, 0, qint64(-1500)},            // before 1970
+            {2, 3.5, 0, qint64(-86400001)},
+            {1, 4.5, 0, qint64(0)},
+            {5, 5.5, 0, qint64(4102444800123)},    // 2100
+            {5, 6.5, 0, qint64(253402300800000)},  // past 9999: SQLite writes no text
+            {1, 8.5, 0, 1700000004000.5},          // a time that is no integer
+            {2, 9.5, 0, qint64(1700000004000)},
+            {2, 1.0, 0, QStringLiteral("later")},   // a time that is a text
+            {3, 2.0, 0, null},                      // and none
+            {3, 1, 0, qint64(1700000005000)},       // an integer
+            {4, 2, 3, qint64(1700000005000)},
+        };
+        for (const QVariantList &row : rows) {
+            for (const QVariant &v : row)
+                q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+    }
+
+    FiltersCfg filters;
+    filters.selectedParamId = parameters;
+    filters.startDateTime = from;
+    filters.endDateTime = to;
+    TempDatabaseTableModel m(db, filters);
+    m.setGroupByDate(true);
+    m.setLoadAllData(true);
+    QVERIFY(m.rowCount() > 3);
+
+    QVERIFY(m.beginRowExport());
+    MyAbstractTableModel::ExportSection section;
+    int seen = 0;
+    while (m.readRowExport(section, 3) && section.rows > 0) {
+        QCOMPARE(section.columns, m.columnCount());
+        for (int r = 0; r < section.rows; ++r, ++seen) {
+            QVERIFY(seen < m.rowCount());
+            for (int c = 0; c < section.columns; ++c) {
+                const QModelIndex i = m.index(seen, c);
+                QCOMPARE(exactly(section.storedAt(r, c)), exactly(m.data(i, Qt::EditRole)));
+                QCOMPARE(exactly(section.shownAt(r, c)), exactly(m.data(i, Qt::DisplayRole)));
+            }
+        }
+    }
+    m.endRowExport();
+    QCOMPARE(seen, m.rowCount());
 }
 
 QUORLOG_TEST_MAIN(TestTableRowExport)
