@@ -234,12 +234,18 @@ bool ReportViewPage::generateBasicReport(bool noLimit, int queryType)
         return false;
     }
 
+    const bool shown = !currentTable->isHidden();
     currentTable->hide();
     reportModel->setReportOptions(ui->basicReportIntervalMinutes->isChecked(),
                                   ui->basicReportIntervalHourly->isChecked(),
                                   ui->basicReportIntervalDaily->isChecked(),
                                   ui->basicReportIntervalWeekly->isChecked(), ui->basicReportMinutesVal->value());
     reportModel->updateQuery(queryType);
+    if (reportModel->lastRunCancelled()) {
+        // The report shown before stays, as it was shown.
+        currentTable->setHidden(!shown);
+        return false;
+    }
     if (reportModel->rowCount(QModelIndex()) == 0)
         return false;
 
