@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 namespace {
 
@@ -263,6 +264,23 @@ private slots:
             << QStringLiteral("MoxB, application database") << QList<int>{0, 3, 7, 12};
         QTest::newRow("MoxA, application database") << QStringLiteral("MoxA, application database") << QList<int>{0, 2};
         QTest::newRow("MoxB CSV") << QStringLiteral("MoxB CSV") << QList<int>{1, 4, 5};
+    }
+
+    // The texts of the report's and the PDF export's Cancel, in Polish.
+    void textsInPolish()
+    {
+        QTranslator polish;
+        QVERIFY(polish.load(QStringLiteral(QUORLOG_BIN_DIR "/qrlg_pl.qm")));
+        const QList<QPair<const char *, const char *>> texts{
+            {"AbstractReportModel", "Creating the report was cancelled; the report shown stays."},
+            {"PdfConverter", "Laying out the pages"},
+            {"PdfConverter", "Writing the pages"},
+            {"PdfConverter", "Exporting to PDF was cancelled; no file was written."},
+        };
+        for (const auto &t : texts) {
+            const QString translated = polish.translate(t.first, t.second);
+            QVERIFY2(!translated.isEmpty() && translated != QString::fromUtf8(t.second), t.second);
+        }
     }
 
     void sessions()
