@@ -5,6 +5,7 @@
 #include "common/Prompts.h"
 #include "export/PdfConverterDialog.h"
 #include "reports/AbstractReportModel.h"
+#include "reports/ReportTableFit.h"
 #include "support/DbTestUtil.h"
 #include "support/ReportRunWatch.h"
 #include "support/ReportSqlFixtures.h"
@@ -103,6 +104,7 @@ private slots:
     void themeOfSameLightnessRegenerates();
     void withoutReportModel();
     void cancelKeepsTheReportShown();
+    void fitLikeContentsHeaders();
     void themeChangeRemakesTheReport();
 
 private:
@@ -355,7 +357,9 @@ void TestReportViewPage::adjustMode()
     auto *table = child<QTableView>("tableView");
     QHeaderView *header = table->horizontalHeader();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to width"));
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    // The columns fit their contents (between events: see fitLikeContentsHeaders).
+    auto *contents = table->findChild<ReportTableFit *>();
+    QVERIFY(contents && contents->fitsColumns());
     adjust->click();
     QCoreApplication::processEvents();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to contents"));
@@ -384,9 +388,10 @@ void TestReportViewPage::adjustMode()
     QCoreApplication::processEvents();
     check();
 
+    QVERIFY(!contents->fitsColumns());
     adjust->click();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to width"));
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    QVERIFY(contents->fitsColumns());
 }
 
 void TestReportViewPage::pdfDefaultsAndCancel()
@@ -595,7 +600,7 @@ WatchedReport<AbstractReportModel> *TestReportViewPage::realModel()
     const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     for (int id = 1; id <= 3; ++id) {
         reportfixtures::insertParameter(db, id, 1, QStringLiteral("P%1").arg(id));
-        for (int m = 0; m < 180; m += 7)
+        for (int m = 0; m < 600; m += 3)
             reportfixtures::insertSample(db, id, 10.0 * id + m % 11, 0, start + qint64(m) * 60000);
     }
     delete m_page;
@@ -606,6 +611,61 @@ WatchedReport<AbstractReportModel> *TestReportViewPage::realModel()
     g_framework->reportModel = model;
     m_page = new ReportViewPage(nullptr);
     return model;
+}
+
+// The report's table sized between events ends as headers resizing their
+// sections to their contents size it: each column its widest cell or header,
+// each row its tallest cell at those widths; again after the columns were
+// stretched to the view and back.
+void TestReportViewPage::fitLikeContentsHeaders()
+{
+    std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
+    QVERIFY(model);
+    m_page->resize(900, 600);
+    m_page->show();
+    tick(3);
+    child<QRadioButton>("basicReportIntervalMinutes")->setChecked(true);
+    child<QSpinBox>("basicReportMinutesVal")->setValue(5);
+    child<QPushButton>("generateBasicReportButton")->click();
+    auto *table = child<QTableView>("tableView");
+    auto *fit = table->findChild<ReportTableFit *>();
+    QVERIFY(fit);
+    QVERIFY(model->rowCount() > 30);
+    const auto sizes = [table]() {
+        QVector<int> out;
+        for (QHeaderView *h : {table->horizontalHeader(), table->verticalHeader()})
+            for (int i = 0; i < h->count(); ++i)
+                out << h->sectionSize(i);
+        return out;
+    };
+    const auto bySelf = [&]() {
+        while (!fit->isDone())
+            QCoreApplication::processEvents();
+        return sizes();
+    };
+    const auto byHeaders = [&]() {
+        table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        table->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        return sizes();
+    };
+    const QVector<int> fitted = bySelf();
+    // Two-line cells: taller than the form's rows.
+    QVERIFY(table->verticalHeader()->sectionSize(model->rowCount() - 1) > table->verticalHeader()->defaultSectionSize());
+    QCOMPARE(fitted, byHeaders());
+
+    auto *adjust = child<QPushButton>("adjustBasicReportSizeButton");
+    adjust->click();
+    m_page->resize(700, 600);
+    QCoreApplication::processEvents();
+    // Stretched: the columns are the view's, the rows still follow them.
+    const QVector<int> stretched = bySelf();
+    table->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    QCOMPARE(stretched, sizes());
+    adjust->click();
+    QCOMPARE(bySelf(), byHeaders());
+    delete m_page;
+    m_page = nullptr;
+    g_framework->reportModel = nullptr;
 }
 
 // A Cancel of Generate leaves the page as it was: the report shown, its
@@ -622,7 +682,7 @@ void TestReportViewPage::cancelKeepsTheReportShown()
     child<QRadioButton>("basicReportIntervalHourly")->setChecked(true);
     child<QPushButton>("generateBasicReportButton")->click();
     QVERIFY(model->rowsThread && model->rowsThread != QThread::currentThread());
-    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->rowCount(), 10);
     QVERIFY(!table->isHidden());
     adjust->click();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to contents"));
