@@ -320,7 +320,6 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
         margins = QMarginsF(2, 2, 2, 2);
         printer.setPageMargins(margins, QPageLayout::Millimeter);
     }
-    document.documentLayout()->setPaintDevice(&printer);
     const int sourceDpi = defaultDpi();
     const int horizontalMargin = int((2 / 2.54) * sourceDpi);
     const int verticalMargin = int((2 / 2.54) * sourceDpi);
@@ -330,6 +329,11 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
     frame.setTopMargin(verticalMargin);
     frame.setBottomMargin(verticalMargin);
     document.rootFrame()->setFrameFormat(frame);
+    // The layout made only now: while one exists, each change of the
+    // document's formats above passes over every one of its blocks.
+    document.documentLayout()->setPaintDevice(&printer);
+    if (job->stopAsked())
+        return;
     const qreal dpiScaleX = qreal(printer.logicalDpiX()) / sourceDpi;
     const qreal dpiScaleY = qreal(printer.logicalDpiY()) / sourceDpi;
     const QRectF body(0, 0, printer.width(), printer.height());
