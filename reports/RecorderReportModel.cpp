@@ -1,11 +1,8 @@
 #include "reports/RecorderReportModel.h"
 
-#include "app/Framework.h"
-#include "app/MainWindow.h"
 #include "charts/MoxAchart.h"
 #include "charts/MoxBChartModel.h"
 #include "charts/moxbcsvchart.h"
-#include "common/ProgressDialog.h"
 #include "common/Trace.h"
 #include "reports/RaportGenerator.h"
 #include "tables/MyAbstractSqlModelMoxB.h"
@@ -14,10 +11,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QThread>
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <memory>
 
 namespace {
