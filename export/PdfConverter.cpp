@@ -10,18 +10,29 @@
 #include "reports/AbstractReportModel.h"
 #include "tables/MyAbstractTableModel.h"
 
+#include "common/TaskWindow.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFutureWatcher>
+#include <QFutureInterface>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextStream>
 #include <QUrl>
 #include <QtConcurrent>
+
+#include <cstdio>
 
 PdfConverter::PdfConverter(QString fileName, QString title, QString reportStart, QString reportEnd, bool paramColored,
                            bool rowAlternateColored, int lastPlainColumn, QList<int> selectedParamsId,
@@ -52,13 +63,19 @@ PdfConverter::Snapshot PdfConverter::takeSnapshot() const
         return s;
     s.rows = model->rowCount();
     s.columns = model->columnCount();
-    s.cells.reserve(s.rows);
     for (int c = 0; c < s.columns; ++c) {
         s.headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         s.colors << paperColor(c, s.rows);
     }
+    if (const auto *report = qobject_cast<const AbstractReportModel *>(model)) {
+        // The texts the report shows, shared rather than copied: the model
+        // makes a new report by taking new rows, never by changing these.
+        s.cells = report->getReportRows();
+        return s;
+    }
+    s.cells.reserve(s.rows);
     for (int r = 0; r < s.rows; ++r) {
-        QStringList row;
+        QVector<QString> row;
         row.reserve(s.columns);
         for (int c = 0; c < s.columns; ++c)
             row << model->data(model->index(r, c), Qt::DisplayRole).toString();
@@ -89,16 +106,16 @@ QString PdfConverter::paperColor(int column, int rows) const
 QString PdfConverter::buildReportHtml()
 {
     return documentHtml(takeSnapshot(), title, reportStart, reportEnd, paramColored, rowAlternateColored,
-                        lastPlainColumn);
+                        lastPlainColumn, logoLanguage());
 }
 
 QString PdfConverter::documentHtml(const Snapshot &s, const QString &title, const QString &start, const QString &end,
-                                   bool paramColored, bool rowAlternateColored, int lastPlainColumn)
+                                   bool paramColored, bool rowAlternateColored, int lastPlainColumn,
+                                   const QString &language)
 {
     const QString fontSize = fontSizeFor(s.columns);
     // The user's own clock: the moment the file was made.
     const QString created = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString language = currentLanguage().isEmpty() ? QStringLiteral("en") : currentLanguage();
     const QString logo = QStringLiteral(":/reports/logo_report_") + language;
     const QString dateLine = QStringLiteral("</font></h4><p align=left><font color=#0b0b0b face=Arial size=3>");
 
@@ -124,7 +141,7 @@ QString PdfConverter::documentHtml(const Snapshot &s, const QString &title, cons
             out << "<tr bgcolor=" << ShadedRow << " valign=middle>";
         else
             out << "<tr valign=middle>";
-        const QStringList &row = s.cells.at(r);
+        const QVector<QString> &row = s.cells.at(r);
         for (int c = 0; c < s.columns; ++c) {
             QString text = row.value(c).simplified().toHtmlEscaped();
             int bracket = text.indexOf(QLatin1Char('('));
@@ -151,26 +168,222 @@ QString PdfConverter::documentHtml(const Snapshot &s, const QString &title, cons
     return html;
 }
 
-bool PdfConverter::exportWorker(const QString &html, int columns)
+// How the pool task of an export ended.
+enum class PdfOutcome {
+    Written,   // every page is in the temporary file
+    Failed,    // nothing is left of it
+    Cancelled, // nothing is left of it
+};
+
+struct PdfConverter::Job
 {
+    QString html;
+    int columns = 0;
+    QString target;
+    QString temporary; // beside the target, once the pages are written
+    QPointer<ProgressDialog> window;
+    QAtomicInteger<char> stop{0};
+
+    // What the window waits for: the task's end, or a Cancel before the
+    // task began to write. A task that is still laying out its pages then
+    // ends by itself without writing anything.
+    QFutureInterface<void> shown;
+    QMutex mutex;
+    bool writing = false; // a file of the task exists: its end is waited for
+    bool ended = false;   // the window stopped waiting
+    PdfOutcome outcome = PdfOutcome::Failed;
+
+    // GUI thread, the window's Cancel.
+    void cancel()
     {
-        QTextDocument document;
-        document.setHtml(html);
-        QPrinter printer(QPrinter::ScreenResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(fileName);
-        printer.setFullPage(true);
-        printer.setPageOrientation(landscapeFor(columns) ? QPageLayout::Landscape : QPageLayout::Portrait);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        document.setDocumentMargin(0);
-        document.print(&printer);
-        if (printer.printerState() == QPrinter::Error)
-            return false;
+        QMutexLocker lock(&mutex);
+        stop.storeRelease(1);
+        if (writing || ended)
+            return;
+        outcome = PdfOutcome::Cancelled;
+        end();
     }
+    // The task's end (unless the window no longer waits for it).
+    void finish(PdfOutcome how)
+    {
+        QMutexLocker lock(&mutex);
+        if (ended)
+            return;
+        outcome = how;
+        end();
+    }
+    // The task may write a file now: false once the export is cancelled.
+    bool beginWriting()
+    {
+        QMutexLocker lock(&mutex);
+        writing = stop.loadAcquire() == 0;
+        return writing;
+    }
+    bool stopAsked() const { return stop.loadAcquire() != 0; }
+
+private:
+    void end()
+    {
+        ended = true;
+        shown.reportFinished();
+    }
+};
+
+namespace {
+
+// The toolkit's default resolution, which text documents use for their
+// lengths (the screen's logical resolution).
+int defaultDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return 96;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 100;
+}
+
+// A new empty file beside path, named path and six random characters, made
+// with the permissions a new file gets; empty when the folder takes none.
+QString reserveBeside(const QString &path)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString name =
+            path + QStringLiteral(".%1").arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (!QFileInfo::exists(name))
+            return QString();
+    }
+    return QString();
+}
+
+// The whole file takes the chosen name in one step: a file that was there
+// (the user agreed to replace it) is there until then, with its permissions
+// passed on.
+bool moveInPlace(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to))
+        QFile::setPermissions(from, QFile::permissions(to));
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// One page of a document laid out for the printer, with its number, as the
+// toolkit's document printing draws it.
+void printPage(int index, QPainter *painter, const QTextDocument *doc, const QRectF &body,
+               const QPointF &pageNumberPos)
+{
+    painter->save();
+    painter->translate(body.left(), body.top() - (index - 1) * body.height());
+    const QRectF view(0, (index - 1) * body.height(), body.width(), body.height());
+
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    painter->setClipRect(view);
+    ctx.clip = view;
+    // Black on the paper whatever the theme's text colour.
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    layout->draw(painter, ctx);
+
+    if (!pageNumberPos.isNull()) {
+        painter->setClipping(false);
+        painter->setFont(QFont(doc->defaultFont()));
+        const QString pageString = QString::number(index);
+        painter->drawText(qRound(pageNumberPos.x() - painter->fontMetrics().horizontalAdvance(pageString)),
+                          qRound(pageNumberPos.y() + view.top()), pageString);
+    }
+    painter->restore();
+}
+
+} // namespace
+
+void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
+{
+    ProgressDialog::postPhase(job->window, tr("Laying out the pages"), 0);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(job->target);
+    printer.setFullPage(true);
+    printer.setPageOrientation(landscapeFor(job->columns) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+
+    // The pages as the toolkit's printing of a document without a page size
+    // of its own makes them (2 cm margins, the page number at the foot), but
+    // laid out before any file is opened and drawn one page at a time, so
+    // that a Cancel stops it between two pages.
+    QTextDocument document;
+    document.setHtml(job->html);
+    document.setDocumentMargin(0);
+    if (job->stopAsked())
+        return;
+    QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    if (margins.isNull()) {
+        margins = QMarginsF(2, 2, 2, 2);
+        printer.setPageMargins(margins, QPageLayout::Millimeter);
+    }
+    const int sourceDpi = defaultDpi();
+    const int horizontalMargin = int((2 / 2.54) * sourceDpi);
+    const int verticalMargin = int((2 / 2.54) * sourceDpi);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(horizontalMargin);
+    frame.setRightMargin(horizontalMargin);
+    frame.setTopMargin(verticalMargin);
+    frame.setBottomMargin(verticalMargin);
+    document.rootFrame()->setFrameFormat(frame);
+    // The layout made only now: while one exists, each change of the
+    // document's formats above passes over every one of its blocks.
+    document.documentLayout()->setPaintDevice(&printer);
+    if (job->stopAsked())
+        return;
+    const qreal dpiScaleX = qreal(printer.logicalDpiX()) / sourceDpi;
+    const qreal dpiScaleY = qreal(printer.logicalDpiY()) / sourceDpi;
+    const QRectF body(0, 0, printer.width(), printer.height());
+    const QPointF pageNumberPos(body.width() - horizontalMargin * dpiScaleX,
+                                body.height() - verticalMargin * dpiScaleY
+                                    + QFontMetrics(document.defaultFont(), &printer).ascent()
+                                    + 5 * printer.logicalDpiY() / 72.0);
+    document.setPageSize(body.size());
+    const int pages = document.pageCount();
+    if (!job->beginWriting())
+        return;
+
+    job->temporary = reserveBeside(job->target);
+    if (job->temporary.isEmpty()) {
+        job->finish(PdfOutcome::Failed);
+        return;
+    }
+    const auto failed = [&job](PdfOutcome how) {
+        QFile::remove(job->temporary);
+        job->finish(how);
+    };
+    printer.setOutputFileName(job->temporary);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        failed(PdfOutcome::Failed);
+        return;
+    }
+    ProgressDialog::postPhase(job->window, tr("Writing the pages"), pages);
+    for (int page = 1; page <= pages; ++page) {
+        if (job->stopAsked()) {
+            painter.end();
+            failed(PdfOutcome::Cancelled);
+            return;
+        }
+        printPage(page, &painter, &document, body, pageNumberPos);
+        ProgressDialog::postUpdate(job->window, page);
+        if (page < pages && !printer.newPage()) {
+            painter.end();
+            failed(PdfOutcome::Failed);
+            return;
+        }
+    }
+    painter.end();
     // The printer may fail when it closes the file without entering its
     // error state: only a written file counts.
-    const QFileInfo written(fileName);
-    return written.isFile() && written.size() > 0;
+    if (printer.printerState() == QPrinter::Error || QFileInfo(job->temporary).size() <= 0) {
+        failed(PdfOutcome::Failed);
+        return;
+    }
+    job->finish(PdfOutcome::Written);
 }
 
 void PdfConverter::startExport()
@@ -181,26 +394,44 @@ void PdfConverter::startExport()
     timer.start();
     emit consoleMessage(QStringLiteral("PDF export started.."), 0);
 
+    // What the document shows is read here; the task never touches the model.
     const Snapshot snapshot = takeSnapshot();
-    const QString html =
-        documentHtml(snapshot, title, reportStart, reportEnd, paramColored, rowAlternateColored, lastPlainColumn);
+    const auto job = std::make_shared<Job>();
+    job->columns = snapshot.columns;
+    job->target = fileName;
 
     QWidget *window = g_framework ? g_framework->mainWindow.data() : nullptr;
-    QPointer<ProgressDialog> progress = new ProgressDialog(0, tr("Exporting to PDF..."), window, false);
-    QFutureWatcher<bool> watcher;
-    connect(&watcher, &QFutureWatcher<bool>::finished, progress, &QObject::deleteLater);
-    const int columns = snapshot.columns;
-    const QFuture<bool> future = QtConcurrent::run([this, html, columns]() { return exportWorker(html, columns); });
-    watcher.setFuture(future);
-    progress->exec();
-    // However the window ended, the worker still holds this writer: wait for it.
-    watcher.waitForFinished();
-    if (progress) {
-        progress->close();
-        progress->deleteLater();
-    }
+    auto *progress = new ProgressDialog(0, tr("Exporting to PDF..."), window, true);
+    connect(progress, &ProgressDialog::canceled, progress, [job]() { job->cancel(); });
+    job->window = progress;
+    job->shown.reportStarted();
+    const QFuture<void> shown = job->shown.future();
+    const QString language = logoLanguage();
+    QtConcurrent::run([job, snapshot, language, title = title, start = reportStart, end = reportEnd,
+                       colored = paramColored, shaded = rowAlternateColored, plain = lastPlainColumn]() {
+        job->html = documentHtml(snapshot, title, start, end, colored, shaded, plain, language);
+        exportWorker(job);
+    });
+    // The window's thread goes on serving the window while the pages are
+    // made; the window stays until the task has ended or was let go.
+    runTaskWindow(progress, shown);
 
-    if (!future.result()) {
+    PdfOutcome outcome;
+    QString temporary;
+    {
+        QMutexLocker lock(&job->mutex);
+        outcome = job->outcome;
+        temporary = job->temporary;
+    }
+    if (outcome == PdfOutcome::Written && !moveInPlace(temporary, fileName)) {
+        QFile::remove(temporary);
+        outcome = PdfOutcome::Failed;
+    }
+    if (outcome == PdfOutcome::Cancelled) {
+        emit consoleMessage(tr("Exporting to PDF was cancelled; no file was written."), 2);
+        return;
+    }
+    if (outcome == PdfOutcome::Failed) {
         emit consoleMessage(tr("PDF printer state error."), 3);
         return;
     }
@@ -216,4 +447,9 @@ void PdfConverter::startExport()
                                "PDF files was found.")
                                 .arg(QDir::toNativeSeparators(fileName)),
                             2);
+}
+
+QString PdfConverter::logoLanguage()
+{
+    return currentLanguage().isEmpty() ? QStringLiteral("en") : currentLanguage();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Writes the rows of a report model to a PDF file: one HTML document (title,
-// logo, period lines, table) printed on a pool thread while a busy window
-// waits, then handed to the desktop.
+// logo, period lines, table) laid out and printed page by page on a pool
+// thread behind a window with Cancel, under a temporary name beside the
+// chosen one, renamed once whole, then handed to the desktop.
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 class MyAbstractTableModel;
 
@@ -19,7 +22,9 @@ public:
                  MyAbstractTableModel *model, QObject *parent = nullptr);
     ~PdfConverter() override;
 
-    // GUI thread; returns once the file is written (or the write failed).
+    // GUI thread; returns once the file is written, the write failed or the
+    // user cancelled it. Only a whole file is left under the chosen name,
+    // and a file that was there stays as it was unless the new one replaces it.
     void startExport();
 
     // The document of the model as it is now (GUI thread).
@@ -41,7 +46,7 @@ private:
         int rows = 0;
         int columns = 0;
         QStringList headers;
-        QVector<QStringList> cells;
+        QVector<QVector<QString>> cells;
         QStringList colors; // per column, as the report view paints it
     };
     Snapshot takeSnapshot() const;
@@ -49,10 +54,17 @@ private:
     QString paperColor(int column, int rows) const;
     // The grey of every second row when rows are shaded.
     static constexpr const char *ShadedRow = "#e5e5e5";
+    // The language whose logo the document shows (GUI thread).
+    static QString logoLanguage();
+    // Any thread: the language of the logo is given.
     static QString documentHtml(const Snapshot &s, const QString &title, const QString &start, const QString &end,
-                                bool paramColored, bool rowAlternateColored, int lastPlainColumn);
-    // The pool task: prints the document; true when the file was written.
-    bool exportWorker(const QString &html, int columns);
+                                bool paramColored, bool rowAlternateColored, int lastPlainColumn,
+                                const QString &language);
+
+    // One export, shared by its window and its pool task.
+    struct Job;
+    // The pool task: the document, its pages, the file under its temporary name.
+    static void exportWorker(const std::shared_ptr<Job> &job);
 
     MyAbstractTableModel *model;
     QString fileName;

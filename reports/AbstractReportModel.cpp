@@ -51,7 +51,6 @@ AbstractReportModel::AbstractReportModel(QSqlDatabase db, FiltersCfg filtersCfg,
 
 AbstractReportModel::~AbstractReportModel()
 {
-    delete reportQuery;
     TRACE() << "AbstractReportModel destroy";
 }
 
@@ -331,6 +330,11 @@ int twoDigits(const QString &s, int at)
 } // namespace
 
 QString AbstractReportModel::parseDateTime(const QString &text) const
+{
+    return parseDateTime(text, dateTimeFormat);
+}
+
+QString AbstractReportModel::parseDateTime(const QString &text, const QString &dateTimeFormat)
 {
     // Read as UTC from its date and its time, so no daylight-saving gap of
     // the local zone can turn a valid text invalid.

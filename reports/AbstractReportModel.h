@@ -3,12 +3,16 @@
 // selection, grouping, aggregation and interval of the next report, and the
 // report rows built from the statement RaportGenerator writes.
 #include "app/AvailableDevices.h"
+#include "common/ProgressDialog.h"
 #include "database/FiltersCfg.h"
 #include "tables/MyAbstractSqlModel.h"
 
+#include <QAtomicInteger>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -52,16 +56,15 @@ public:
     virtual QString getDeviceName() const;
     virtual QString getReportStartTime() const;
     virtual QString getReportEndTime() const;
-    virtual void loadReportData(int kind);
-    virtual void buildReportRows();
-    virtual void buildMoxBReportRows();
-    virtual void buildMoxAReportRows();
     virtual QList<int> getSelectedParamsId() const;
+    // The last updateQuery was cancelled: the report shown before stays.
+    bool lastRunCancelled() const { return m_lastRunCancelled; }
 
     // Virtual, so the page reaches a recorder model's own version without
     // asking for its class.
     virtual void setReportOptions(bool everyNMinutes, bool hourly, bool daily, bool weekly, int minutes);
     QString parseDateTime(const QString &text) const;
+    static QString parseDateTime(const QString &text, const QString &format);
     static QColor blendColor(const QColor &a, const QColor &b, double f);
     void buildColorTable(int brightness);
     // The theme's palette at its brightness (buildColorTable), each colour
@@ -95,12 +98,64 @@ public:
     static const QStringList darkPalette;
 
 protected:
-    // The statement of the last run; the row builders read it once, forward.
-    QSqlQuery *reportQuery = nullptr;
+    // One run of the report. What the worker needs is taken on the GUI thread
+    // before it starts (the statement builder and the model's fields belong
+    // to that thread); the worker reads the result into it; the GUI thread
+    // then takes the rows over in one step. The worker never touches what
+    // the views read.
+    struct ReportRun
+    {
+        struct Message
+        {
+            bool dialog;
+            QString text;
+            QString title;
+            int icon;
+        };
 
-    // Drops the previous report and its statement before a run; returns the
-    // name of the database's first instrument, which picks the flag rule.
-    QString clearForRun();
+        QElapsedTimer timer;
+        QString statement;
+        int kind = 0;                  // of loadReportData
+        bool failedStatementTold = false; // "Error: SQL Query Failed!" (recorder models)
+        bool skipWhenGone = false;     // nothing read from a file that is gone
+        qint16 aggregation = 0;
+        QList<int> ids;
+        QStringList names;
+        QString dateTimeFormat;
+        int incrementSeconds = 0; // of a wide increment row
+        QAtomicInteger<char> *cancel = nullptr;
+        QPointer<ProgressDialog> window;
+
+        // The worker's.
+        QSqlQuery *query = nullptr; // the result, read once and forward
+        bool cancelled = false;
+        QVector<ReportRow> rows;
+        bool headersMade = false;
+        QStringList headers;
+        QVector<Message> messages;
+
+        bool stopAsked() const { return cancel && cancel->loadRelaxed() != 0; }
+        void console(const QString &text, int icon) { messages.append({false, text, QString(), icon}); }
+        void dialog(const QString &text, const QString &title, int icon) { messages.append({true, text, title, icon}); }
+    };
+
+    // Interval length of the wide increment rows, in minutes (after
+    // prepareQueryFilters: it may ask the statement builder).
+    int wideIncrementMinutes() const;
+    // The name of the database's first instrument, which picks the flag rule.
+    QString firstDeviceName() const;
+    // A run of this model's selection and options (GUI thread).
+    ReportRun newRun() const;
+    // Runs the statement on a worker's own connection behind a window with
+    // Cancel, then shows the rows it made, or, after a Cancel, keeps the
+    // report shown; says what happened.
+    void runReport(ReportRun &run);
+    // The worker's part: the rows of the result by kind (0 and 5 narrow, 3
+    // and 4 wide). They read and write the run alone.
+    virtual void loadReportData(int kind, ReportRun &run) const;
+    virtual void buildReportRows(ReportRun &run) const;
+    void buildMoxBReportRows(ReportRun &run) const;
+    void buildMoxAReportRows(ReportRun &run) const;
 
     avaibleDevices_t deviceType = DEVICE_UNDEFINED;
     FiltersCfg filtersCfg;
@@ -116,7 +171,6 @@ protected:
     QStringList selectedParamsNames;
     QList<int> selectedParamsId;
     QVector<ReportRow> reportRows;
-    ReportRow currentRow;
     qint16 aggregation = 0;
     qint16 grouping = 0;
     qint16 intervalMinutes = 30;
@@ -128,10 +182,13 @@ protected:
     int optMinutes = 0;
 
     // A report time of the result as the rows show it (parseDateTime here).
-    virtual QString reportTimeText(const QString &text) const { return parseDateTime(text); }
+    virtual QString reportTimeText(const ReportRun &run, const QString &text) const
+    {
+        return parseDateTime(text, run.dateTimeFormat);
+    }
     // Rows of a wide recorder result; incrementHeader names the value
     // columns of an increment report "<name> INC" instead of the name alone.
-    void buildWideReportRows(const char *logTag, bool incrementHeader = false);
+    void buildWideReportRows(ReportRun &run, const char *logTag, bool incrementHeader = false) const;
 
 private:
     void construct(avaibleDevices_t type);
@@ -143,7 +200,8 @@ private:
     QList<QColor> paletteRows;
     // The instrument name of each parameter id (those without one left out).
     QHash<int, QString> deviceNamesOf(const QList<int> &ids);
-    // Interval length of the wide increment rows, in minutes.
-    int wideIncrementMinutes() const;
-    QString renderTime(const QString &text, QString *lastRaw, QString *lastRendered) const;
+    QString renderTime(const ReportRun &run, const QString &text, QString *lastRaw, QString *lastRendered) const;
+    // The worker's whole part of a run, on its own connection.
+    void readReport(ReportRun &run) const;
+    bool m_lastRunCancelled = false;
 };

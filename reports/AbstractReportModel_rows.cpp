@@ -4,10 +4,12 @@
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "common/CancelWatch.h"
+#include "common/Connections.h"
 #include "common/ProgressDialog.h"
+#include "common/TaskWindow.h"
 #include "common/Trace.h"
 #include "reports/RaportGenerator.h"
-
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlQuery>
+#include <QtConcurrent>
 
 namespace {
 
@@ -47,75 +50,130 @@ QString twoDecimals(double v)
 
 void AbstractReportModel::updateQuery(int type)
 {
-    QElapsedTimer timer;
-    timer.start();
-    ResetScope reset(this);
-    {
-        ProgressDialog busy(0, tr("Creating report..."), reportWindow(), false);
-        busy.show();
-
-        const QString deviceName = clearForRun();
-        QSqlDatabase db = currentConnection();
-
-        QString statement;
-        int kind = type;
-        switch (deviceType) {
-        case MoxB_FILTERED:
-            prepareQueryFilters(deviceName, type);
-            statement = RaportGenerator::generateQueryMoxB(3, filtersCfg.startDateTime, filtersCfg.endDateTime);
-            kind = 3;
-            break;
-        case MoxA_FILTERED:
-            prepareQueryFilters(deviceName, type);
-            statement = RaportGenerator::generateQueryMoxA(4, filtersCfg.startDateTime, filtersCfg.endDateTime);
-            kind = 4;
-            break;
-        case INTERNAL_DB:
-            prepareQueryFilters(deviceName, type);
-            statement = RaportGenerator::generateQuery(5, filtersCfg.startDateTime, filtersCfg.endDateTime);
-            kind = 5;
-            break;
-        default:
-            prepareQueryFilters(deviceName, type);
-            statement = RaportGenerator::generateQuery(0, 0, 0);
-            break;
-        }
-
-        // Read forward once by the row builder: a year of one-minute buckets
-        // is millions of result rows, never held beside the report rows.
-        reportQuery = new QSqlQuery(db);
-        reportQuery->setForwardOnly(true);
-        if (db.isOpen() && !reportQuery->exec(statement))
-            TRACE() << "Report statement failed:" << reportQuery->lastError().text();
-        busy.close();
-        // Nothing was read from a file that is gone; the session says so.
-        if (!databaseGone())
-            loadReportData(kind);
+    ReportRun run = newRun();
+    const QString deviceName = firstDeviceName();
+    prepareQueryFilters(deviceName, type);
+    // The builder's state is the GUI thread's: the statement is made here.
+    switch (deviceType) {
+    case MoxB_FILTERED:
+        run.statement = RaportGenerator::generateQueryMoxB(3, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        run.kind = 3;
+        break;
+    case MoxA_FILTERED:
+        run.statement = RaportGenerator::generateQueryMoxA(4, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        run.kind = 4;
+        break;
+    case INTERNAL_DB:
+        run.statement = RaportGenerator::generateQuery(5, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        run.kind = 5;
+        break;
+    default:
+        run.statement = RaportGenerator::generateQuery(0, 0, 0);
+        run.kind = type;
+        break;
     }
-    delete reportQuery;
-    reportQuery = nullptr;
-
-    // Only a report that was made is announced.
-    if (!reportRows.isEmpty())
-        emit consoleMessage(tr("Report created in: %1 ms. Number of selected parameters: %2.")
-                                .arg(timer.elapsed())
-                                .arg(selectedParamsId.size()),
-                            1);
+    run.incrementSeconds = wideIncrementMinutes() * 60;
+    // Nothing is read from a file that is gone; the session says so.
+    run.skipWhenGone = true;
+    runReport(run);
 }
 
-QString AbstractReportModel::clearForRun()
+AbstractReportModel::ReportRun AbstractReportModel::newRun() const
 {
-    queryModel->clear();
-    reportRows.clear();
-    currentRow.clear();
-    delete reportQuery;
-    reportQuery = nullptr;
+    ReportRun run;
+    run.timer.start();
+    run.aggregation = aggregation;
+    run.ids = selectedParamsId;
+    run.names = selectedParamsNames;
+    run.dateTimeFormat = dateTimeFormat;
+    return run;
+}
 
+QString AbstractReportModel::firstDeviceName() const
+{
     const QSqlDatabase db = currentConnection();
     QSqlQuery names(db);
     if (db.isOpen() && names.exec(QStringLiteral("SELECT name FROM Devices;")) && names.next())
         return names.value(0).toString();
     return QString();
+}
+
+void AbstractReportModel::runReport(ReportRun &run)
+{
+    // The Framework's flag, as the other tasks of the window; a model
+    // without one (a test) stops its run with a flag of the run's own.
+    QAtomicInteger<char> ownFlag(0);
+    QAtomicInteger<char> *flag = g_framework ? &g_framework->cancelFlag : &ownFlag;
+    flag->storeRelease(0);
+    run.cancel = flag;
+
+    auto *dialog = new ProgressDialog(0, tr("Creating report..."), reportWindow(), true);
+    const QMetaObject::Connection stop = connect(dialog, &ProgressDialog::canceled, dialog, [flag]() {
+        flag->storeRelease(1);
+        // The statement's sort or scan stops at once, not at its next row.
+        CancelWatch::cancel(flag);
+    });
+    run.window = dialog;
+    const QFuture<void> task = QtConcurrent::run([this, &run]() {
+        Connections::TaskScope connections;
+        readReport(run);
+    });
+    // The window's thread goes on serving its painting and input; the rows
+    // shown stay as they are until the worker has ended.
+    runTaskWindow(dialog, task);
+    disconnect(stop);
+    flag->storeRelease(0);
+
+    m_lastRunCancelled = run.cancelled;
+    if (run.cancelled) {
+        emit consoleMessage(tr("Creating the report was cancelled; the report shown stays."), 2);
+        return;
+    }
+    {
+        // One step: the view sees the report before or the report after.
+        ResetScope reset(this);
+        queryModel->clear();
+        reportRows.swap(run.rows);
+        if (run.headersMade)
+            columnTitles = run.headers;
+    }
+    for (const ReportRun::Message &m : qAsConst(run.messages)) {
+        if (m.dialog)
+            emit dialogMessage(m.text, m.title, m.icon);
+        else
+            emit consoleMessage(m.text, m.icon);
+    }
+    // Only a report that was made is announced.
+    if (!reportRows.isEmpty())
+        emit consoleMessage(tr("Report created in: %1 ms. Number of selected parameters: %2.")
+                                .arg(run.timer.elapsed())
+                                .arg(run.ids.size()),
+                            1);
+}
+
+void AbstractReportModel::readReport(ReportRun &run) const
+{
+    QSqlDatabase db = currentConnection();
+    const CancelWatch watch(db, run.cancel, CancelWatch::Stop::AtOnce);
+    // Read forward once by the row builder: a year of one-minute buckets is
+    // millions of result rows, never held beside the report rows.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    run.query = &query;
+    const bool executed = db.isOpen() && !run.statement.isEmpty() && query.exec(run.statement);
+    if (!executed)
+        TRACE() << "Report statement failed:" << query.lastError().text();
+    if (!executed && run.stopAsked()) {
+        run.cancelled = true;
+    } else if (!executed && run.failedStatementTold) {
+        run.console(tr("Error: SQL Query Failed!"), 3);
+    } else if (!run.skipWhenGone || !databaseGone()) {
+        loadReportData(run.kind, run);
+        // A read the Cancel broke off ends the result early: no report.
+        if (run.stopAsked() && query.lastError().isValid())
+            run.cancelled = true;
+    }
+    run.query = nullptr;
 }
 
 void AbstractReportModel::prepareQueryFilters(const QString &deviceName, int type)
@@ -134,61 +192,66 @@ void AbstractReportModel::prepareQueryFilters(const QString &deviceName, int typ
         RaportGenerator::setGroupingType(grouping, intervalMinutes, aggregation, 4);
 }
 
-void AbstractReportModel::loadReportData(int kind)
+void AbstractReportModel::loadReportData(int kind, ReportRun &run) const
 {
     switch (kind) {
     case 0:
     case 5:
-        buildReportRows();
+        buildReportRows(run);
         break;
     case 3:
-        buildMoxBReportRows();
+        buildMoxBReportRows(run);
         break;
     case 4:
-        buildMoxAReportRows();
+        buildMoxAReportRows(run);
         break;
     default:
         break;
     }
 }
 
-QString AbstractReportModel::renderTime(const QString &text, QString *lastRaw, QString *lastRendered) const
+QString AbstractReportModel::renderTime(const ReportRun &run, const QString &text, QString *lastRaw,
+                                        QString *lastRendered) const
 {
     // Neighbouring rows share their times: parse each text once.
     if (text != *lastRaw) {
         *lastRaw = text;
-        *lastRendered = reportTimeText(text);
+        *lastRendered = reportTimeText(run, text);
     }
     return *lastRendered;
 }
 
-void AbstractReportModel::buildReportRows()
+void AbstractReportModel::buildReportRows(ReportRun &run) const
 {
+    QVector<ReportRow> &reportRows = run.rows;
     reportRows.clear();
-    currentRow.clear();
-    ProgressDialog progress(0, tr("Loading data..."), reportWindow(), false);
-    progress.show();
+    ProgressDialog::postPhase(run.window, tr("Loading data..."), 0);
 
-    QSqlQuery *q = reportQuery;
+    QSqlQuery *q = run.query;
     bool have = q && q->isActive() && q->next();
     if (!have) {
         const QString error = q ? q->lastError().text() : QString();
-        emit consoleMessage(tr("Error during loading records!") + QLatin1Char(' ') + error, 3);
-        emit dialogMessage(tr("Error during loading records!"), tr("Error"), 3);
+        run.console(tr("Error during loading records!") + QLatin1Char(' ') + error, 3);
+        run.dialog(tr("Error during loading records!"), tr("Error"), 3);
         return;
     }
 
     // Each value goes to the column of its parameter, whatever the order of
     // the selection and of the rows.
-    const int n = selectedParamsId.size();
+    const int n = run.ids.size();
     QHash<int, QVector<int>> columnsOf;
     for (int j = 0; j < n; ++j)
-        columnsOf[selectedParamsId.at(j)].append(2 + j);
+        columnsOf[run.ids.at(j)].append(2 + j);
 
-    const bool increment = aggregation == 3;
+    const bool increment = run.aggregation == 3;
     QString startRaw, startLast, startRendered, endLast, endRendered;
+    ReportRow currentRow;
     bool open = false;
     while (have) {
+        if (run.stopAsked()) {
+            run.cancelled = true;
+            return;
+        }
         const QString rowStart = q->value(0).toString();
         const QString rowEnd = q->value(1).toString();
         const int id = q->value(2).toInt();
@@ -197,8 +260,8 @@ void AbstractReportModel::buildReportRows()
             if (open)
                 reportRows.append(currentRow);
             currentRow = ReportRow(2 + n, kMissing);
-            currentRow[0] = renderTime(rowStart, &startLast, &startRendered);
-            currentRow[1] = renderTime(rowEnd, &endLast, &endRendered);
+            currentRow[0] = renderTime(run, rowStart, &startLast, &startRendered);
+            currentRow[1] = renderTime(run, rowEnd, &endLast, &endRendered);
             startRaw = rowStart;
             open = true;
         }
@@ -225,24 +288,25 @@ void AbstractReportModel::buildReportRows()
     }
     if (open)
         reportRows.append(currentRow);
-    currentRow.clear();
 
     static const char *const suffixes[] = {QT_TR_NOOP(" MIN"), QT_TR_NOOP(" AVG"), QT_TR_NOOP(" MAX"),
                                            QT_TR_NOOP(" INC")};
+    const int aggregation = run.aggregation;
     const QString suffix = aggregation >= 0 && aggregation <= 3 ? tr(suffixes[aggregation]) : QString();
-    columnTitles = QStringList{tr("Start date"), tr("End date")};
-    for (const QString &name : selectedParamsNames)
-        columnTitles << name + QLatin1Char('\n') + suffix;
+    run.headers = QStringList{tr("Start date"), tr("End date")};
+    for (const QString &name : qAsConst(run.names))
+        run.headers << name + QLatin1Char('\n') + suffix;
+    run.headersMade = true;
 }
 
-void AbstractReportModel::buildMoxBReportRows()
+void AbstractReportModel::buildMoxBReportRows(ReportRun &run) const
 {
-    buildWideReportRows("[MoxBReportModel]");
+    buildWideReportRows(run, "[MoxBReportModel]");
 }
 
-void AbstractReportModel::buildMoxAReportRows()
+void AbstractReportModel::buildMoxAReportRows(ReportRun &run) const
 {
-    buildWideReportRows("[MoxAReportModel]");
+    buildWideReportRows(run, "[MoxAReportModel]");
 }
 
 int AbstractReportModel::wideIncrementMinutes() const
@@ -259,32 +323,32 @@ int AbstractReportModel::wideIncrementMinutes() const
     return qMax(1, RaportGenerator::intervalMinutes());
 }
 
-void AbstractReportModel::buildWideReportRows(const char *logTag, bool incrementHeader)
+void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag, bool incrementHeader) const
 {
-    ProgressDialog progress(0, tr("Loading data..."), reportWindow(), false);
-    progress.show();
+    ProgressDialog::postPhase(run.window, tr("Loading data..."), 0);
 
-    QSqlQuery *q = reportQuery;
+    QSqlQuery *q = run.query;
     bool have = q && q->isActive() && q->next();
     if (!have) {
         TRACE() << logTag << "no rows:" << (q ? q->lastError().text() : QString());
-        emit consoleMessage(tr("Error: No records found!"), 3);
+        run.console(tr("Error: No records found!"), 3);
         return;
     }
+    QVector<ReportRow> &reportRows = run.rows;
     reportRows.clear();
-    currentRow.clear();
-    if (selectedParamsNames.isEmpty()) {
-        emit consoleMessage(tr("Error: No parameters selected!"), 3);
+    if (run.names.isEmpty()) {
+        run.console(tr("Error: No parameters selected!"), 3);
         return;
     }
 
     static const QRegularExpression unit(QStringLiteral("\\s*\\[.*\\]\\s*"));
     QStringList names;
-    for (QString name : selectedParamsNames)
+    for (QString name : qAsConst(run.names))
         names << name.remove(unit);
     const int n = names.size();
+    const int aggregation = run.aggregation;
     const bool increment = aggregation == 3;
-    const int incrementSeconds = wideIncrementMinutes() * 60;
+    const int incrementSeconds = run.incrementSeconds;
 
     // The result's columns are read by position: the driver strips '"' from
     // the names it reports. Aggregates: Start, End, one column per name;
@@ -299,11 +363,15 @@ void AbstractReportModel::buildWideReportRows(const char *logTag, bool increment
     };
     QString startLast, startRendered, endLast, endRendered;
     while (have) {
+        if (run.stopAsked()) {
+            run.cancelled = true;
+            return;
+        }
         ReportRow row(2 + n, kMissing);
         if (increment) {
-            const QString start = renderTime(q->value(0).toString(), &startLast, &startRendered);
+            const QString start = renderTime(run, q->value(0).toString(), &startLast, &startRendered);
             row[0] = start;
-            const QDateTime from = utcDateTime(start, dateTimeFormat);
+            const QDateTime from = utcDateTime(start, run.dateTimeFormat);
             if (from.isValid())
                 row[1] = from.addSecs(incrementSeconds - 1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             QVector<QVariant> last(n);
@@ -319,8 +387,8 @@ void AbstractReportModel::buildWideReportRows(const char *logTag, bool increment
                 have = q->next();
             }
         } else {
-            row[0] = renderTime(q->value(0).toString(), &startLast, &startRendered);
-            row[1] = renderTime(q->value(1).toString(), &endLast, &endRendered);
+            row[0] = renderTime(run, q->value(0).toString(), &startLast, &startRendered);
+            row[1] = renderTime(run, q->value(1).toString(), &endLast, &endRendered);
             for (int c = 0; c < n; ++c) {
                 double v = 0;
                 if (number(q->value(2 + c), &v))
@@ -334,10 +402,11 @@ void AbstractReportModel::buildWideReportRows(const char *logTag, bool increment
     static const char *const suffixes[] = {QT_TR_NOOP("MIN"), QT_TR_NOOP("AVG"), QT_TR_NOOP("MAX"),
                                            QT_TR_NOOP("INC")};
     const int last = incrementHeader ? 3 : 2;
-    columnTitles = QStringList{tr("Start Time"), tr("End Time")};
-    for (const QString &name : selectedParamsNames)
-        columnTitles << (aggregation >= 0 && aggregation <= last ? name + QLatin1Char(' ') + tr(suffixes[aggregation])
-                                                                 : name);
+    run.headers = QStringList{tr("Start Time"), tr("End Time")};
+    for (const QString &name : qAsConst(run.names))
+        run.headers << (aggregation >= 0 && aggregation <= last ? name + QLatin1Char(' ') + tr(suffixes[aggregation])
+                                                                : name);
+    run.headersMade = true;
     TRACE() << logTag << "report rows:" << reportRows.size();
 }
 

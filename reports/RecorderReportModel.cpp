@@ -1,11 +1,8 @@
 #include "reports/RecorderReportModel.h"
 
-#include "app/Framework.h"
-#include "app/MainWindow.h"
 #include "charts/MoxAchart.h"
 #include "charts/MoxBChartModel.h"
 #include "charts/moxbcsvchart.h"
-#include "common/ProgressDialog.h"
 #include "common/Trace.h"
 #include "reports/RaportGenerator.h"
 #include "tables/MyAbstractSqlModelMoxB.h"
@@ -14,10 +11,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QThread>
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -129,61 +124,37 @@ void RecorderReportModel::prepareQueryFilters(const QString &deviceName, int typ
 void RecorderReportModel::updateQuery(int type)
 {
     TRACE() << m_kind.tag << "updateQuery() called with type:" << type;
-    QElapsedTimer timer;
-    timer.start();
-    ResetScope reset(this);
-    {
-        ProgressDialog busy(0, AbstractReportModel::tr("Creating report..."),
-                            g_framework ? g_framework->mainWindow.data() : nullptr, false);
-        busy.show();
+    ReportRun run = newRun();
+    prepareQueryFilters(firstDeviceName(), type);
+    // The builder's state is the GUI thread's: the statement is made here.
+    run.statement = reportStatement();
+    TRACE() << "[SQL] Executing" << m_kind.family << "Query:" << run.statement;
+    run.kind = type;
+    run.failedStatementTold = true;
+    run.incrementSeconds = wideIncrementMinutes() * 60;
+    runReport(run);
+}
 
-        const QString deviceName = clearForRun();
-        QSqlDatabase db = currentConnection();
-        prepareQueryFilters(deviceName, type);
-        const QString statement = reportStatement();
-        TRACE() << "[SQL] Executing" << m_kind.family << "Query:" << statement;
-
-        reportQuery = new QSqlQuery(db);
-        reportQuery->setForwardOnly(true);
-        if (statement.isEmpty() || !reportQuery->exec(statement)) {
-            TRACE() << "[SQL] Query Error:" << reportQuery->lastError().text();
-            emit consoleMessage(AbstractReportModel::tr("Error: SQL Query Failed!"), 3);
-        } else {
-            busy.close();
-            if (type == 0) {
-                // The row builder reports a result without rows.
-                loadReportData(type);
-            } else if (!reportQuery->next()) {
-                TRACE() << m_kind.tag << "ERROR: No records found!";
-                emit consoleMessage(AbstractReportModel::tr("Error: No records found!"), 3);
-            }
-        }
+void RecorderReportModel::loadReportData(int kind, ReportRun &run) const
+{
+    if (kind == 0) {
+        // The row builder reports a result without rows.
+        buildReportRows(run);
+    } else if (!run.query->next()) {
+        TRACE() << m_kind.tag << "ERROR: No records found!";
+        run.console(AbstractReportModel::tr("Error: No records found!"), 3);
     }
-    delete reportQuery;
-    reportQuery = nullptr;
-
-    if (!reportRows.isEmpty())
-        emit consoleMessage(AbstractReportModel::tr("Report created in: %1 ms. Number of selected parameters: %2.")
-                                .arg(timer.elapsed())
-                                .arg(selectedParamsId.size()),
-                            1);
 }
 
-void RecorderReportModel::loadReportData(int kind)
+void RecorderReportModel::buildReportRows(ReportRun &run) const
 {
-    if (kind == 0)
-        buildReportRows();
-}
-
-void RecorderReportModel::buildReportRows()
-{
-    reportRows.clear();
-    buildWideReportRows(m_kind.tag, m_kind.incrementHeader);
-    if (reportRows.isEmpty())
+    run.rows.clear();
+    buildWideReportRows(run, m_kind.tag, m_kind.incrementHeader);
+    if (run.rows.isEmpty())
         TRACE() << m_kind.tag << "Model nie zawiera żadnych danych.";
 }
 
-QString RecorderReportModel::convertDate(const QString &text) const
+QString RecorderReportModel::convertDate(const QString &text)
 {
     TRACE() << "Converting date:" << text;
     // Date and time read apart and kept as UTC wall-clock: read as local

@@ -22,14 +22,14 @@ public:
     void setParamFullName(int index, const QString &name) override;
     void prepareCombinedParamsList() override;
     void updateQuery(int type) override;
-    void loadReportData(int kind) override;
-    void buildReportRows() override;
+    void loadReportData(int kind, ReportRun &run) const override;
+    void buildReportRows(ReportRun &run) const override;
 
     // The data table's column behind a display name; empty when unknown.
     QString columnOf(const QString &displayName) const { return m_columnOf.value(displayName); }
     // A report time "yyyy-MM-dd HH:mm:ss" written again as it reads: the
     // recorder's clock is kept, no zone applies. Empty when unreadable.
-    QString convertDate(const QString &text) const;
+    static QString convertDate(const QString &text);
 
     // What a member of the family changes.
     struct Kind
@@ -56,7 +56,7 @@ protected:
 
 private:
     void prepareQueryFilters(const QString &deviceName, int type);
-    QString reportTimeText(const QString &text) const override { return convertDate(text); }
+    QString reportTimeText(const ReportRun &, const QString &text) const override { return convertDate(text); }
 
     const Kind &m_kind;
     QMap<QString, QString> m_columnOf;

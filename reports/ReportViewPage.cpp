@@ -9,6 +9,7 @@
 #include "export/PdfConverter.h"
 #include "export/PdfConverterDialog.h"
 #include "reports/AbstractReportModel.h"
+#include "reports/ReportTableFit.h"
 #include "tables/ui/ColumnsToWidth.h"
 #include "ui_ReportViewPage.h"
 
@@ -55,6 +56,7 @@ ReportViewPage::ReportViewPage(QWidget *parent)
     }
     selectAll = true;
     ui->tabWidget->setCurrentIndex(0);
+    basicTableFit = new ReportTableFit(ui->tableView);
     on_tabWidget_tabBarClicked(0);
     fillParameterList(ui->basicReportParametersSelectionList);
     fillParameterList(ui->energyReportParametersSelectionList);
@@ -234,12 +236,18 @@ bool ReportViewPage::generateBasicReport(bool noLimit, int queryType)
         return false;
     }
 
+    const bool shown = !currentTable->isHidden();
     currentTable->hide();
     reportModel->setReportOptions(ui->basicReportIntervalMinutes->isChecked(),
                                   ui->basicReportIntervalHourly->isChecked(),
                                   ui->basicReportIntervalDaily->isChecked(),
                                   ui->basicReportIntervalWeekly->isChecked(), ui->basicReportMinutesVal->value());
     reportModel->updateQuery(queryType);
+    if (reportModel->lastRunCancelled()) {
+        // The report shown before stays, as it was shown.
+        currentTable->setHidden(!shown);
+        return false;
+    }
     if (reportModel->rowCount(QModelIndex()) == 0)
         return false;
 
@@ -247,7 +255,10 @@ bool ReportViewPage::generateBasicReport(bool noLimit, int queryType)
     if (currentTable->model() != reportModel)
         currentTable->setModel(reportModel);
     currentTable->setSortingEnabled(false);
-    currentTable->resizeColumnsToContents();
+    if (currentTable == ui->tableView)
+        basicTableFit->refit();
+    else
+        currentTable->resizeColumnsToContents();
     return true;
 }
 
@@ -258,7 +269,9 @@ void ReportViewPage::on_generateBasicReportButton_clicked()
     basicAdjustMode = false;
     ui->adjustBasicReportSizeButton->setEnabled(true);
     ui->exportBasicReportToPdfButton->setEnabled(true);
-    currentTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each row as tall as its contents (the basic table's fit sizes them).
+    if (currentTable != ui->tableView)
+        currentTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     applyAdjustMode(basicAdjustMode);
 }
 
@@ -271,15 +284,22 @@ void ReportViewPage::applyAdjustMode(bool adjust)
     ColumnsToWidth *fit = currentTable->findChild<ColumnsToWidth *>();
     if (!fit)
         fit = new ColumnsToWidth(currentTable);
+    // The basic table's columns fit their contents between events.
+    ReportTableFit *contents = currentTable == ui->tableView ? basicTableFit : nullptr;
     if (adjust) {
         currentAdjustButton->setText(tr("Adjust to contents"));
         currentAdjustButton->setIcon(QIcon(IconDir + QStringLiteral("adjustToContents.svg")));
+        if (contents)
+            contents->setFitColumns(false);
         fit->setEnabled(true);
     } else {
         currentAdjustButton->setText(tr("Adjust to width"));
         currentAdjustButton->setIcon(QIcon(IconDir + QStringLiteral("adjustToWidth.svg")));
         fit->setEnabled(false);
-        currentTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        if (contents)
+            contents->setFitColumns(true);
+        else
+            currentTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     setIcons(false);
 }

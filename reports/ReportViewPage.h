@@ -11,6 +11,7 @@ class QListWidget;
 class QPushButton;
 class QSettings;
 class QTableView;
+class ReportTableFit;
 class QDate;
 class QDateTime;
 
@@ -99,6 +100,8 @@ private:
     qint16 selectedParamCount = 0;
     QListWidget *currentParamList = nullptr;
     QTableView *currentTable = nullptr;
+    // The basic report's table, sized to its contents between events.
+    ReportTableFit *basicTableFit = nullptr;
     QPushButton *currentAdjustButton = nullptr;
     // The tariff store; entry i of every list belongs to tariff i.
     QStringList tariffsNames;

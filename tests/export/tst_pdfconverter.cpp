@@ -7,6 +7,8 @@
 #include "tables/MyAbstractTableModel.h"
 
 #include <QColor>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
+#include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThreadPool>
 
 namespace {
 
@@ -61,6 +68,53 @@ private:
     int m_columns;
 };
 
+// Watches the export's progress window from the window's thread: the phases
+// and values it showed, and a click on its Cancel at the first sight of a
+// phase (at a value of at least `value`).
+class WindowWatch : public QObject
+{
+public:
+    WindowWatch(const QString &cancelIn = QString(), int value = 0)
+        : m_cancelIn(cancelIn)
+        , m_value(value)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &WindowWatch::turn);
+        m_timer.start(5);
+    }
+
+    QStringList phases;      // in the order shown
+    QList<int> valuesWriting; // the values shown while writing pages
+    int maximumWriting = -1;
+    bool clicked = false;
+
+private:
+    void turn()
+    {
+        QProgressDialog *window = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible())
+                window = p;
+        if (!window)
+            return;
+        const QString phase = window->labelText().section(QLatin1Char('\n'), -1);
+        if (phases.isEmpty() || phases.last() != phase)
+            phases << phase;
+        if (phase == QLatin1String("Writing the pages")) {
+            valuesWriting << window->value();
+            maximumWriting = window->maximum();
+        }
+        if (!clicked && !m_cancelIn.isEmpty() && phase == m_cancelIn && window->value() >= m_value)
+            if (QPushButton *cancel = window->findChild<QPushButton *>()) {
+                cancel->click();
+                clicked = true;
+            }
+    }
+
+    QTimer m_timer;
+    QString m_cancelIn;
+    int m_value;
+};
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -86,6 +140,10 @@ private slots:
     void emptyFileName();
     void cellsEscaped();
     void waitsWhenWindowClosesEarly();
+    void writesPagesWhileWindowServes();
+    void cancelLeavesNoFile_data();
+    void cancelLeavesNoFile();
+    void replacesFileWhenWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -299,6 +357,113 @@ void TestPdfConverter::waitsWhenWindowClosesEarly()
     QVERIFY(QFileInfo(path).size() > 0);
     QCOMPARE(prompts.openedUrls.size(), 1);
     QVERIFY(run(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("Pages:")));
+}
+
+// The pages are laid out and written while the window's thread serves the
+// window: it shows each phase and the count of pages written as it grows.
+void TestPdfConverter::writesPagesWhileWindowServes()
+{
+    TableModel model(300, 22);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("served.pdf"));
+    ScriptedPrompts prompts;
+    WindowWatch watch;
+    {
+        PdfConverter writer(path, QStringLiteral("Served"), QString(), QString(), true, true, 1, {}, &model);
+        writer.startExport();
+    }
+    QCOMPARE(watch.phases.mid(watch.phases.indexOf(QStringLiteral("Laying out the pages"))).mid(0, 2),
+             (QStringList{QStringLiteral("Laying out the pages"), QStringLiteral("Writing the pages")}));
+    QVERIFY(!watch.valuesWriting.isEmpty());
+    // Seen part way: the pages were written while the window turned.
+    QVERIFY2(std::any_of(watch.valuesWriting.cbegin(), watch.valuesWriting.cend(),
+                         [&watch](int v) { return v >= 0 && v < watch.maximumWriting; }),
+             qPrintable(QStringLiteral("values %1 of %2").arg(watch.valuesWriting.size()).arg(watch.maximumWriting)));
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QStringLiteral("Pages:           %1").arg(watch.maximumWriting)), qPrintable(info));
+    // The whole file under its name, nothing else beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("served.pdf")});
+}
+
+// A Cancel while the pages are laid out or written leaves no file: neither
+// under the chosen name nor a temporary one; a file that was there stays as
+// it was; nothing is opened, and the console says so.
+void TestPdfConverter::cancelLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("laying out") << "Laying out the pages" << 0 << false;
+    QTest::newRow("laying out, a file there") << "Laying out the pages" << 0 << true;
+    QTest::newRow("writing") << "Writing the pages" << 2 << false;
+    QTest::newRow("writing, a file there") << "Writing the pages" << 2 << true;
+}
+
+void TestPdfConverter::cancelLeavesNoFile()
+{
+    QFETCH(QString, phase);
+    QFETCH(int, value);
+    QFETCH(bool, existing);
+    TableModel model(400, 22);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    if (existing) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ScriptedPrompts prompts;
+    WindowWatch watch(phase, value);
+    QStringList lines;
+    {
+        PdfConverter writer(path, QStringLiteral("Cancelled"), QString(), QString(), true, true, 1, {}, &model);
+        QSignalSpy console(&writer, &PdfConverter::consoleMessage);
+        writer.startExport();
+        for (const QList<QVariant> &c : console)
+            lines << QStringLiteral("%1 %2").arg(c.at(1).toInt()).arg(c.at(0).toString());
+    }
+    QVERIFY(watch.clicked);
+    const auto check = [&]() {
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (!existing)
+            return files.isEmpty() ? QString() : files.join(QLatin1Char(' '));
+        QFile file(path);
+        if (files != QStringList{QStringLiteral("report.pdf")} || !file.open(QIODevice::ReadOnly)
+            || file.readAll() != "keep me")
+            return QStringLiteral("the file there changed: ") + files.join(QLatin1Char(' '));
+        return QString();
+    };
+    QVERIFY2(check().isEmpty(), qPrintable(check()));
+    QCOMPARE(lines, (QStringList{QStringLiteral("0 PDF export started.."),
+                                 QStringLiteral("2 Exporting to PDF was cancelled; no file was written.")}));
+    QVERIFY(prompts.openedUrls.isEmpty());
+    // A task let go while it laid the pages out ends without writing.
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY2(check().isEmpty(), qPrintable(check()));
+}
+
+// A file that was there is replaced only by a whole one, which keeps its
+// permissions.
+void TestPdfConverter::replacesFileWhenWhole()
+{
+    TableModel model(3, 4);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("again.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old report");
+    file.close();
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, permissions));
+    ScriptedPrompts prompts;
+    PdfConverter writer(path, QStringLiteral("Again"), QString(), QString(), true, true, 1, {}, &model);
+    writer.startExport();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(4), QByteArray("%PDF"));
+    // Owner, group and others (the "user" bits repeat the owner's for the caller).
+    QCOMPARE(QFile::permissions(path) & QFile::Permissions(0x7077), permissions);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("again.pdf")});
+    QCOMPARE(prompts.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
 }
 
 QUORLOG_TEST_MAIN(TestPdfConverter)

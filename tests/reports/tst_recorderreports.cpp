@@ -3,11 +3,13 @@
 #include "reports/RecorderReportModel.h"
 #include "support/DbTestUtil.h"
 #include "support/RecorderTableFixture.h"
+#include "support/ReportRunWatch.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -367,6 +369,59 @@ private slots:
         QCOMPARE(console.count(), 1);
         QCOMPARE(console.first().at(0).toString(), QStringLiteral("Error: SQL Query Failed!"));
         QCOMPARE(console.first().at(1).toInt(), 3);
+    }
+
+    // Read on a worker; a Cancel while the rows are read keeps the report shown.
+    void cancelKeepsTheReport_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("MoxB archive") << "Data";
+        QTest::newRow("MoxA CSV") << "DataMoxA";
+    }
+
+    void cancelKeepsTheReport()
+    {
+        QFETCH(QString, table);
+        const QString name = QStringLiteral("cancel_%1").arg(++m_serial);
+        QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+        QVERIFY(rectable::write(db, table, kColumns, rowsOf(samples())));
+        std::unique_ptr<AbstractReportModel> owner;
+        if (table == QLatin1String("Data"))
+            owner.reset(new WatchedReport<moxbreportmodel>(db, MoxB, nullptr));
+        else
+            owner.reset(new WatchedReport<MoxAreport>(db, MoxA, nullptr));
+        AbstractReportModel &model = *owner;
+        ReportWatch &watch = *dynamic_cast<ReportWatch *>(owner.get());
+
+        selectAll(model);
+        model.setGroupingType(0);
+        model.setIntervalMinutes(20);
+        model.setAggregationType(2);
+        model.setReportOptions(true, false, false, false, 20);
+        model.updateQuery(0);
+        QVERIFY(watch.rowsThread && watch.rowsThread != QThread::currentThread());
+        QVERIFY(watch.windowTurned);
+        QCOMPARE(watch.rowsShownMeanwhile, 0);
+        const QVector<QVector<QString>> rows = model.getReportRows();
+        const QStringList headers = model.getHeaders();
+        QCOMPARE(rows, expectedReport(samples(), 2, 20));
+
+        QSignalSpy console(&model, SIGNAL(consoleMessage(QString, int)));
+        model.setAggregationType(3);
+        watch.cancelWhileReading = true;
+        model.updateQuery(0);
+        QVERIFY(model.lastRunCancelled());
+        QCOMPARE(watch.rowsShownMeanwhile, rows.size());
+        QCOMPARE(model.getReportRows(), rows);
+        QCOMPARE(model.getHeaders(), headers);
+        QCOMPARE(console.count(), 1);
+        QCOMPARE(console.first().at(0).toString(),
+                 QStringLiteral("Creating the report was cancelled; the report shown stays."));
+
+        watch.cancelWhileReading = false;
+        model.updateQuery(0);
+        QVERIFY(!model.lastRunCancelled());
+        QCOMPARE(model.getReportRows(), expectedReport(samples(), 3, 20));
     }
 
     void otherTypeBuildsNoRows()

@@ -3,12 +3,14 @@
 #include "common/Connections.h"
 #include "reports/RaportGenerator.h"
 #include "support/DbTestUtil.h"
+#include "support/ReportRunWatch.h"
 #include "support/ReportSqlFixtures.h"
 #include "support/TestMain.h"
 #include "support/TimeTestUtil.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTemporaryDir>
 
 using namespace reportfixtures;
@@ -79,6 +81,9 @@ private slots:
     void narrowWorkedExample();
     void selectionOrderKeepsColumns();
     void emptyResult();
+    void runsOffTheWindowThread();
+    void cancelKeepsTheReport_data();
+    void cancelKeepsTheReport();
     void applicationDatabasePeriod();
     void applicationDatabaseFlags_data();
     void applicationDatabaseFlags();
@@ -100,6 +105,7 @@ private:
     QSqlDatabase narrowDb();
     QSqlDatabase wideDb(const QString &table);
     AbstractReportModel *runNarrow(const QList<int> &listIndexes, int aggregation);
+    static void select(AbstractReportModel &model, const QList<int> &listIndexes, int aggregation);
 
     QTemporaryDir m_dir;
     int m_serial = 0;
@@ -142,20 +148,25 @@ QSqlDatabase TestReportModel::narrowDb()
     return db;
 }
 
+void TestReportModel::select(AbstractReportModel &model, const QList<int> &listIndexes, int aggregation)
+{
+    model.setGroupingType(0);
+    model.setIntervalMinutes(15);
+    model.setAggregationType(aggregation);
+    model.setReportOptions(true, false, false, false, 15);
+    model.clearSelectedParams();
+    const QStringList names = model.getParametersFullName();
+    for (int i = 0; i < names.size(); ++i)
+        model.setParamFullName(i, names.at(i));
+    for (int i : listIndexes)
+        model.appendReportParam(i);
+}
+
 AbstractReportModel *TestReportModel::runNarrow(const QList<int> &listIndexes, int aggregation)
 {
     QSqlDatabase db = narrowDb();
     auto *model = new AbstractReportModel(db, ZelB, nullptr);
-    model->setGroupingType(0);
-    model->setIntervalMinutes(15);
-    model->setAggregationType(aggregation);
-    model->setReportOptions(true, false, false, false, 15);
-    model->clearSelectedParams();
-    const QStringList names = model->getParametersFullName();
-    for (int i = 0; i < names.size(); ++i)
-        model->setParamFullName(i, names.at(i));
-    for (int i : listIndexes)
-        model->appendReportParam(i);
+    select(*model, listIndexes, aggregation);
     model->updateQuery(0);
     return model;
 }
@@ -252,6 +263,79 @@ void TestReportModel::emptyResult()
     QCOMPARE(dialog.at(0).at(0).toString(), QStringLiteral("Error during loading records!"));
     QCOMPARE(dialog.at(0).at(1).toString(), QStringLiteral("Error"));
     QCOMPARE(dialog.at(0).at(2).toInt(), 3);
+}
+
+// The rows are read on a worker while the window's thread serves the window
+// (a call handed to it runs meanwhile) and its views still read the report
+// shown before; the new rows arrive in one step at the end.
+void TestReportModel::runsOffTheWindowThread()
+{
+    WatchedReport<AbstractReportModel> model(narrowDb(), ZelB, nullptr);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    select(model, {0, 2}, 2);
+    model.updateQuery(0);
+    QVERIFY(model.rowsThread);
+    QVERIFY(model.rowsThread != QThread::currentThread());
+    QVERIFY(model.windowTurned);
+    QCOMPARE(model.windowTextMeanwhile, QStringLiteral("Creating report..."));
+    QCOMPARE(model.rowsShownMeanwhile, 0);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(resets.count(), 1);
+
+    select(model, {0}, 0);
+    model.updateQuery(0);
+    QCOMPARE(model.rowsShownMeanwhile, 2);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(resets.count(), 2);
+    QVERIFY(!model.lastRunCancelled());
+}
+
+// A Cancel while the rows are read: the report shown before stays, rows,
+// headers and all, and the console says so and nothing else.
+void TestReportModel::cancelKeepsTheReport_data()
+{
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<int>("aggregationBefore");
+    QTest::newRow("a report shown") << QList<int>{0, 2} << 2;
+    QTest::newRow("none shown yet") << QList<int>{} << 0;
+}
+
+void TestReportModel::cancelKeepsTheReport()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(int, aggregationBefore);
+    WatchedReport<AbstractReportModel> model(narrowDb(), ZelB, nullptr);
+    if (!before.isEmpty()) {
+        select(model, before, aggregationBefore);
+        model.updateQuery(0);
+    }
+    const Rows rows = modelRows(model);
+    const QStringList titles = model.getHeaders();
+    QCOMPARE(rows.isEmpty(), before.isEmpty());
+
+    QSignalSpy console(&model, &AbstractReportModel::consoleMessage);
+    QSignalSpy dialog(&model, &AbstractReportModel::dialogMessage);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    select(model, {0, 1, 2}, 3);
+    model.cancelWhileReading = true;
+    model.updateQuery(0);
+    QVERIFY(model.windowTurned);
+    QVERIFY(model.lastRunCancelled());
+    QCOMPARE(modelRows(model), rows);
+    QCOMPARE(model.getHeaders(), titles);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(dialog.count(), 0);
+    QCOMPARE(console.count(), 1);
+    QCOMPARE(console.at(0).at(0).toString(), QStringLiteral("Creating the report was cancelled; the report shown stays."));
+    QCOMPARE(console.at(0).at(1).toInt(), 2);
+    QVERIFY(!reportwatch::shownProgressWindow());
+
+    // Generate again without Cancel: the new report.
+    model.cancelWhileReading = false;
+    model.updateQuery(0);
+    QVERIFY(!model.lastRunCancelled());
+    QCOMPARE(model.columnCount(), 5);
+    QVERIFY(model.getHeaders().at(2).endsWith(QStringLiteral(" INC")));
 }
 
 void TestReportModel::applicationDatabasePeriod()

@@ -5,7 +5,9 @@
 #include "common/Prompts.h"
 #include "export/PdfConverterDialog.h"
 #include "reports/AbstractReportModel.h"
+#include "reports/ReportTableFit.h"
 #include "support/DbTestUtil.h"
+#include "support/ReportRunWatch.h"
 #include "support/ReportSqlFixtures.h"
 #include "support/TestMain.h"
 
@@ -24,6 +26,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -98,6 +103,9 @@ private slots:
     void themeChangeRegenerates();
     void themeOfSameLightnessRegenerates();
     void withoutReportModel();
+    void cancelKeepsTheReportShown();
+    void fitLikeContentsHeaders();
+    void themeChangeRemakesTheReport();
 
 private:
     template <class T>
@@ -109,6 +117,9 @@ private:
         return w;
     }
     void tick(int count);
+    // A model of the session's own kind over samples of P1 to P3, shown by a
+    // new page in place of the fake one.
+    WatchedReport<AbstractReportModel> *realModel();
     // Runs the PDF export with the options accepted and `typed` chosen in the save dialog.
     void exportAs(ScriptedPrompts &prompts, const QString &typed);
 
@@ -346,7 +357,9 @@ void TestReportViewPage::adjustMode()
     auto *table = child<QTableView>("tableView");
     QHeaderView *header = table->horizontalHeader();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to width"));
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    // The columns fit their contents (between events: see fitLikeContentsHeaders).
+    auto *contents = table->findChild<ReportTableFit *>();
+    QVERIFY(contents && contents->fitsColumns());
     adjust->click();
     QCoreApplication::processEvents();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to contents"));
@@ -375,9 +388,10 @@ void TestReportViewPage::adjustMode()
     QCoreApplication::processEvents();
     check();
 
+    QVERIFY(!contents->fitsColumns());
     adjust->click();
     QCOMPARE(adjust->text(), QStringLiteral("Adjust to width"));
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    QVERIFY(contents->fitsColumns());
 }
 
 void TestReportViewPage::pdfDefaultsAndCancel()
@@ -574,6 +588,162 @@ void TestReportViewPage::withoutReportModel()
     QCOMPARE(console.at(0).at(1).toInt(), 3);
     QVERIFY(m_model->aggregations == QList<int>{0});
     page.findChild<QPushButton *>(QStringLiteral("exportBasicReportToPdfButton"))->click();
+}
+
+WatchedReport<AbstractReportModel> *TestReportViewPage::realModel()
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("real%1").arg(++serial);
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    if (!reportfixtures::createNarrowTables(db) || !reportfixtures::insertDevice(db, 1, QStringLiteral("ZelB"), ZelB))
+        return nullptr;
+    const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    for (int id = 1; id <= 3; ++id) {
+        reportfixtures::insertParameter(db, id, 1, QStringLiteral("P%1").arg(id));
+        for (int m = 0; m < 600; m += 3)
+            reportfixtures::insertSample(db, id, 10.0 * id + m % 11, 0, start + qint64(m) * 60000);
+    }
+    delete m_page;
+    g_framework->reportModel = nullptr;
+    delete m_model;
+    m_model = nullptr;
+    auto *model = new WatchedReport<AbstractReportModel>(db, ZelB, nullptr);
+    g_framework->reportModel = model;
+    m_page = new ReportViewPage(nullptr);
+    return model;
+}
+
+// The report's table sized between events ends as headers resizing their
+// sections to their contents size it: each column its widest cell or header,
+// each row its tallest cell at those widths; again after the columns were
+// stretched to the view and back.
+void TestReportViewPage::fitLikeContentsHeaders()
+{
+    std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
+    QVERIFY(model);
+    m_page->resize(900, 600);
+    m_page->show();
+    tick(3);
+    child<QRadioButton>("basicReportIntervalMinutes")->setChecked(true);
+    child<QSpinBox>("basicReportMinutesVal")->setValue(5);
+    child<QPushButton>("generateBasicReportButton")->click();
+    auto *table = child<QTableView>("tableView");
+    auto *fit = table->findChild<ReportTableFit *>();
+    QVERIFY(fit);
+    QVERIFY(model->rowCount() > 30);
+    const auto sizes = [table]() {
+        QVector<int> out;
+        for (QHeaderView *h : {table->horizontalHeader(), table->verticalHeader()})
+            for (int i = 0; i < h->count(); ++i)
+                out << h->sectionSize(i);
+        return out;
+    };
+    const auto bySelf = [&]() {
+        while (!fit->isDone())
+            QCoreApplication::processEvents();
+        return sizes();
+    };
+    const auto byHeaders = [&]() {
+        table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        table->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        return sizes();
+    };
+    const QVector<int> fitted = bySelf();
+    // Two-line cells: taller than the form's rows.
+    QVERIFY(table->verticalHeader()->sectionSize(model->rowCount() - 1) > table->verticalHeader()->defaultSectionSize());
+    QCOMPARE(fitted, byHeaders());
+
+    auto *adjust = child<QPushButton>("adjustBasicReportSizeButton");
+    adjust->click();
+    m_page->resize(700, 600);
+    QCoreApplication::processEvents();
+    // Stretched: the columns are the view's, the rows still follow them.
+    const QVector<int> stretched = bySelf();
+    table->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    QCOMPARE(stretched, sizes());
+    adjust->click();
+    QCOMPARE(bySelf(), byHeaders());
+    delete m_page;
+    m_page = nullptr;
+    g_framework->reportModel = nullptr;
+}
+
+// A Cancel of Generate leaves the page as it was: the report shown, its
+// table in view, the buttons and the adjust mode.
+void TestReportViewPage::cancelKeepsTheReportShown()
+{
+    std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
+    QVERIFY(model);
+    m_page->show();
+    auto *table = child<QTableView>("tableView");
+    auto *adjust = child<QPushButton>("adjustBasicReportSizeButton");
+    auto *pdf = child<QPushButton>("exportBasicReportToPdfButton");
+    tick(3);
+    child<QRadioButton>("basicReportIntervalHourly")->setChecked(true);
+    child<QPushButton>("generateBasicReportButton")->click();
+    QVERIFY(model->rowsThread && model->rowsThread != QThread::currentThread());
+    QCOMPARE(model->rowCount(), 10);
+    QVERIFY(!table->isHidden());
+    adjust->click();
+    QCOMPARE(adjust->text(), QStringLiteral("Adjust to contents"));
+    const QVector<QVector<QString>> rows = model->getReportRows();
+    const QStringList headers = model->getHeaders();
+
+    QSignalSpy console(model.get(), &AbstractReportModel::consoleMessage);
+    tick(1);
+    child<QRadioButton>("basicReportIntervalDaily")->setChecked(true);
+    model->cancelWhileReading = true;
+    child<QPushButton>("generateBasicReportButton")->click();
+    QVERIFY(model->lastRunCancelled());
+    QCOMPARE(model->getReportRows(), rows);
+    QCOMPARE(model->getHeaders(), headers);
+    QVERIFY(!table->isHidden());
+    QCOMPARE(table->model(), static_cast<QAbstractItemModel *>(model.get()));
+    QCOMPARE(adjust->text(), QStringLiteral("Adjust to contents"));
+    QVERIFY(adjust->isEnabled());
+    QVERIFY(pdf->isEnabled());
+    QCOMPARE(console.count(), 1);
+    QCOMPARE(console.at(0).at(0).toString(), QStringLiteral("Creating the report was cancelled; the report shown stays."));
+
+    // A first Generate cancelled on a new page: nothing shown, buttons off.
+    model.reset(realModel());
+    QVERIFY(model);
+    tick(2);
+    model->cancelWhileReading = true;
+    child<QPushButton>("generateBasicReportButton")->click();
+    QVERIFY(model->lastRunCancelled());
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!child<QPushButton>("adjustBasicReportSizeButton")->isEnabled());
+    QVERIFY(!child<QPushButton>("exportBasicReportToPdfButton")->isEnabled());
+    delete m_page;
+    m_page = nullptr;
+    g_framework->reportModel = nullptr;
+}
+
+// A theme change with a report shown makes it again behind its window:
+// the same rows in the new theme's colours.
+void TestReportViewPage::themeChangeRemakesTheReport()
+{
+    std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
+    QVERIFY(model);
+    tick(2);
+    child<QPushButton>("generateBasicReportButton")->click();
+    const QVector<QVector<QString>> rows = model->getReportRows();
+    QVERIFY(!rows.isEmpty());
+    const QColor before = model->index(0, 2).data(Qt::ForegroundRole).value<QColor>();
+    model->rowsThread = nullptr;
+
+    g_framework->lightTheme = !g_framework->lightTheme;
+    m_page->updateIcons();
+    QVERIFY(model->rowsThread && model->rowsThread != QThread::currentThread());
+    QVERIFY(!model->lastRunCancelled());
+    QCOMPARE(model->getReportRows(), rows);
+    QVERIFY(model->paletteIsCurrent());
+    QVERIFY(model->index(0, 2).data(Qt::ForegroundRole).value<QColor>() != before);
+    g_framework->lightTheme = !g_framework->lightTheme;
+    delete m_page;
+    m_page = nullptr;
+    g_framework->reportModel = nullptr;
 }
 
 QUORLOG_TEST_MAIN(TestReportViewPage)
