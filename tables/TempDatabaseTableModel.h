@@ -18,6 +18,7 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
+    void reportQueryTime(qint64 ms) override;
 
 private:
     // Whether to read Data in time order rather than through the parameter

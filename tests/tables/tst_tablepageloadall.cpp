@@ -1,8 +1,13 @@
 // The table page over the models of the sessions users meet most: a
 // recorder's filtered selection of the application database (one wide row
 // per time point, a column per channel) and a meter's (one narrow row per
-// value), flat and grouped by date. The columns of a new page are as wide as
-// the toolkit's own sizing makes them.
+// value), flat and grouped by date. The columns of a new page keep their
+// widths. Load all reads the rows on the pool while the window's thread
+// serves the window (shown, with Cancel) and the table, which keeps its rows
+// until the read is done; the rows then come in one reset, as the load on
+// the window's thread gave them (cells, flags, order, the console's lines).
+// A Cancel leaves the table as it was and says so; a read that fails says
+// why and leaves the table too.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
@@ -10,17 +15,23 @@
 #include "support/MoxBCsvWriter.h"
 #include "support/RecorderTableFixture.h"
 #include "support/TestMain.h"
+#include "tables/AllRowsRead.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -29,6 +40,8 @@ namespace {
 constexpr int kRecorderRows = 3000;
 constexpr int kMeterParameters = 4;
 constexpr int kMeterValues = 12000;
+// Below the meter's rows flat, above them grouped.
+constexpr int kMeterCap = 5000;
 const QString kInstrument = QStringLiteral("Rec A");
 const QDateTime kStart(QDate(2024, 3, 30), QTime(22, 0), Qt::UTC);
 
@@ -40,6 +53,130 @@ QPushButton *button(TableViewPage &page, const char *name)
 QTableView *view(TableViewPage &page)
 {
     return page.findChild<QTableView *>(QStringLiteral("tableView"));
+}
+
+QProgressDialog *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w))
+            if (d->isVisible())
+                return d;
+    return nullptr;
+}
+
+// How a read waits before it reads.
+enum class Hold {
+    None,
+    UntilServed,    // until the window's thread has served the window meanwhile
+    UntilCancelled, // until the Cancel has reached it
+};
+
+// The model's read, watched: where it ran, and held until the window's
+// thread shows what it does meanwhile.
+class WatchedRead : public AllRowsRead
+{
+public:
+    struct Watch
+    {
+        Hold hold = Hold::None;
+        QThread *ranOn = nullptr;
+        QAtomicInt reading{0};
+        QAtomicInt served{0};
+    };
+
+    WatchedRead(const AllRowsRead &read, Watch *watch)
+        : AllRowsRead(read)
+        , m_watch(watch)
+    {
+    }
+
+    Outcome read(QAtomicInteger<char> *cancel) override
+    {
+        m_watch->ranOn = QThread::currentThread();
+        m_watch->reading.storeRelease(1);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (m_watch->hold == Hold::UntilServed && m_watch->served.loadAcquire())
+                break;
+            if (m_watch->hold == Hold::UntilCancelled && cancel->loadAcquire())
+                break;
+            if (m_watch->hold == Hold::None)
+                break;
+            QThread::msleep(2);
+        }
+        const Outcome outcome = AllRowsRead::read(cancel);
+        m_watch->reading.storeRelease(0);
+        return outcome;
+    }
+
+private:
+    Watch *m_watch;
+};
+
+template <class Model>
+class Watched : public Model
+{
+public:
+    using Model::Model;
+    std::shared_ptr<AllRowsRead> beginLoadAll() override
+    {
+        const std::shared_ptr<AllRowsRead> read = Model::beginLoadAll();
+        return read ? std::make_shared<WatchedRead>(*read, &watch) : read;
+    }
+    WatchedRead::Watch watch;
+};
+
+WatchedRead::Watch *watchOf(MyAbstractTableModel *m)
+{
+    if (auto *w = dynamic_cast<Watched<TempDatabaseTableModelMoxB> *>(m))
+        return &w->watch;
+    if (auto *w = dynamic_cast<Watched<TempDatabaseTableModel> *>(m))
+        return &w->watch;
+    return nullptr;
+}
+
+// Every cell of the model as the view shows it: text, colour, font.
+QStringList cells(const QAbstractItemModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QModelIndex i = m.index(r, c);
+            row << i.data(Qt::DisplayRole).toString() + QLatin1Char('/')
+                       + i.data(Qt::ForegroundRole).value<QColor>().name() + QLatin1Char('/')
+                       + i.data(Qt::FontRole).value<QFont>().toString();
+        }
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList headers(const QAbstractItemModel &m)
+{
+    QStringList out;
+    for (int c = 0; c < m.columnCount(); ++c)
+        out << m.headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// What a model told before anyone listened (its first query's time) goes
+// out now, so that what is listened to next comes from what follows.
+void deliverPending(QObject *model)
+{
+    QSignalSpy early(model, SIGNAL(consoleMessage(QString, int)));
+    QCoreApplication::processEvents();
+}
+
+// Console lines without the times they tell.
+QStringList lines(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString().replace(QRegularExpression(QStringLiteral("\\d+ ms")), QStringLiteral("N ms"))
+                   + QStringLiteral(" (%1)").arg(args.at(1).toInt());
+    return out;
 }
 
 QList<int> widths(const QTableView *v)
@@ -62,10 +199,21 @@ private slots:
 
     void firstBuildWidths_data();
     void firstBuildWidths();
+    void loadAllAsBefore_data();
+    void loadAllAsBefore();
+    void cancelKeepsTheTable_data();
+    void cancelKeepsTheTable();
+    void failedReadKeepsTheTable_data();
+    void failedReadKeepsTheTable();
+    void cancelLineInPolish();
 
 private:
     enum Kind { Recorder, Meter };
     std::unique_ptr<MyAbstractTableModel> makeModel(Kind kind);
+    // The model the page shows: watched, the meter's with a fetch cap below
+    // its rows.
+    std::unique_ptr<MyAbstractTableModel> makeWatched(Kind kind);
+    static void kinds();
     void addRows();
     // Groups the page by date and waits for the model's reload.
     bool group(TableViewPage &page);
@@ -152,6 +300,25 @@ std::unique_ptr<MyAbstractTableModel> TestTablePageLoadAll::makeModel(Kind kind)
     return m;
 }
 
+std::unique_ptr<MyAbstractTableModel> TestTablePageLoadAll::makeWatched(Kind kind)
+{
+    if (kind == Recorder)
+        return std::unique_ptr<MyAbstractTableModel>(new Watched<TempDatabaseTableModelMoxB>(m_recorder, m_recorderFilter));
+    auto *m = new Watched<TempDatabaseTableModel>(m_meter, m_meterFilter);
+    m->setFetchLimit(kMeterCap);
+    return std::unique_ptr<MyAbstractTableModel>(m);
+}
+
+void TestTablePageLoadAll::kinds()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("recorder") << int(Recorder) << false;
+    QTest::newRow("recorder, grouped") << int(Recorder) << true;
+    QTest::newRow("meter") << int(Meter) << false;
+    QTest::newRow("meter, grouped") << int(Meter) << true;
+}
+
 bool TestTablePageLoadAll::group(TableViewPage &page)
 {
     QSignalSpy resets(view(page)->model(), &QAbstractItemModel::modelReset);
@@ -206,6 +373,211 @@ void TestTablePageLoadAll::firstBuildWidths()
     if (grouped)
         QVERIFY(group(*page));
     QCOMPARE(widths(view(*page)), expected);
+}
+
+
+void TestTablePageLoadAll::loadAllAsBefore_data()
+{
+    kinds();
+}
+
+// Without Cancel: read on the pool while the window's thread served the
+// window, its Cancel and the table as it was; then every row at once, the
+// same rows, cells, flags and console lines as the load on the window's
+// thread gives, and the header following the contents.
+void TestTablePageLoadAll::loadAllAsBefore()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, grouped);
+
+    // Today's load, on the window's thread, of the same model.
+    std::unique_ptr<MyAbstractTableModel> before = makeModel(Kind(kind));
+    if (kind == Meter)
+        static_cast<MyAbstractSqlModel *>(before.get())->setFetchLimit(kMeterCap);
+    if (grouped) {
+        QSignalSpy reset(before.get(), &QAbstractItemModel::modelReset);
+        before->setGroupByDate(true);
+        QVERIFY(reset.count() > 0 || reset.wait(20000));
+        QTest::qWait(50);
+    }
+    deliverPending(before.get());
+    QSignalSpy beforeConsole(before.get(), SIGNAL(consoleMessage(QString, int)));
+    before->setLoadAllData(true);
+    QVERIFY(before->rowCount() > 1000);
+
+    m_model = makeWatched(Kind(kind));
+    WatchedRead::Watch *watch = watchOf(m_model.get());
+    watch->hold = Hold::UntilServed;
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (grouped)
+        QVERIFY(group(page));
+    const int shownRows = m_model->rowCount();
+    QVERIFY(shownRows < before->rowCount());
+
+    // While the rows are read: the window in view with its Cancel, the
+    // table with the rows it had, untouched.
+    deliverPending(m_model.get());
+    QSignalSpy console(m_model.get(), SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy pageConsole(g_framework, SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QStringList meanwhile;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&]() {
+        if (!watch->reading.loadAcquire() || watch->served.loadAcquire())
+            return;
+        QProgressDialog *window = progressWindow();
+        if (!window || window->labelText() != QStringLiteral("Loading...") || !window->findChild<QPushButton *>())
+            meanwhile << QStringLiteral("no window with Cancel");
+        if (m_model->rowCount() != shownRows || resets.count() > 0)
+            meanwhile << QStringLiteral("the table changed");
+        watch->served.storeRelease(1);
+    });
+    watcher.start(1);
+    // A model reset is the only change of the rows, and ends with all of them.
+    int rowsAtReset = -1;
+    QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, &watcher,
+                     [&]() { rowsAtReset = m_model->rowCount(); });
+    button(page, "loadAllData")->click();
+    watcher.stop();
+
+    QVERIFY(watch->ranOn && watch->ranOn != QThread::currentThread());
+    QVERIFY(watch->served.loadAcquire());
+    QCOMPARE(meanwhile, QStringList());
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(rowsAtReset, before->rowCount());
+    QCOMPARE(headers(*m_model), headers(*before));
+    QCOMPARE(cells(*m_model), cells(*before));
+    QCOMPARE(m_model->canFetchMore(QModelIndex()), before->canFetchMore(QModelIndex()));
+    QCOMPARE(m_model->getColumnsVisibilityList(), before->getColumnsVisibilityList());
+    QCOMPARE(lines(console), lines(beforeConsole));
+    QCOMPARE(pageConsole.count(), 0);
+    QCOMPARE(view(page)->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    QTRY_VERIFY(!progressWindow());
+}
+
+void TestTablePageLoadAll::cancelKeepsTheTable_data()
+{
+    kinds();
+}
+
+// Cancel while the rows are read: the table keeps its rows, its grouping,
+// its widths and where it was scrolled to, load-all stays off, and the
+// console says so. The next Load all loads.
+void TestTablePageLoadAll::cancelKeepsTheTable()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, grouped);
+    m_model = makeWatched(Kind(kind));
+    WatchedRead::Watch *watch = watchOf(m_model.get());
+    watch->hold = Hold::UntilCancelled;
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (grouped)
+        QVERIFY(group(page));
+    QTableView *v = view(page);
+    v->scrollTo(m_model->index(100, 0), QAbstractItemView::PositionAtTop);
+    v->horizontalHeader()->resizeSection(2, 77);
+    QCoreApplication::processEvents();
+    const QStringList shown = cells(*m_model);
+    const QList<int> shownWidths = widths(v);
+    const int scrolled = v->verticalScrollBar()->value();
+    const QString groupText = button(page, "groupButton")->text();
+    QVERIFY(scrolled > 0);
+    QVERIFY(m_model->canFetchMore(QModelIndex()));
+
+    deliverPending(m_model.get());
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy console(g_framework, SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy modelConsole(m_model.get(), SIGNAL(consoleMessage(QString, int)));
+    QTimer clicker;
+    bool clicked = false;
+    QObject::connect(&clicker, &QTimer::timeout, [&]() {
+        QProgressDialog *window = progressWindow();
+        if (clicked || !watch->reading.loadAcquire() || !window)
+            return;
+        if (QPushButton *cancel = window->findChild<QPushButton *>()) {
+            clicked = true;
+            cancel->click();
+        }
+    });
+    clicker.start(1);
+    button(page, "loadAllData")->click();
+    clicker.stop();
+
+    QVERIFY(clicked);
+    QVERIFY(watch->ranOn && watch->ranOn != QThread::currentThread());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(cells(*m_model), shown);
+    QCOMPARE(widths(v), shownWidths);
+    QCOMPARE(v->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(v->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    QCOMPARE(button(page, "groupButton")->text(), groupText);
+    QVERIFY(m_model->canFetchMore(QModelIndex()));
+    QCOMPARE(lines(console), QStringList{QStringLiteral(
+                                 "Loading all rows was cancelled; the table shows what it showed before. (2)")});
+    QCOMPARE(modelConsole.count(), 0);
+    QTRY_VERIFY(!progressWindow());
+
+    // Again, without Cancel: every row.
+    watch->hold = Hold::None;
+    button(page, "loadAllData")->click();
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    QVERIFY(m_model->rowCount() > shown.size());
+}
+
+void TestTablePageLoadAll::failedReadKeepsTheTable_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("recorder") << int(Recorder) << QStringLiteral("DataMoxB")
+                              << QStringLiteral("The data cannot be read: no such table: DataMoxB");
+    QTest::newRow("meter") << int(Meter) << QStringLiteral("Data") << QStringLiteral("no such table: Data");
+}
+
+// The table gone from under the model: the read fails, the console says
+// why, and the table keeps the rows it shows.
+void TestTablePageLoadAll::failedReadKeepsTheTable()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, said);
+    m_model = makeWatched(Kind(kind));
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    const QStringList shown = cells(*m_model);
+    QSqlDatabase db = kind == Recorder ? m_recorder : m_meter;
+    QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table)}), QStringList());
+    deliverPending(m_model.get());
+    QSignalSpy console(m_model.get(), SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelAboutToBeReset);
+    button(page, "loadAllData")->click();
+    QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table)}), QStringList());
+    // SQLite's own words, and the level of an error.
+    QCOMPARE(lines(console).size(), 1);
+    QVERIFY2(lines(console).at(0).startsWith(said) && lines(console).at(0).endsWith(QLatin1String("(3)")),
+             qPrintable(lines(console).at(0)));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(cells(*m_model), shown);
+    QVERIFY(m_model->canFetchMore(QModelIndex()));
+    QTRY_VERIFY(!progressWindow());
+}
+
+void TestTablePageLoadAll::cancelLineInPolish()
+{
+    QTranslator polish;
+    QVERIFY(polish.load(QStringLiteral(QUORLOG_BIN_DIR "/qrlg_pl.qm")));
+    QCOMPARE(polish.translate("TableViewPage", "Loading all rows was cancelled; the table shows what it showed before."),
+             QStringLiteral("Wczytywanie wszystkich wierszy anulowano; tabela pokazuje to, co pokazywała wcześniej."));
 }
 
 QUORLOG_TEST_MAIN(TestTablePageLoadAll)
