@@ -17,8 +17,11 @@
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
 #include "tables/NarrowFixture.h"
+#include "tables/MoxAtable.h"
+#include "tables/MoxBTableModel.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
+#include "tables/moxbcsvtable.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QHeaderView>
@@ -205,6 +208,8 @@ private slots:
     void cancelKeepsTheTable();
     void failedReadKeepsTheTable_data();
     void failedReadKeepsTheTable();
+    void fileTablesAsBefore_data();
+    void fileTablesAsBefore();
     void cancelLineInPolish();
 
 private:
@@ -570,6 +575,62 @@ void TestTablePageLoadAll::failedReadKeepsTheTable()
     QCOMPARE(cells(*m_model), shown);
     QVERIFY(m_model->canFetchMore(QModelIndex()));
     QTRY_VERIFY(!progressWindow());
+}
+
+void TestTablePageLoadAll::fileTablesAsBefore_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("flipped");
+    for (const char *table : {"DataMoxB", "Data", "DataMoxA"}) {
+        QTest::newRow(table) << QString::fromLatin1(table) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, order flipped").arg(QLatin1String(table))))
+            << QString::fromLatin1(table) << true;
+    }
+}
+
+// The tables of an opened recorder file (a MoxB or MoxA CSV file, a MoxB
+// data archive), which the group button turns upside down: Load all gives
+// the rows the load on the window's thread gives.
+void TestTablePageLoadAll::fileTablesAsBefore()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, flipped);
+    const QString name = QStringLiteral("file_%1_%2").arg(table).arg(flipped);
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVector<QStringList> rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.append({QStringLiteral("2026-01-14"), QTime(0, 0).addMSecs(i * 500).toString(QStringLiteral("HH:mm:ss.zzz")),
+                     QString::number(i), i % 3 ? QString::number(i * 0.25) : QString(), QStringLiteral("x")});
+    rectable::writeTexts(db, table, {QStringLiteral("record"), QStringLiteral("P1 - value"), QStringLiteral("P1 - flag")},
+                         rows);
+    const auto make = [&db, &table]() -> MyAbstractTableModel * {
+        if (table == QLatin1String("DataMoxB"))
+            return new moxbcsvtable(db);
+        if (table == QLatin1String("Data"))
+            return new MoxBTableModel(db);
+        return new MoxAtable(db);
+    };
+    std::unique_ptr<MyAbstractTableModel> before(make());
+    if (flipped)
+        before->setGroupByDate(true);
+    before->setLoadAllData(true);
+    QCOMPARE(before->rowCount(), 2500);
+
+    m_model.reset(make());
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    if (flipped)
+        button(page, "groupButton")->click();
+    QVERIFY(m_model->rowCount() < 2500);
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+    button(page, "loadAllData")->click();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(headers(*m_model), headers(*before));
+    QCOMPARE(cells(*m_model), cells(*before));
+    QCOMPARE(m_model->getColumnsVisibilityList(), before->getColumnsVisibilityList());
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    // The record column stays hidden.
+    QVERIFY(view(page)->isColumnHidden(3) || table == QLatin1String("Data"));
 }
 
 void TestTablePageLoadAll::cancelLineInPolish()
