@@ -167,6 +167,7 @@ bool TableViewPage::loadAllOnWorker(MyAbstractTableModel *model, const std::shar
     auto *dialog = new ProgressDialog(0, tr("Loading..."), parent, true);
     connect(dialog, &ProgressDialog::canceled, this, [cancel]() { cancel->storeRelease(1); });
     const QPointer<MyAbstractTableModel> shown(model);
+    const QPointer<TableViewPage> self(this);
     QFuture<AllRowsRead::Outcome> task = QtConcurrent::run([read, cancel]() {
         Connections::TaskScope connections;
         return read->read(cancel);
@@ -175,8 +176,8 @@ bool TableViewPage::loadAllOnWorker(MyAbstractTableModel *model, const std::shar
     // shows its rows as they were until the read is done.
     runTaskWindow(dialog, task);
     const AllRowsRead::Outcome outcome = task.result();
-    if (!shown || shown != sessionModel())
-        return false; // the session went meanwhile
+    if (!self || !shown || shown != sessionModel())
+        return false; // the session went meanwhile, and the page with it
     if (outcome == AllRowsRead::Outcome::Cancelled) {
         emit g_framework->consoleMessage(
             tr("Loading all rows was cancelled; the table shows what it showed before."), 2);
