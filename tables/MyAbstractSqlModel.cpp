@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
+#include "tables/AllRowsRead.h"
 #include "tables/GroupedRowReader.h"
 
 #include <QApplication>
@@ -456,6 +457,23 @@ void MyAbstractSqlModel::endBackgroundFill()
         QApplication::restoreOverrideCursor();
 }
 
+MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
+{
+    CapCounts counts;
+    const QSqlDatabase db = currentConnection();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (db.isOpen() && q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_lastQueryText))) {
+        for (const QVariant &v : qAsConst(m_lastQueryValues))
+            q.addBindValue(v);
+        if (q.exec() && q.next())
+            counts.total = q.value(0).toLongLong();
+    }
+    if (!pivot)
+        counts.grouped = groupedRowCount();
+    return counts;
+}
+
 void MyAbstractSqlModel::noteFetchCap()
 {
     // Each view is told once, and only what holds for it: grouping by date
@@ -465,16 +483,8 @@ void MyAbstractSqlModel::noteFetchCap()
     if (noted || m_lastQueryText.isEmpty())
         return;
     noted = true;
-    qint64 total = -1;
-    const QSqlDatabase db = currentConnection();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (db.isOpen() && q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_lastQueryText))) {
-        for (const QVariant &v : qAsConst(m_lastQueryValues))
-            q.addBindValue(v);
-        if (q.exec() && q.next())
-            total = q.value(0).toLongLong();
-    }
+    const CapCounts counts = m_hasCapCounts ? m_capCounts : capCounts();
+    const qint64 total = counts.total;
     const QString shown = QString::number(queryModel->rowCount());
     const QString all = QString::number(total);
     QString message;
@@ -486,7 +496,7 @@ void MyAbstractSqlModel::noteFetchCap()
                                   "all of them.")
                                    .arg(shown);
     } else {
-        const qint64 grouped = groupedRowCount();
+        const qint64 grouped = counts.grouped;
         if (grouped >= 0 && grouped <= m_fetchLimit)
             message = total >= 0 ? tr("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
                                       "reaches all of them.")
@@ -535,6 +545,73 @@ void MyAbstractSqlModel::setLoadAllData(bool all)
 {
     loadAll = all;
     reload();
+}
+
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
+{
+    // A table left empty without a statement has nothing to read.
+    if (!hasTableStatement())
+        return nullptr;
+    const bool capped = capsLoadAll();
+    // Enough rows for the batches a load here would fetch past the cap, and
+    // one more to tell whether the cap hides any.
+    const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    auto read = std::make_shared<AllRowsRead>([this]() { return currentConnection(); }, m_lastQueryText,
+                                              m_lastQueryValues, cap);
+    const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
+    if (capped && !noted) {
+        // The notice of a table the cap cuts counts its rows: a pass over
+        // them as long as the read, on the worker too.
+        const qint64 limit = m_fetchLimit;
+        read->afterRows = [this, limit](AllRowsRead &rows) {
+            if (rows.rows() < limit)
+                return;
+            const CapCounts counts = capCounts();
+            rows.extra = {counts.total, counts.grouped};
+        };
+    }
+    return read;
+}
+
+void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
+{
+    if (read.outcome() == AllRowsRead::Outcome::Failed) {
+        // The rows shown stay. A file that is gone is the session's to tell.
+        if (!databaseGone())
+            reportSqlError(read.error(), 3);
+        return;
+    }
+    if (read.outcome() != AllRowsRead::Outcome::Read)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    endBackgroundFill();
+    {
+        ResetScope reset(this);
+        const int columns = queryModel->columnCount();
+        QVector<QVariant> titles(columns);
+        for (int c = 0; c < columns; ++c)
+            titles[c] = queryModel->headerData(c, Qt::Horizontal, Qt::EditRole);
+        queryModel->setQuery(read.takeRows(currentConnection()));
+        for (int c = 0; c < columns; ++c)
+            if (titles.at(c).isValid())
+                queryModel->setHeaderData(c, Qt::Horizontal, titles.at(c), Qt::EditRole);
+        ++m_queryGeneration;
+        loadAll = true;
+        if (read.extra.size() == 2) {
+            m_capCounts.total = read.extra.at(0).toLongLong();
+            m_capCounts.grouped = read.extra.at(1).toLongLong();
+            m_hasCapCounts = true;
+        }
+        if (capsLoadAll()) {
+            fetchAllRows();
+        } else {
+            while (queryModel->canFetchMore())
+                queryModel->fetchMore();
+        }
+        m_hasCapCounts = false;
+    }
+    reportQueryTime(read.elapsedMs() + timer.elapsed());
 }
 
 bool MyAbstractSqlModel::isFlagValid(int flag) const

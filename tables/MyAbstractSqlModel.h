@@ -56,6 +56,8 @@ public:
     void setLoadAllData(bool all) override;
     bool isFlagValid(int flag) const override;
     void updateQuery() override;
+    std::shared_ptr<AllRowsRead> beginLoadAll() override;
+    void endLoadAll(AllRowsRead &read) override;
 
     // The table's rows straight from its statement, past the fetch cap.
     bool beginRowExport() override;
@@ -117,6 +119,12 @@ protected:
     // known. Asked once the flat table reaches the fetch cap, so the notice
     // can tell whether grouping would show every row.
     virtual qint64 groupedRowCount();
+    // Whether load-all stops at the fetch cap (the analysers' tables load
+    // whole).
+    virtual bool capsLoadAll() const { return true; }
+    // Tells the user how long a query with its rows took (subclasses that
+    // report it).
+    virtual void reportQueryTime(qint64 ms) { Q_UNUSED(ms) }
 
     QSqlQueryModel *queryModel = nullptr;
     QList<int> paramIds;
@@ -150,6 +158,14 @@ private:
     void endBackgroundFill();
     // Tells the user once per view (flat, grouped) that the cap hides rows.
     void noteFetchCap();
+    // The rows of the statement shown, and grouped by date (flat view only);
+    // -1 where not known. On the calling thread's connection.
+    struct CapCounts
+    {
+        qint64 total = -1;
+        qint64 grouped = -1;
+    };
+    CapCounts capCounts();
     void dropExportQuery();
 
     // The model's registration, held for as long as the model lives: it is
@@ -165,6 +181,9 @@ private:
     bool m_backgroundFill = false; // slices pending, busy cursor shown
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given
     bool m_capNotedGrouped = false; // and of the grouped view
+    // Counted on a load-all's worker for the notice, taken by noteFetchCap.
+    bool m_hasCapCounts = false;
+    CapCounts m_capCounts;
 
     // Export paging keeps its cursor between sequential pages.
     quint64 m_exportPosition = 0; // records delivered by the cursor so far

@@ -46,6 +46,8 @@ public:
     void setLoadAllData(bool all) override;
     bool isFlagValid(int flag) const override;
     void updateQuery() override;
+    std::shared_ptr<AllRowsRead> beginLoadAll() override;
+    void endLoadAll(AllRowsRead &read) override;
 
     // The CSV export's rows straight from the model's statement, read once
     // forward: a recorder table is never loaded whole for it.
@@ -72,6 +74,9 @@ protected:
     // Whether grouped rows show a channel's cells by the channel's flag
     // column. A recorder's log has no channels and shows its cells as stored.
     virtual bool hasFlagColumns() const { return true; }
+    // Tells the user how long a query with its rows took (subclasses that
+    // report it).
+    virtual void reportQueryTime(qint64 ms) { Q_UNUSED(ms) }
 
 public:
     // For each column, the column of its channel's flag ("<channel> - flag",

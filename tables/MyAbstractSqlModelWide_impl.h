@@ -6,6 +6,7 @@
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "tables/AllRowsRead.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -443,6 +444,39 @@ void MyAbstractSqlModelWide<Table>::setLoadAllData(bool all)
 {
     loadAllData = all;
     reload();
+}
+
+template <class Table>
+std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginLoadAll()
+{
+    // No statement behind the table: nothing to read.
+    if (m_queryText.isEmpty())
+        return nullptr;
+    return std::make_shared<AllRowsRead>([this]() { return currentConnection(); }, m_queryText, m_queryValues);
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
+{
+    if (read.outcome() == AllRowsRead::Outcome::Failed) {
+        // The rows shown stay. A file that is gone is the session's to tell.
+        if (!databaseGone())
+            reportQueryError(read.error().databaseText().isEmpty() ? read.error().text()
+                                                                   : read.error().databaseText());
+        return;
+    }
+    if (read.outcome() != AllRowsRead::Outcome::Read)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        ResetScope reset(this);
+        queryModel->setQuery(read.takeRows(currentConnection()));
+        loadAllData = true;
+        fetchFirstRows();
+        TRACE() << "Load all:" << queryModel->rowCount() << "rows";
+    }
+    reportQueryTime(read.elapsedMs() + timer.elapsed());
 }
 
 template <class Table>

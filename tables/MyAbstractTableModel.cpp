@@ -2,6 +2,7 @@
 
 #include "common/Trace.h"
 #include "database/ApplicationDatabaseFile.h"
+#include "tables/AllRowsRead.h"
 #include "tables/ReloadProgress.h"
 
 #include <QMetaMethod>
@@ -75,6 +76,16 @@ QString MyAbstractTableModel::getDateTimeFormat() const
 }
 
 void MyAbstractTableModel::updateQuery() {}
+
+std::shared_ptr<AllRowsRead> MyAbstractTableModel::beginLoadAll()
+{
+    return nullptr;
+}
+
+void MyAbstractTableModel::endLoadAll(AllRowsRead &read)
+{
+    Q_UNUSED(read)
+}
 
 bool MyAbstractTableModel::beginRowExport()
 {

@@ -11,6 +11,9 @@
 #include "common/Connections.h"
 
 #include <atomic>
+#include <memory>
+
+class AllRowsRead;
 
 // The contract every table view, the CSV export, the import and the report
 // models read a table model through.
@@ -33,6 +36,16 @@ public:
     virtual QString getFlagText(int flag) const;
     virtual QString getDateTimeFormat() const;
     virtual void updateQuery();
+
+    // Load all with the rows read on a worker (the table page's): on the
+    // model's thread, beginLoadAll gives what reads every row of the
+    // statement the model shows, or null when the model loads at once
+    // (setLoadAllData). Its read runs on the pool; then, on the model's
+    // thread again, endLoadAll takes the rows in one reset, as
+    // setLoadAllData(true) would have loaded them, or tells why the read
+    // failed and keeps the rows shown. A read cancelled is simply dropped.
+    virtual std::shared_ptr<AllRowsRead> beginLoadAll();
+    virtual void endLoadAll(AllRowsRead &read);
 
     // The whole table for an export, read once from the first row to the
     // last in sections. The fetch cap of the screen does not apply: models

@@ -171,9 +171,14 @@ void TempDatabaseTableModel::updateQuery()
         if (loadAll)
             fetchAllRows();
     }
+    reportQueryTime(timer.elapsed());
+}
+
+void TempDatabaseTableModel::reportQueryTime(qint64 ms)
+{
     // Nothing was read from a file that is gone.
     if (!databaseGone())
-        reportConsole(tr("Table data query time: ") + QString::number(timer.elapsed()) + QStringLiteral(" ms"), 0);
+        reportConsole(tr("Table data query time: ") + QString::number(ms) + QStringLiteral(" ms"), 0);
 }
 
 qint64 TempDatabaseTableModel::groupedRowCount()

@@ -19,6 +19,7 @@ public:
 protected:
     qint64 groupedRowCount() override;
     bool groupedRowExport(QString *text, QVariantList *values) override;
+    void reportQueryTime(qint64 ms) override;
 
 private:
     // Whether to read Data in time order rather than through the parameter

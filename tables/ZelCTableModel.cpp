@@ -114,7 +114,12 @@ void ZelCTableModel::updateQuery()
     }
     if (queryModel->columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, queryModel->columnCount() - 1);
-    reportConsole(tr("Table data query time: ") + QString::number(timer.elapsed()) + QStringLiteral(" ms"), 0);
+    reportQueryTime(timer.elapsed());
+}
+
+void ZelCTableModel::reportQueryTime(qint64 ms)
+{
+    reportConsole(tr("Table data query time: ") + QString::number(ms) + QStringLiteral(" ms"), 0);
 }
 
 qint64 ZelCTableModel::groupedRowCount()

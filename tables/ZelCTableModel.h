@@ -26,4 +26,6 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
+    bool capsLoadAll() const override { return false; }
+    void reportQueryTime(qint64 ms) override;
 };

@@ -72,7 +72,12 @@ void MoxBLogTable::updateQuery()
             TRACE() << "Cannot read" << m_table;
         }
     }
-    reportConsole(tr("Table data query time: ") + QString::number(timer.elapsed()) + QStringLiteral(" ms"), 0);
+    reportQueryTime(timer.elapsed());
+}
+
+void MoxBLogTable::reportQueryTime(qint64 ms)
+{
+    reportConsole(tr("Table data query time: ") + QString::number(ms) + QStringLiteral(" ms"), 0);
 }
 
 int MoxBLogTable::getDataExportRowCnt()

@@ -35,6 +35,7 @@ protected:
     // A log's columns are the instrument's own, with no flag beside a value:
     // grouped by date it shows its cells as stored.
     bool hasFlagColumns() const override { return false; }
+    void reportQueryTime(qint64 ms) override;
 
 private:
     QString m_table;

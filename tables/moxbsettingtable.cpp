@@ -90,7 +90,12 @@ void moxbsettingtable::updateQuery()
     }
     if (groupByDate)
         emit headerDataChanged(Qt::Horizontal, 0, paramNames.size());
-    reportConsole(tr("Table data query time: ") + QString::number(timer.elapsed()) + QStringLiteral(" ms"), 0);
+    reportQueryTime(timer.elapsed());
+}
+
+void moxbsettingtable::reportQueryTime(qint64 ms)
+{
+    reportConsole(tr("Table data query time: ") + QString::number(ms) + QStringLiteral(" ms"), 0);
 }
 
 int moxbsettingtable::getDataExportRowCnt()

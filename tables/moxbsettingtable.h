@@ -20,4 +20,7 @@ public:
     bool getNextExportRecord(ParamInfo &rec) override;
 
     bool flagNotReady(int flag) const;
+
+protected:
+    void reportQueryTime(qint64 ms) override;
 };

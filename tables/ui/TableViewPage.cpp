@@ -2,14 +2,19 @@
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "common/Connections.h"
 #include "common/ProgressDialog.h"
+#include "common/TaskWindow.h"
 #include "common/Trace.h"
+#include "tables/AllRowsRead.h"
 #include "tables/BrenaTableModel.h"
 #include "tables/MyAbstractTableModel.h"
 #include "ui_TableViewPage.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -134,12 +139,51 @@ void TableViewPage::on_loadAllData_clicked()
 {
     QWidget *parent = g_framework && g_framework->mainWindow ? static_cast<QWidget *>(g_framework->mainWindow.data())
                                                              : window();
-    ProgressDialog progress(0, tr("Loading..."), parent, false);
-    progress.show();
-    if (MyAbstractTableModel *model = sessionModel())
-        model->setLoadAllData(true);
-    updateColumnsVisibility();
+    MyAbstractTableModel *model = sessionModel();
+    if (const std::shared_ptr<AllRowsRead> read = model ? model->beginLoadAll() : nullptr) {
+        if (!loadAllOnWorker(model, read, parent))
+            return;
+        updateColumnsVisibility();
+    } else {
+        // A model with no statement of its own to read (a record file, a
+        // list of events) holds its rows already.
+        ProgressDialog progress(0, tr("Loading..."), parent, false);
+        progress.show();
+        if (model)
+            model->setLoadAllData(true);
+        updateColumnsVisibility();
+        progress.close();
+    }
     ui->tableView->horizontalHeader()->setSectionResizeMode(fitToWidth ? QHeaderView::Stretch
                                                                        : QHeaderView::ResizeToContents);
-    progress.close();
+}
+
+bool TableViewPage::loadAllOnWorker(MyAbstractTableModel *model, const std::shared_ptr<AllRowsRead> &read,
+                                    QWidget *parent)
+{
+    // The framework's cancel flag: one task runs at a time, behind its window.
+    QAtomicInteger<char> *cancel = &g_framework->cancelFlag;
+    cancel->storeRelease(0);
+    auto *dialog = new ProgressDialog(0, tr("Loading..."), parent, true);
+    connect(dialog, &ProgressDialog::canceled, this, [cancel]() { cancel->storeRelease(1); });
+    const QPointer<MyAbstractTableModel> shown(model);
+    const QPointer<TableViewPage> self(this);
+    QFuture<AllRowsRead::Outcome> task = QtConcurrent::run([read, cancel]() {
+        Connections::TaskScope connections;
+        return read->read(cancel);
+    });
+    // The window's thread goes on serving the window and the table, which
+    // shows its rows as they were until the read is done.
+    runTaskWindow(dialog, task);
+    const AllRowsRead::Outcome outcome = task.result();
+    if (!self || !shown || shown != sessionModel())
+        return false; // the session went meanwhile, and the page with it
+    if (outcome == AllRowsRead::Outcome::Cancelled) {
+        emit g_framework->consoleMessage(
+            tr("Loading all rows was cancelled; the table shows what it showed before."), 2);
+        return false;
+    }
+    // The rows in one reset, or the read's failure told and the rows kept.
+    model->endLoadAll(*read);
+    return outcome == AllRowsRead::Outcome::Read;
 }

@@ -1,6 +1,11 @@
 #pragma once
 #include <QWidget>
 
+#include <memory>
+
+class AllRowsRead;
+class MyAbstractTableModel;
+
 namespace Ui {
 class TableViewPage;
 }
@@ -27,6 +32,9 @@ private:
     void updateColumnsVisibility();
     void updateButtonsText();
     void resizeColumnsToContentsOnce();
+    // Load all with the rows read on the pool behind a window with Cancel;
+    // true when the model shows them. Cancelled or failed, the table stays.
+    bool loadAllOnWorker(MyAbstractTableModel *model, const std::shared_ptr<AllRowsRead> &read, QWidget *parent);
 
     Ui::TableViewPage *ui;
     bool groupState = false;

@@ -1,15 +1,143 @@
 // The table page's long work through the main window: Load all, on a
-// filtered recorder session and a filtered measurement session of an
-// application database.
+// filtered recorder session (DataMoxB, 60 parameters) and a filtered
+// measurement session (Data, 16 parameters) of an application database.
 #include "support/LongWorkOperations.h"
+
+#include "app/Framework.h"
+#include "app/MainWindow.h"
+#include "common/Connections.h"
+#include "support/BigSessions.h"
+#include "support/SessionTestUtil.h"
+#include "tables/MyAbstractSqlModel.h"
+#include "tables/ui/TableViewPage.h"
+
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include <memory>
 
 namespace longwork {
 
+namespace {
+
+// The chart operations' sizes: their databases serve these too.
+constexpr int kRecorderRows = 100000;
+constexpr int kMeterLines = 60000;
+
+const QString kLoading = QStringLiteral("Loading...");
+const QString kCancelled = QStringLiteral("Loading all rows was cancelled; the table shows what it showed before.");
+
+TableViewPage *shownPage()
+{
+    MainWindow *window = g_framework->mainWindow.data();
+    return window ? qobject_cast<TableViewPage *>(window->cachedPages().value(MainWindow::TABLE_VIEW_PAGE)) : nullptr;
+}
+
+QStringList rowTexts(const QAbstractItemModel &m, int row)
+{
+    QStringList out;
+    for (int c = 0; c < m.columnCount(); ++c)
+        out << m.data(m.index(row, c)).toString();
+    return out;
+}
+
+// The rows of the session: DataMoxB's rows or Data's values.
+qint64 sessionRows(bigsession::Kind kind)
+{
+    QSqlQuery q(Connections::database(QStringLiteral("Data_con")));
+    q.exec(kind == bigsession::Kind::Recorder ? QStringLiteral("SELECT COUNT(*) FROM DataMoxB")
+                                              : QStringLiteral("SELECT COUNT(*) FROM Data"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// What the table showed before the click.
+struct Shown
+{
+    int rows = 0;
+    QStringList first;
+    QStringList last;
+    int seenLines = 0;
+};
+
+} // namespace
+
 void addTableOperations(QVector<Operation> &list, const QString &folder, int scale)
 {
-    Q_UNUSED(list)
-    Q_UNUSED(folder)
-    Q_UNUSED(scale)
+    const auto sessions = std::make_shared<bigsession::Sessions>(folder);
+    struct Session
+    {
+        QString name;
+        bigsession::Kind kind;
+        int rows;
+    };
+    const QVector<Session> kinds{{QStringLiteral("recorder"), bigsession::Kind::Recorder, kRecorderRows * scale},
+                                 {QStringLiteral("measurement"), bigsession::Kind::Measurement, kMeterLines * scale}};
+    for (const Session &session : kinds) {
+        const auto shown = std::make_shared<Shown>();
+        Operation op{QStringLiteral("Load all (%1)").arg(session.name),
+                     {kLoading},
+                     true,
+                     [sessions, session, shown]() {
+                         if (!sessions->open(session.kind, session.rows))
+                             return false;
+                         g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE);
+                         settle();
+                         const MyAbstractTableModel *model = g_framework->tableModel;
+                         if (!shownPage() || !model || model->rowCount() == 0)
+                             return false;
+                         shown->rows = model->rowCount();
+                         shown->first = rowTexts(*model, 0);
+                         shown->last = rowTexts(*model, shown->rows - 1);
+                         shown->seenLines = windowConsoleLines().size();
+                         return model->canFetchMore(QModelIndex());
+                     },
+                     []() {
+                         if (TableViewPage *page = shownPage())
+                             page->findChild<QPushButton *>(QStringLiteral("loadAllData"))->click();
+                     },
+                     [session, shown]() {
+                         Outcome out;
+                         MyAbstractTableModel *model = g_framework->tableModel;
+                         const QStringList lines = windowConsoleLines().mid(shown->seenLines);
+                         out.cancelled = lines.contains(kCancelled);
+                         if (!model || !shownPage()) {
+                             out.error = QStringLiteral("no table page");
+                         } else if (out.cancelled) {
+                             // The rows shown before, load-all off.
+                             if (model->rowCount() != shown->rows || !model->canFetchMore(QModelIndex())
+                                 || rowTexts(*model, 0) != shown->first
+                                 || rowTexts(*model, shown->rows - 1) != shown->last)
+                                 out.error = QStringLiteral("after the Cancel the table shows %1 rows, not the %2 it showed")
+                                                 .arg(model->rowCount())
+                                                 .arg(shown->rows);
+                         } else {
+                             // Every row of the session (up to the table's cap), as the load
+                             // on the window's thread shows them.
+                             std::unique_ptr<MyAbstractTableModel> before(model->clone());
+                             before->setLoadAllData(true);
+                             const qint64 rows = sessionRows(session.kind);
+                             const bool capped = before->rowCount() >= MyAbstractSqlModel::MaxFetchedRows;
+                             if (model->rowCount() != before->rowCount() || model->canFetchMore(QModelIndex())
+                                 || (capped ? rows <= before->rowCount() : rows != before->rowCount())) {
+                                 out.error = QStringLiteral("the table shows %1 rows of the session's %2, %3 before")
+                                                 .arg(model->rowCount())
+                                                 .arg(rows)
+                                                 .arg(before->rowCount());
+                             } else {
+                                 for (int r = 0; r < model->rowCount() && out.error.isEmpty(); ++r)
+                                     if (rowTexts(*model, r) != rowTexts(*before, r))
+                                         out.error = QStringLiteral("row %1 differs from the load before").arg(r);
+                             }
+                         }
+                         return out;
+                     }};
+        // A click on the main window, and Cancels early and later in the read.
+        op.rows = {{{kLoading, 0, 0, Moment::MainWindow}, false},
+                   {{kLoading, 0, 0, Moment::Cancel}, true},
+                   {{kLoading, 0, 250, Moment::Cancel}, true},
+                   {{kLoading, 0, 700, Moment::Cancel}, false}};
+        list.append(op);
+    }
 }
 
 } // namespace longwork

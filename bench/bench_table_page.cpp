@@ -1,0 +1,253 @@
+// The table page on big sessions through the real window.
+//
+// First build (Table clicked on a session that has not shown it): a filtered
+// recorder session of an application database (DataMoxB, 60 parameters), an
+// opened MoxB CSV file and a MoxB data archive; the median time of the
+// click and of the window's next turn (the page painted), and the largest
+// time the window's thread stood still. Goal: 200 ms.
+//
+// Load all: on a filtered recorder session (100,000 rows x 60 values, 6 M)
+// and a filtered meter session (125,000 lines x 16 values, 2 M; the flat
+// table stops at 1.3 M rows): its time, the largest window gap from the
+// click until the window is idle again, the scroll of the loaded table, and
+// how long a Cancel clicked at moments of the load takes to end it. The floor
+// is the same load as it ran before, on the window's thread
+// (setLoadAllData on a copy of the session's model).
+//
+// The last line is the first build's ratio to 200 ms (the worst of the
+// recorder kinds).
+#include "app/Framework.h"
+#include "app/MainWindow.h"
+#include "common/Prompts.h"
+#include "support/BigSessions.h"
+#include "support/LongWorkProbe.h"
+#include "support/RecorderChartFixture.h"
+#include "support/SessionTestUtil.h"
+#include "tables/MyAbstractTableModel.h"
+#include "tables/ui/TableViewPage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRecorderRows = 100000;
+constexpr int kMeterLines = 125000;
+constexpr int kFileRows = 20000;
+constexpr int kBuilds = 3;
+constexpr double kGoalMs = 200;
+const QString kLoading = QStringLiteral("Loading...");
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+void print(const QString &name, double value)
+{
+    print(qPrintable(name), value);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Lets the window's thread run for a while: what a click left for later
+// (painting, a header that follows its contents, deferred deletions).
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TableViewPage *page()
+{
+    return qobject_cast<TableViewPage *>(g_framework->mainWindow->cachedPages().value(MainWindow::TABLE_VIEW_PAGE));
+}
+
+QPushButton *loadButton()
+{
+    TableViewPage *p = page();
+    return p ? p->findChild<QPushButton *>(QStringLiteral("loadAllData")) : nullptr;
+}
+
+struct Run
+{
+    double ms = 0;     // the click, to its return
+    qint64 gap = 0;    // the largest window gap, from the click until idle
+    qint64 latency = -1;
+};
+
+// A click through the window, with a Cancel at the moment when given.
+Run through(const std::function<void()> &click, const longwork::Moment *moment)
+{
+    longwork::Probe probe(g_framework->mainWindow.data());
+    if (moment)
+        probe.clickAt(*moment);
+    QElapsedTimer t;
+    t.start();
+    probe.start();
+    click();
+    Run run;
+    run.ms = t.nsecsElapsed() / 1e6;
+    idle(300);
+    probe.stop();
+    run.gap = probe.largestGapMs();
+    if (moment) {
+        if (!probe.clicked())
+            std::fprintf(stderr, "no Cancel at +%d ms\n", moment->afterMs);
+        else
+            run.latency = probe.latencyMs() - 300; // the idle time after the click's return
+    }
+    if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
+        std::fprintf(stderr, "%.1f ms, largest gap %lld ms at %s\n", run.ms, run.gap, qPrintable(probe.largestGapAt()));
+    return run;
+}
+
+// The first build's time (median) and the largest time the window stood
+// still from the click until it was idle again (the page painted), on a
+// session opened anew by open() before each build.
+double firstBuild(const QString &name, const std::function<bool()> &open)
+{
+    std::vector<double> times;
+    qint64 gap = 0;
+    for (int i = 0; i < kBuilds; ++i) {
+        if (!open()) {
+            std::fprintf(stderr, "%s: the session cannot be opened\n", qPrintable(name));
+            return -1;
+        }
+        const Run run = through([]() { g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE); }, nullptr);
+        if (!page()) {
+            std::fprintf(stderr, "%s: no table page\n", qPrintable(name));
+            return -1;
+        }
+        times.push_back(run.ms);
+        gap = std::max(gap, run.gap);
+    }
+    const double build = median(times);
+    print(name + QStringLiteral("_first_build_ms"), build);
+    print(name + QStringLiteral("_first_build_largest_window_gap_ms"), double(gap));
+    return build;
+}
+
+// Load all on the session open, with Cancels first (each leaves the table
+// as it was), then whole.
+void loadAll(const QString &name, qint64 *worstGap, qint64 *worstLatency)
+{
+    g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE);
+    idle(100);
+    MyAbstractTableModel *model = g_framework->tableModel;
+    QPushButton *button = loadButton();
+    if (!model || !button) {
+        std::fprintf(stderr, "%s: no table page\n", qPrintable(name));
+        return;
+    }
+    const auto click = [button]() { button->click(); };
+    qint64 latency = 0;
+    for (int afterMs : {0, 500}) {
+        const longwork::Moment moment{kLoading, 0, afterMs, longwork::Moment::Cancel};
+        const Run run = through(click, &moment);
+        latency = std::max(latency, run.latency);
+        *worstGap = std::max(*worstGap, run.gap);
+    }
+    const Run whole = through(click, nullptr);
+    *worstGap = std::max(*worstGap, whole.gap);
+    *worstLatency = std::max(*worstLatency, latency);
+    print(name + QStringLiteral("_load_all_ms"), whole.ms);
+    print(name + QStringLiteral("_load_all_rows"), model->rowCount());
+    print(name + QStringLiteral("_load_all_largest_window_gap_ms"), double(whole.gap));
+    print(name + QStringLiteral("_load_all_cancel_latency_ms"), double(latency));
+
+    // The loaded table scrolled through, its header following the contents.
+    QTableView *view = page()->findChild<QTableView *>(QStringLiteral("tableView"));
+    qint64 scrolled = 0;
+    for (int step = 1; step <= 10; ++step) {
+        QElapsedTimer t;
+        t.start();
+        view->scrollTo(model->index(model->rowCount() * step / 10 - 1, 0));
+        QCoreApplication::processEvents();
+        scrolled = std::max(scrolled, t.elapsed());
+    }
+    print(name + QStringLiteral("_loaded_scroll_step_largest_ms"), double(scrolled));
+
+    // The floor: the load as it ran before, on the window's thread.
+    std::unique_ptr<MyAbstractTableModel> copy(model->clone());
+    QElapsedTimer t;
+    t.start();
+    copy->setLoadAllData(true);
+    const double before = t.nsecsElapsed() / 1e6;
+    print(name + QStringLiteral("_load_all_before_ms"), before);
+    print(name + QStringLiteral("_load_all_before_rows"), copy->rowCount());
+    print(name + QStringLiteral("_load_all_time_ratio"), whole.ms / before);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorlog"));
+    g_framework = new Framework();
+    g_framework->createMainWindow();
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    bigsession::Sessions sessions(dir.path());
+    using bigsession::Kind;
+
+    QElapsedTimer setup;
+    setup.start();
+    if (!sessions.open(Kind::Recorder, kRecorderRows) || !sessions.open(Kind::Measurement, kMeterLines)) {
+        std::fprintf(stderr, "the sessions cannot be made\n");
+        return 1;
+    }
+    print("setup_ms", setup.elapsed());
+
+    // ---- first builds
+    double worstBuild = 0;
+    worstBuild = std::max(worstBuild, firstBuild(QStringLiteral("recorder"), [&sessions]() {
+        return sessions.open(Kind::Recorder, kRecorderRows);
+    }));
+    worstBuild = std::max(worstBuild, firstBuild(QStringLiteral("moxb_csv"), []() {
+        return recchart::openSession(recchart::Kind::MoxBCsv, kFileRows, 60);
+    }));
+    worstBuild = std::max(worstBuild, firstBuild(QStringLiteral("moxb_archive"), []() {
+        return recchart::openSession(recchart::Kind::MoxBArchive, kFileRows, 60);
+    }));
+    firstBuild(QStringLiteral("meter"), [&sessions]() { return sessions.open(Kind::Measurement, kMeterLines); });
+
+    // ---- load all
+    qint64 gap = 0;
+    qint64 latency = 0;
+    if (sessions.open(Kind::Recorder, kRecorderRows))
+        loadAll(QStringLiteral("recorder"), &gap, &latency);
+    if (sessions.open(Kind::Measurement, kMeterLines))
+        loadAll(QStringLiteral("meter"), &gap, &latency);
+    print("load_all_largest_window_gap_ms", double(gap));
+    print("load_all_cancel_latency_ms", double(latency));
+
+    g_framework->closeOpenedFile();
+    settle();
+    print("first_build_worst_ms", worstBuild);
+    std::printf("ratio: %.3f\n", worstBuild / kGoalMs);
+    return 0;
+}

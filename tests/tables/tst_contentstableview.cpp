@@ -1,0 +1,154 @@
+// The table view that sizes its columns to their contents without laying out
+// every cell: the widths are the toolkit's own, for texts whose laid-out
+// width is not the sum of their characters' (kerning, line breaks, other
+// scripts, tabs), cells with their own font, icon, check box or size, a
+// header wider or narrower than the cells, hidden rows, and a view scrolled
+// down (the toolkit then starts from the rows in view).
+#include "support/TestMain.h"
+#include "tables/ui/ContentsTableView.h"
+
+#include <QHeaderView>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+namespace {
+
+// The toolkit's own sizing next to ours, in one view.
+class Sizes : public ContentsTableView
+{
+public:
+    int ours(int column) const { return sizeHintForColumn(column); }
+    int toolkit(int column) const { return qMax(QTableView::sizeHintForColumn(column), header(column)); }
+    int header(int column) const { return horizontalHeader()->sectionSizeHint(column); }
+};
+
+QString cell(int row, int column)
+{
+    switch (column) {
+    case 0:
+        return QString::number(row * 7 % 1013);
+    case 1:
+        // Of one length, unlike widths: kerning pairs, wide and narrow letters.
+        return row % 3 == 0 ? QStringLiteral("AVAV%1").arg(row % 10)
+                            : (row % 3 == 1 ? QStringLiteral("WWWW%1").arg(row % 10) : QStringLiteral("iiii%1").arg(row % 10));
+    case 2:
+        return row % 50 == 49 ? QStringLiteral("two\nlines, the second the wider one") : QStringLiteral("x");
+    case 3:
+        // Other scripts, combining marks, a tab, a character past the plane.
+        return row % 4 == 0 ? QStringLiteral("\u0645\u0631\u062D\u0628\u0627") + QString::number(row)
+                            : (row % 4 == 1 ? QStringLiteral("e\u0301e\u0301e\u0301") : (row % 4 == 2 ? QStringLiteral("a\tb") : QStringLiteral("\U0001F600")));
+    case 4:
+        if (row == 500 || row == 2300)
+            return QStringLiteral("a cell wider than the long headers, among the rows looked at");
+        return QString::number(280.0 + row * 0.013, 'f', 3);
+    default:
+        return QStringLiteral("same");
+    }
+}
+
+} // namespace
+
+class TestContentsTableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameWidthsAsTheToolkit_data();
+    void sameWidthsAsTheToolkit();
+    void resizeToContentsMode();
+};
+
+void TestContentsTableView::sameWidthsAsTheToolkit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("scrollTo");
+    QTest::addColumn<bool>("longHeaders");
+    QTest::newRow("building, few rows") << 40 << false << 0 << false;
+    QTest::newRow("building, more rows than looked at") << 1500 << false << 0 << false;
+    QTest::newRow("building, headers wider") << 1500 << false << 0 << true;
+    QTest::newRow("shown, scrolled down") << 3000 << true << 2200 << false;
+    QTest::newRow("shown, scrolled down, headers wider") << 3000 << true << 2200 << true;
+}
+
+void TestContentsTableView::sameWidthsAsTheToolkit()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, shown);
+    QFETCH(int, scrollTo);
+    QFETCH(bool, longHeaders);
+    const int columns = 8;
+    QStandardItemModel model(rows, columns);
+    for (int c = 0; c < columns; ++c)
+        model.setHeaderData(c, Qt::Horizontal,
+                            longHeaders ? QStringLiteral("Channel %1 - a long header over short values").arg(c)
+                                        : QStringLiteral("c%1").arg(c));
+    QFont bold(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
+    QPixmap icon(12, 12);
+    icon.fill(Qt::red);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto *item = new QStandardItem(cell(r, c));
+            if (c == 5 && r % 10 == 3)
+                item->setFont(bold); // a few cells in a font of their own
+            if (c == 6 && r % 17 == 5)
+                item->setIcon(icon);
+            if (c == 6 && r % 23 == 7)
+                item->setCheckState(Qt::Checked);
+            if (c == 7 && r == 1200)
+                item->setSizeHint(QSize(333, 20)); // past the rows a new view looks at
+            if (c == 7 && r == 20)
+                item->setData(QVariant(), Qt::DisplayRole); // no text at all
+            model.setItem(r, c, item);
+        }
+    }
+    // A narrow row far down, the widest of its column, that hidden rows hide.
+    model.setItem(rows - 1, 0, new QStandardItem(QStringLiteral("a text wider than any number")));
+
+    Sizes view;
+    view.setModel(&model);
+    view.setRowHidden(rows - 1, true);
+    view.setRowHidden(3, true);
+    if (shown) {
+        view.resize(700, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.scrollTo(model.index(scrollTo, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        QVERIFY(view.rowAt(0) > 0);
+    }
+    QList<int> ours;
+    QList<int> toolkit;
+    for (int c = 0; c < columns; ++c) {
+        ours << view.ours(c);
+        toolkit << view.toolkit(c);
+    }
+    QCOMPARE(ours, toolkit);
+    // Cells widen some of the columns past their header.
+    int wider = 0;
+    for (int c = 0; c < columns; ++c)
+        wider += ours.at(c) > view.header(c);
+    QVERIFY(wider > 0);
+}
+
+// A header that follows its contents sizes each column as the toolkit's does.
+void TestContentsTableView::resizeToContentsMode()
+{
+    QStandardItemModel model(2000, 3);
+    for (int r = 0; r < 2000; ++r)
+        for (int c = 0; c < 3; ++c)
+            model.setItem(r, c, new QStandardItem(cell(r, c == 2 ? 4 : c)));
+    Sizes view;
+    view.setModel(&model);
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.scrollTo(model.index(1500, 0), QAbstractItemView::PositionAtTop);
+    view.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(view.horizontalHeader()->sectionSize(c), view.toolkit(c));
+}
+
+QUORLOG_TEST_MAIN(TestContentsTableView)
+#include "tst_contentstableview.moc"

@@ -1,0 +1,645 @@
+// The table page over the models of the sessions users meet most: a
+// recorder's filtered selection of the application database (one wide row
+// per time point, a column per channel) and a meter's (one narrow row per
+// value), flat and grouped by date. The columns of a new page keep their
+// widths. Load all reads the rows on the pool while the window's thread
+// serves the window (shown, with Cancel) and the table, which keeps its rows
+// until the read is done; the rows then come in one reset, as the load on
+// the window's thread gave them (cells, flags, order, the console's lines).
+// A Cancel leaves the table as it was and says so; a read that fails says
+// why and leaves the table too.
+#include "app/Framework.h"
+#include "app/MainWindow.h"
+#include "common/Connections.h"
+#include "support/DbTestUtil.h"
+#include "support/MoxBCsvWriter.h"
+#include "support/RecorderTableFixture.h"
+#include "support/TestMain.h"
+#include "tables/AllRowsRead.h"
+#include "tables/NarrowFixture.h"
+#include "tables/MoxAtable.h"
+#include "tables/MoxBTableModel.h"
+#include "tables/TempDatabaseTableModel.h"
+#include "tables/TempDatabaseTableModelMoxB.h"
+#include "tables/moxbcsvtable.h"
+#include "tables/ui/TableViewPage.h"
+
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRecorderRows = 3000;
+constexpr int kMeterParameters = 4;
+constexpr int kMeterValues = 12000;
+// Below the meter's rows flat, above them grouped.
+constexpr int kMeterCap = 5000;
+const QString kInstrument = QStringLiteral("Rec A");
+const QDateTime kStart(QDate(2024, 3, 30), QTime(22, 0), Qt::UTC);
+
+QPushButton *button(TableViewPage &page, const char *name)
+{
+    return page.findChild<QPushButton *>(QLatin1String(name));
+}
+
+QTableView *view(TableViewPage &page)
+{
+    return page.findChild<QTableView *>(QStringLiteral("tableView"));
+}
+
+QProgressDialog *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w))
+            if (d->isVisible())
+                return d;
+    return nullptr;
+}
+
+// How a read waits before it reads.
+enum class Hold {
+    None,
+    UntilServed,    // until the window's thread has served the window meanwhile
+    UntilCancelled, // until the Cancel has reached it
+};
+
+// The model's read, watched: where it ran, and held until the window's
+// thread shows what it does meanwhile.
+class WatchedRead : public AllRowsRead
+{
+public:
+    struct Watch
+    {
+        Hold hold = Hold::None;
+        QThread *ranOn = nullptr;
+        QAtomicInt reading{0};
+        QAtomicInt served{0};
+    };
+
+    WatchedRead(const AllRowsRead &read, Watch *watch)
+        : AllRowsRead(read)
+        , m_watch(watch)
+    {
+    }
+
+    Outcome read(QAtomicInteger<char> *cancel) override
+    {
+        m_watch->ranOn = QThread::currentThread();
+        m_watch->reading.storeRelease(1);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (m_watch->hold == Hold::UntilServed && m_watch->served.loadAcquire())
+                break;
+            if (m_watch->hold == Hold::UntilCancelled && cancel->loadAcquire())
+                break;
+            if (m_watch->hold == Hold::None)
+                break;
+            QThread::msleep(2);
+        }
+        const Outcome outcome = AllRowsRead::read(cancel);
+        m_watch->reading.storeRelease(0);
+        return outcome;
+    }
+
+private:
+    Watch *m_watch;
+};
+
+template <class Model>
+class Watched : public Model
+{
+public:
+    using Model::Model;
+    std::shared_ptr<AllRowsRead> beginLoadAll() override
+    {
+        const std::shared_ptr<AllRowsRead> read = Model::beginLoadAll();
+        return read ? std::make_shared<WatchedRead>(*read, &watch) : read;
+    }
+    WatchedRead::Watch watch;
+};
+
+WatchedRead::Watch *watchOf(MyAbstractTableModel *m)
+{
+    if (auto *w = dynamic_cast<Watched<TempDatabaseTableModelMoxB> *>(m))
+        return &w->watch;
+    if (auto *w = dynamic_cast<Watched<TempDatabaseTableModel> *>(m))
+        return &w->watch;
+    return nullptr;
+}
+
+// Every cell of the model as the view shows it: text, colour, font.
+QStringList cells(const QAbstractItemModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QModelIndex i = m.index(r, c);
+            row << i.data(Qt::DisplayRole).toString() + QLatin1Char('/')
+                       + i.data(Qt::ForegroundRole).value<QColor>().name() + QLatin1Char('/')
+                       + i.data(Qt::FontRole).value<QFont>().toString();
+        }
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList headers(const QAbstractItemModel &m)
+{
+    QStringList out;
+    for (int c = 0; c < m.columnCount(); ++c)
+        out << m.headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// What a model told before anyone listened (its first query's time) goes
+// out now, so that what is listened to next comes from what follows.
+void deliverPending(QObject *model)
+{
+    QSignalSpy early(model, SIGNAL(consoleMessage(QString, int)));
+    QCoreApplication::processEvents();
+}
+
+// Console lines without the times they tell.
+QStringList lines(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString().replace(QRegularExpression(QStringLiteral("\\d+ ms")), QStringLiteral("N ms"))
+                   + QStringLiteral(" (%1)").arg(args.at(1).toInt());
+    return out;
+}
+
+QList<int> widths(const QTableView *v)
+{
+    QList<int> out;
+    for (int c = 0; c < v->horizontalHeader()->count(); ++c)
+        out << v->horizontalHeader()->sectionSize(c);
+    return out;
+}
+
+} // namespace
+
+class TestTablePageLoadAll : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void firstBuildWidths_data();
+    void firstBuildWidths();
+    void loadAllAsBefore_data();
+    void loadAllAsBefore();
+    void cancelKeepsTheTable_data();
+    void cancelKeepsTheTable();
+    void failedReadKeepsTheTable_data();
+    void failedReadKeepsTheTable();
+    void fileTablesAsBefore_data();
+    void fileTablesAsBefore();
+    void cancelLineInPolish();
+
+private:
+    enum Kind { Recorder, Meter };
+    std::unique_ptr<MyAbstractTableModel> makeModel(Kind kind);
+    // The model the page shows: watched, the meter's with a fetch cap below
+    // its rows.
+    std::unique_ptr<MyAbstractTableModel> makeWatched(Kind kind);
+    static void kinds();
+    void addRows();
+    // Groups the page by date and waits for the model's reload.
+    bool group(TableViewPage &page);
+
+    QTemporaryDir m_dir;
+    QSqlDatabase m_recorder;
+    QSqlDatabase m_meter;
+    FiltersCfg m_recorderFilter;
+    FiltersCfg m_meterFilter;
+    std::unique_ptr<MyAbstractTableModel> m_model;
+};
+
+void TestTablePageLoadAll::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    g_framework = new Framework();
+
+    // The recorder: 60 channels of one instrument (values, their minima and
+    // maxima, flags), a row every half second, every other row empty as the
+    // recorder writes its analog and totalizer rows. Cells of odd widths sit
+    // among the first rows and past them.
+    m_recorder = testdb::createSchemaDatabase(QStringLiteral("rec"), m_dir.filePath(QStringLiteral("rec.qdb")));
+    const QStringList titles = moxbcsv::channelTitles();
+    QStringList statements{QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (1, '%1', %2)")
+                               .arg(kInstrument)
+                               .arg(int(MoxB))};
+    QStringList columns;
+    for (int i = 0; i < titles.size(); ++i) {
+        statements << QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (%1, 1, '%2', '')")
+                          .arg(i + 1)
+                          .arg(titles.at(i));
+        columns << QStringLiteral("%1 (%2)").arg(titles.at(i), kInstrument);
+        m_recorderFilter.selectedParamId << i + 1;
+    }
+    QCOMPARE(testdb::exec(m_recorder, statements), QStringList());
+    QVector<rectable::Row> rows;
+    for (int n = 1; n <= kRecorderRows; ++n) {
+        const QDateTime t = kStart.addMSecs(qint64(n - 1) * 500);
+        rectable::Row row{n, t.date().toString(Qt::ISODate), t.time().toString(QStringLiteral("HH:mm:ss.zzz")), {}};
+        for (int c = 0; c < titles.size(); ++c) {
+            const bool flag = titles.at(c).endsWith(QLatin1String("flag"));
+            QVariant cell;
+            if ((n % 2 == 1) == (c < 36))
+                cell = flag ? QString::number(n % 7 == 0 ? 2 : n % 5 == 0 ? 1 : 0)
+                            : QString::number(280.0 + c + (n % 97) * 0.013, 'f', 3);
+            if (n == 700 && c == 4)
+                cell = QStringLiteral("AVAWAY To Ty 1111 WWWW wide among the first rows");
+            if (n == 2500 && c == 7)
+                cell = QStringLiteral("a long text far past the first thousand rows, wider than any header");
+            row.cells << cell;
+        }
+        rows << row;
+    }
+    QVERIFY(rectable::write(m_recorder, QStringLiteral("DataMoxB"), columns, rows));
+    m_recorderFilter.startDateTime = kStart.toMSecsSinceEpoch();
+    m_recorderFilter.endDateTime = kStart.addMSecs(qint64(kRecorderRows) * 500).toMSecsSinceEpoch();
+
+    // The meter: a few parameters in the narrow table.
+    m_meter = testdb::open(QStringLiteral("meter"), m_dir.filePath(QStringLiteral("meter.qdb")), testdb::Sync::Scratch);
+    QString error;
+    QVERIFY2(NarrowFixture::writeLarge(m_meter, kMeterValues, kMeterParameters, &error), qPrintable(error));
+    QSqlQuery q(m_meter);
+    QVERIFY(q.exec(QStringLiteral("SELECT id FROM Parameters ORDER BY id")));
+    while (q.next())
+        m_meterFilter.selectedParamId << q.value(0).toInt();
+    QVERIFY(q.exec(QStringLiteral("SELECT MIN(dateTime), MAX(dateTime) FROM Data")) && q.next());
+    m_meterFilter.startDateTime = q.value(0).toLongLong();
+    m_meterFilter.endDateTime = q.value(1).toLongLong();
+}
+
+void TestTablePageLoadAll::cleanup()
+{
+    g_framework->tableModel = nullptr;
+    m_model.reset();
+}
+
+std::unique_ptr<MyAbstractTableModel> TestTablePageLoadAll::makeModel(Kind kind)
+{
+    std::unique_ptr<MyAbstractTableModel> m;
+    if (kind == Recorder)
+        m.reset(new TempDatabaseTableModelMoxB(m_recorder, m_recorderFilter));
+    else
+        m.reset(new TempDatabaseTableModel(m_meter, m_meterFilter));
+    return m;
+}
+
+std::unique_ptr<MyAbstractTableModel> TestTablePageLoadAll::makeWatched(Kind kind)
+{
+    if (kind == Recorder)
+        return std::unique_ptr<MyAbstractTableModel>(new Watched<TempDatabaseTableModelMoxB>(m_recorder, m_recorderFilter));
+    auto *m = new Watched<TempDatabaseTableModel>(m_meter, m_meterFilter);
+    m->setFetchLimit(kMeterCap);
+    return std::unique_ptr<MyAbstractTableModel>(m);
+}
+
+void TestTablePageLoadAll::kinds()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("recorder") << int(Recorder) << false;
+    QTest::newRow("recorder, grouped") << int(Recorder) << true;
+    QTest::newRow("meter") << int(Meter) << false;
+    QTest::newRow("meter, grouped") << int(Meter) << true;
+}
+
+bool TestTablePageLoadAll::group(TableViewPage &page)
+{
+    QSignalSpy resets(view(page)->model(), &QAbstractItemModel::modelReset);
+    button(page, "groupButton")->click();
+    // The recorder's models reload behind their own window after it.
+    const bool reloaded = resets.count() > 0 || resets.wait(20000);
+    // What the reload left for later (its window, its watcher) goes now.
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return reloaded;
+}
+
+void TestTablePageLoadAll::firstBuildWidths_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<QList<int>>("expected");
+    // As the page sized them before its sizing was made faster: the widest of
+    // the first rows loaded and the header (with the form's sort indicator
+    // while the page is built); grouping sizes the columns again at once,
+    // the recorder's from the rows shown until its reload.
+    const QList<int> channels{344, 384, 327, 328, 332, 328};
+    QList<int> recorder{51, 106, 122};
+    for (int i = 0; i < 6; ++i)
+        recorder << (i == 0 ? QList<int>{344, 384, 327, 328, 470, 328} : channels);
+    for (int i = 0; i < 4; ++i)
+        recorder << QList<int>{322, 362, 304, 305, 310, 306};
+    QList<int> recorderGrouped = recorder.mid(0, 3);
+    for (int c = 3; c < recorder.size(); ++c)
+        recorderGrouped << (recorder.at(c) == 470 ? 470 : recorder.at(c) - 14);
+    QTest::newRow("recorder") << int(Recorder) << false << recorder;
+    QTest::newRow("recorder, grouped") << int(Recorder) << true << recorderGrouped;
+    QTest::newRow("meter") << int(Meter) << false << QList<int>{188, 167, 99, 98, 84, 86};
+    QTest::newRow("meter, grouped") << int(Meter) << true << QList<int>{188, 76, 0, 76, 0, 76, 0, 76, 0};
+}
+
+// A new page sizes its columns to what they show, the headers included; so
+// does grouping.
+void TestTablePageLoadAll::firstBuildWidths()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, grouped);
+    QFETCH(QList<int>, expected);
+    m_model = makeModel(Kind(kind));
+    g_framework->tableModel = m_model.get();
+    g_framework->sessionInfo.views = Framework::SessionInfo::ViewTable;
+    MainWindow window;
+    window.show();
+    window.changePage(MainWindow::TABLE_VIEW_PAGE);
+    auto *page = qobject_cast<TableViewPage *>(window.cachedPages().value(MainWindow::TABLE_VIEW_PAGE));
+    QVERIFY(page);
+    if (grouped)
+        QVERIFY(group(*page));
+    QCOMPARE(widths(view(*page)), expected);
+}
+
+
+void TestTablePageLoadAll::loadAllAsBefore_data()
+{
+    kinds();
+}
+
+// Without Cancel: read on the pool while the window's thread served the
+// window, its Cancel and the table as it was; then every row at once, the
+// same rows, cells, flags and console lines as the load on the window's
+// thread gives, and the header following the contents.
+void TestTablePageLoadAll::loadAllAsBefore()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, grouped);
+
+    // Today's load, on the window's thread, of the same model.
+    std::unique_ptr<MyAbstractTableModel> before = makeModel(Kind(kind));
+    if (kind == Meter)
+        static_cast<MyAbstractSqlModel *>(before.get())->setFetchLimit(kMeterCap);
+    if (grouped) {
+        QSignalSpy reset(before.get(), &QAbstractItemModel::modelReset);
+        before->setGroupByDate(true);
+        QVERIFY(reset.count() > 0 || reset.wait(20000));
+        QTest::qWait(50);
+    }
+    deliverPending(before.get());
+    QSignalSpy beforeConsole(before.get(), SIGNAL(consoleMessage(QString, int)));
+    before->setLoadAllData(true);
+    QVERIFY(before->rowCount() > 1000);
+
+    m_model = makeWatched(Kind(kind));
+    WatchedRead::Watch *watch = watchOf(m_model.get());
+    watch->hold = Hold::UntilServed;
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (grouped)
+        QVERIFY(group(page));
+    const int shownRows = m_model->rowCount();
+    QVERIFY(shownRows < before->rowCount());
+
+    // While the rows are read: the window in view with its Cancel, the
+    // table with the rows it had, untouched.
+    deliverPending(m_model.get());
+    QSignalSpy console(m_model.get(), SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy pageConsole(g_framework, SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QStringList meanwhile;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&]() {
+        if (!watch->reading.loadAcquire() || watch->served.loadAcquire())
+            return;
+        QProgressDialog *window = progressWindow();
+        if (!window || window->labelText() != QStringLiteral("Loading...") || !window->findChild<QPushButton *>())
+            meanwhile << QStringLiteral("no window with Cancel");
+        if (m_model->rowCount() != shownRows || resets.count() > 0)
+            meanwhile << QStringLiteral("the table changed");
+        watch->served.storeRelease(1);
+    });
+    watcher.start(1);
+    // A model reset is the only change of the rows, and ends with all of them.
+    int rowsAtReset = -1;
+    QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, &watcher,
+                     [&]() { rowsAtReset = m_model->rowCount(); });
+    button(page, "loadAllData")->click();
+    watcher.stop();
+
+    QVERIFY(watch->ranOn && watch->ranOn != QThread::currentThread());
+    QVERIFY(watch->served.loadAcquire());
+    QCOMPARE(meanwhile, QStringList());
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(rowsAtReset, before->rowCount());
+    QCOMPARE(headers(*m_model), headers(*before));
+    QCOMPARE(cells(*m_model), cells(*before));
+    QCOMPARE(m_model->canFetchMore(QModelIndex()), before->canFetchMore(QModelIndex()));
+    QCOMPARE(m_model->getColumnsVisibilityList(), before->getColumnsVisibilityList());
+    QCOMPARE(lines(console), lines(beforeConsole));
+    QCOMPARE(pageConsole.count(), 0);
+    QCOMPARE(view(page)->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    QTRY_VERIFY(!progressWindow());
+}
+
+void TestTablePageLoadAll::cancelKeepsTheTable_data()
+{
+    kinds();
+}
+
+// Cancel while the rows are read: the table keeps its rows, its grouping,
+// its widths and where it was scrolled to, load-all stays off, and the
+// console says so. The next Load all loads.
+void TestTablePageLoadAll::cancelKeepsTheTable()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, grouped);
+    m_model = makeWatched(Kind(kind));
+    WatchedRead::Watch *watch = watchOf(m_model.get());
+    watch->hold = Hold::UntilCancelled;
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (grouped)
+        QVERIFY(group(page));
+    QTableView *v = view(page);
+    v->scrollTo(m_model->index(100, 0), QAbstractItemView::PositionAtTop);
+    v->horizontalHeader()->resizeSection(2, 77);
+    QCoreApplication::processEvents();
+    const QStringList shown = cells(*m_model);
+    const QList<int> shownWidths = widths(v);
+    const int scrolled = v->verticalScrollBar()->value();
+    const QString groupText = button(page, "groupButton")->text();
+    QVERIFY(scrolled > 0);
+    QVERIFY(m_model->canFetchMore(QModelIndex()));
+
+    deliverPending(m_model.get());
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy console(g_framework, SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy modelConsole(m_model.get(), SIGNAL(consoleMessage(QString, int)));
+    QTimer clicker;
+    bool clicked = false;
+    QObject::connect(&clicker, &QTimer::timeout, [&]() {
+        QProgressDialog *window = progressWindow();
+        if (clicked || !watch->reading.loadAcquire() || !window)
+            return;
+        if (QPushButton *cancel = window->findChild<QPushButton *>()) {
+            clicked = true;
+            cancel->click();
+        }
+    });
+    clicker.start(1);
+    button(page, "loadAllData")->click();
+    clicker.stop();
+
+    QVERIFY(clicked);
+    QVERIFY(watch->ranOn && watch->ranOn != QThread::currentThread());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(cells(*m_model), shown);
+    QCOMPARE(widths(v), shownWidths);
+    QCOMPARE(v->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(v->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    QCOMPARE(button(page, "groupButton")->text(), groupText);
+    QVERIFY(m_model->canFetchMore(QModelIndex()));
+    QCOMPARE(lines(console), QStringList{QStringLiteral(
+                                 "Loading all rows was cancelled; the table shows what it showed before. (2)")});
+    QCOMPARE(modelConsole.count(), 0);
+    QTRY_VERIFY(!progressWindow());
+
+    // Again, without Cancel: every row.
+    watch->hold = Hold::None;
+    button(page, "loadAllData")->click();
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    QVERIFY(m_model->rowCount() > shown.size());
+}
+
+void TestTablePageLoadAll::failedReadKeepsTheTable_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("recorder") << int(Recorder) << QStringLiteral("DataMoxB")
+                              << QStringLiteral("The data cannot be read: no such table: DataMoxB");
+    QTest::newRow("meter") << int(Meter) << QStringLiteral("Data") << QStringLiteral("no such table: Data");
+}
+
+// The table gone from under the model: the read fails, the console says
+// why, and the table keeps the rows it shows.
+void TestTablePageLoadAll::failedReadKeepsTheTable()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, said);
+    m_model = makeWatched(Kind(kind));
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    const QStringList shown = cells(*m_model);
+    QSqlDatabase db = kind == Recorder ? m_recorder : m_meter;
+    QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table)}), QStringList());
+    deliverPending(m_model.get());
+    QSignalSpy console(m_model.get(), SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelAboutToBeReset);
+    button(page, "loadAllData")->click();
+    QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table)}), QStringList());
+    // SQLite's own words, and the level of an error.
+    QCOMPARE(lines(console).size(), 1);
+    QVERIFY2(lines(console).at(0).startsWith(said) && lines(console).at(0).endsWith(QLatin1String("(3)")),
+             qPrintable(lines(console).at(0)));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(cells(*m_model), shown);
+    QVERIFY(m_model->canFetchMore(QModelIndex()));
+    QTRY_VERIFY(!progressWindow());
+}
+
+void TestTablePageLoadAll::fileTablesAsBefore_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("flipped");
+    for (const char *table : {"DataMoxB", "Data", "DataMoxA"}) {
+        QTest::newRow(table) << QString::fromLatin1(table) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, order flipped").arg(QLatin1String(table))))
+            << QString::fromLatin1(table) << true;
+    }
+}
+
+// The tables of an opened recorder file (a MoxB or MoxA CSV file, a MoxB
+// data archive), which the group button turns upside down: Load all gives
+// the rows the load on the window's thread gives.
+void TestTablePageLoadAll::fileTablesAsBefore()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, flipped);
+    const QString name = QStringLiteral("file_%1_%2").arg(table).arg(flipped);
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVector<QStringList> rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.append({QStringLiteral("2026-01-14"), QTime(0, 0).addMSecs(i * 500).toString(QStringLiteral("HH:mm:ss.zzz")),
+                     QString::number(i), i % 3 ? QString::number(i * 0.25) : QString(), QStringLiteral("x")});
+    rectable::writeTexts(db, table, {QStringLiteral("record"), QStringLiteral("P1 - value"), QStringLiteral("P1 - flag")},
+                         rows);
+    const auto make = [&db, &table]() -> MyAbstractTableModel * {
+        if (table == QLatin1String("DataMoxB"))
+            return new moxbcsvtable(db);
+        if (table == QLatin1String("Data"))
+            return new MoxBTableModel(db);
+        return new MoxAtable(db);
+    };
+    std::unique_ptr<MyAbstractTableModel> before(make());
+    if (flipped)
+        before->setGroupByDate(true);
+    before->setLoadAllData(true);
+    QCOMPARE(before->rowCount(), 2500);
+
+    m_model.reset(make());
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    if (flipped)
+        button(page, "groupButton")->click();
+    QVERIFY(m_model->rowCount() < 2500);
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+    button(page, "loadAllData")->click();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(headers(*m_model), headers(*before));
+    QCOMPARE(cells(*m_model), cells(*before));
+    QCOMPARE(m_model->getColumnsVisibilityList(), before->getColumnsVisibilityList());
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    // The record column stays hidden.
+    QVERIFY(view(page)->isColumnHidden(3) || table == QLatin1String("Data"));
+}
+
+void TestTablePageLoadAll::cancelLineInPolish()
+{
+    QTranslator polish;
+    QVERIFY(polish.load(QStringLiteral(QUORLOG_BIN_DIR "/qrlg_pl.qm")));
+    QCOMPARE(polish.translate("TableViewPage", "Loading all rows was cancelled; the table shows what it showed before."),
+             QStringLiteral("Wczytywanie wszystkich wierszy anulowano; tabela pokazuje to, co pokazywała wcześniej."));
+}
+
+QUORLOG_TEST_MAIN(TestTablePageLoadAll)
+#include "tst_tablepageloadall.moc"
