@@ -70,6 +70,14 @@ bool makeUnindexableDatabase(const QString &path)
     return dropped;
 }
 
+// The phases of the open's window while the two indexes of the values are
+// built.
+QStringList builds()
+{
+    return {QStringLiteral("Building the database indexes (2 of 3)..."),
+            QStringLiteral("Building the database indexes (3 of 3)...")};
+}
+
 QString preparingLine(const QString &path)
 {
     return QStringLiteral("Preparing the database %1: building the indexes it lacks. This is done once and may take "
@@ -152,6 +160,10 @@ class TestOpeningIndexes : public QObject
         QTimer user;
         user.setInterval(10);
         connect(&user, &QTimer::timeout, [&]() {
+            // What the task posted to its window before it was held is shown
+            // first: a tick may come before those queued calls.
+            if (hold && hold->held() > 0 && !cancelled)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             QProgressDialog *shown = longwork::progressWindow(window());
             if (!shown) {
                 w.windowAllAlong = w.windowAllAlong && (cancelled || taskEnded.loadAcquire());
@@ -231,8 +243,7 @@ private slots:
         // The index of the few parameters reads no value; each of the two of
         // the values was held half-way while the window's thread turned with
         // the window naming it.
-        QCOMPARE(first.heldLabels, QStringList({QStringLiteral("Building the database indexes (2 of 3)..."),
-                                                QStringLiteral("Building the database indexes (3 of 3)...")}));
+        QVERIFY2(first.heldLabels == builds(), qPrintable(first.heldLabels.join(QLatin1String(" / "))));
         QStringList lines = windowConsoleLines();
         QVERIFY2(lines.contains(preparingLine(path)), qPrintable(lines.join(QLatin1Char('\n'))));
         QVERIFY2(lines.filter(QStringLiteral("Session opened in: ")).size() == 1,
@@ -271,7 +282,7 @@ private slots:
         const QStringList before = testdb::contentDigest(path);
 
         const Watched cancelled = openThroughWindow(true, 2);
-        QCOMPARE(cancelled.heldLabels, QStringList{QStringLiteral("Building the database indexes (2 of 3)...")});
+        QVERIFY2(cancelled.heldLabels == builds().mid(0, 1), qPrintable(cancelled.heldLabels.join(QLatin1String(" / "))));
         QVERIFY(cancelled.cancelReceived);
         QVERIFY(cancelled.windowAllAlong);
         QVERIFY(!g_framework->getSessionInfo().isOpen);
@@ -289,8 +300,7 @@ private slots:
 
         const Watched again = openThroughWindow(true);
         QVERIFY(g_framework->getSessionInfo().isOpen);
-        QCOMPARE(again.heldLabels, QStringList({QStringLiteral("Building the database indexes (2 of 3)..."),
-                                                QStringLiteral("Building the database indexes (3 of 3)...")}));
+        QVERIFY2(again.heldLabels == builds(), qPrintable(again.heldLabels.join(QLatin1String(" / "))));
         QCOMPARE(indexNames(path).size(), 3);
     }
 

@@ -27,7 +27,7 @@ struct FileHold::State
     bool armed = false;
     bool counting = false;
     int generation = 0;
-    int waiting = 0;
+    int waiting = 0; // held now: let go, a thread no longer counts, woken or not
     int held = 0;
     int after = 0;
     bool overstayed = false;
@@ -113,7 +113,8 @@ void pass(LayerFile *file, FileHold::Access access, sqlite3_int64 offset)
                 break;
             }
         }
-        --state->waiting;
+        if (state->generation == generation)
+            --state->waiting;
         return;
     }
 }
@@ -386,6 +387,7 @@ void FileHold::letGo()
 {
     QMutexLocker lock(&holds().mutex);
     ++m_state->generation;
+    m_state->waiting = 0;
     holds().changed.wakeAll();
 }
 
@@ -396,6 +398,7 @@ void FileHold::release()
     m_state->counting = true;
     m_state->after = 0;
     ++m_state->generation;
+    m_state->waiting = 0;
     holds().changed.wakeAll();
 }
 

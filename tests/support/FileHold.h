@@ -55,7 +55,7 @@ public:
     // once. False after timeoutMs (a bound on a wait for an event, not on
     // speed: make it generous).
     bool waitHeld(int threads = 1, int timeoutMs = 60000) const;
-    // Threads waiting now.
+    // Threads waiting now: one let go no longer counts, even before it runs on.
     int held() const;
     // Accesses that have waited so far.
     int timesHeld() const;
