@@ -1,18 +1,18 @@
 #include "support/FileHold.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 #include <QtTest/QTest>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,10 +40,11 @@ namespace {
 constexpr int kLimitMs = 60000;
 
 // The holds alive, under one lock; the layer looks them up on each access.
+// The standard library's lock, which thread checkers see through.
 struct Holds
 {
-    QMutex mutex;
-    QWaitCondition changed;
+    std::mutex mutex;
+    std::condition_variable changed;
     std::vector<std::shared_ptr<FileHold::State>> list;
     QAtomicInt live{0};
 };
@@ -93,7 +94,7 @@ void pass(LayerFile *file, FileHold::Access access, sqlite3_int64 offset)
     if (all.live.loadAcquire() == 0 || onWindowThread())
         return;
     const QString key = QString::fromStdString(*file->name);
-    QMutexLocker lock(&all.mutex);
+    std::unique_lock<std::mutex> lock(all.mutex);
     for (const std::shared_ptr<FileHold::State> &kept : all.list) {
         const std::shared_ptr<FileHold::State> state = kept;
         if (!(state->access & access) || offset < state->from || offset >= state->to || state->file != key)
@@ -104,11 +105,11 @@ void pass(LayerFile *file, FileHold::Access access, sqlite3_int64 offset)
             continue;
         ++state->waiting;
         ++state->held;
-        all.changed.wakeAll();
+        all.changed.notify_all();
         const int generation = state->generation;
-        const QDeadlineTimer limit(kLimitMs);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
         while (state->armed && state->generation == generation) {
-            if (!all.changed.wait(&all.mutex, limit)) {
+            if (all.changed.wait_until(lock, limit) == std::cv_status::timeout) {
                 state->overstayed = true;
                 break;
             }
@@ -362,7 +363,7 @@ FileHold::FileHold(const QString &path, Access access, qint64 from, qint64 to)
     m_state->from = from;
     m_state->to = to;
     Holds &all = holds();
-    QMutexLocker lock(&all.mutex);
+    std::lock_guard<std::mutex> lock(all.mutex);
     all.list.push_back(m_state);
     all.live.fetchAndAddOrdered(1);
 }
@@ -371,35 +372,35 @@ FileHold::~FileHold()
 {
     release();
     Holds &all = holds();
-    QMutexLocker lock(&all.mutex);
+    std::lock_guard<std::mutex> lock(all.mutex);
     all.list.erase(std::remove(all.list.begin(), all.list.end(), m_state), all.list.end());
     all.live.fetchAndAddOrdered(-1);
 }
 
 void FileHold::arm()
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     m_state->armed = true;
     m_state->counting = false;
 }
 
 void FileHold::letGo()
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     ++m_state->generation;
     m_state->waiting = 0;
-    holds().changed.wakeAll();
+    holds().changed.notify_all();
 }
 
 void FileHold::release()
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     m_state->armed = false;
     m_state->counting = true;
     m_state->after = 0;
     ++m_state->generation;
     m_state->waiting = 0;
-    holds().changed.wakeAll();
+    holds().changed.notify_all();
 }
 
 bool FileHold::waitHeld(int threads, int timeoutMs) const
@@ -409,25 +410,25 @@ bool FileHold::waitHeld(int threads, int timeoutMs) const
 
 int FileHold::held() const
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     return m_state->waiting;
 }
 
 int FileHold::timesHeld() const
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     return m_state->held;
 }
 
 int FileHold::afterRelease() const
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     return m_state->after;
 }
 
 bool FileHold::overstayed() const
 {
-    QMutexLocker lock(&holds().mutex);
+    std::lock_guard<std::mutex> lock(holds().mutex);
     return m_state->overstayed;
 }
 
