@@ -21,6 +21,7 @@
 #include "ui_DataFilterPage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -86,19 +87,19 @@ QString preparingLine(const QString &path)
 }
 
 // The byte range of the page in the middle of a database file: one of the
-// table's pages in a file that is mostly one table.
+// table's pages in a file that is mostly one table. Read from the file's
+// header, without opening it as a database (that would change its journal).
 QPair<qint64, qint64> middlePage(const QString &path)
 {
-    const QString name = QStringLiteral("middle");
-    qint64 pageSize = 0;
-    qint64 pages = 0;
-    {
-        QSqlDatabase db = testdb::open(name, path);
-        pageSize = testdb::column(db, QStringLiteral("PRAGMA page_size")).value(0).toLongLong();
-        pages = testdb::column(db, QStringLiteral("PRAGMA page_count")).value(0).toLongLong();
-    }
-    Connections::remove(name);
-    return {pages / 2 * pageSize, pages / 2 * pageSize + pageSize};
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+    if (header.size() < 100)
+        return {0, 0};
+    // Big-endian at byte 16; 1 stands for 65536.
+    const int raw = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+    const qint64 pageSize = raw == 1 ? 65536 : raw;
+    const qint64 middle = file.size() / pageSize / 2 * pageSize;
+    return {middle, middle + pageSize};
 }
 
 // What a 10 ms timer on the window's thread saw during one open.
