@@ -836,10 +836,12 @@ private:
     // Import and, when cancelling, presses Cancel in the progress window. The
     // import task waits at the chosen moment until Cancel has been pressed, so
     // the cancel lands exactly there however loaded the machine is. True when
-    // Cancel was pressed; maxGapMs gets the longest time the window's thread
-    // went without serving a 10 ms timer while the import ran.
+    // Cancel was pressed. With servedWhileHeld, an import that is not
+    // cancelled waits as well at atPercent of its reading, and it is set when
+    // the window's thread turned with the progress window in view while the
+    // task waited (at either moment): the work runs off that thread.
     bool importThroughDialog(const QString &folder, const QString &file, CancelAt at, int atPercent = 1,
-                             qint64 *maxGapMs = nullptr)
+                             bool *servedWhileHeld = nullptr)
     {
         QAtomicInt reached(0);
         QSemaphore pressed;
@@ -862,16 +864,18 @@ private:
                 }
             },
             Qt::DirectConnection);
+        const bool holdWhileReading = at == CancelAt::Reading || (at == CancelAt::Never && servedWhileHeld);
         const QMetaObject::Connection progress = connect(
             g_framework, &Framework::progressValueChanged, g_framework,
             [&](int value) {
-                if (at == CancelAt::Reading && value >= atPercent && sections.loadAcquire() == 0)
+                if (holdWhileReading && value >= atPercent && sections.loadAcquire() == 0)
                     holdHere();
             },
             Qt::DirectConnection);
 
         bool cancelled = false;
-        qint64 maxGap = 0;
+        bool served = false;
+        bool letGo = false;
         prompts->execAnswers.enqueue([&](QDialog *d) {
             auto *dialog = qobject_cast<DataImportDialog *>(d);
             if (!dialog)
@@ -879,32 +883,33 @@ private:
             QFileSystemModel *files = dialog->filesModel();
             QElapsedTimer listing;
             listing.start();
-            while (files->rowCount(files->index(folder)) < 1 && listing.elapsed() < 10000)
+            while (files->rowCount(files->index(folder)) < 1 && listing.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             dialog->form()->filesTreeView->selectionModel()->select(
                 files->index(file), QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QTimer user;
             user.setInterval(10);
-            QElapsedTimer sinceTick;
-            sinceTick.start();
             connect(&user, &QTimer::timeout, [&]() {
-                maxGap = qMax(maxGap, sinceTick.restart());
-                if (reached.loadAcquire() != 1 || cancelled)
+                if (reached.loadAcquire() != 1 || letGo)
                     return;
+                served = false;
                 for (QProgressDialog *window : window()->findChildren<QProgressDialog *>()) {
-                    if (QPushButton *cancel = window->findChild<QPushButton *>()) {
+                    if (!window->isVisible())
+                        continue;
+                    served = true;
+                    QPushButton *cancel = window->findChild<QPushButton *>();
+                    if (at != CancelAt::Never && cancel) {
                         cancelled = true;
                         cancel->click();
-                        break;
                     }
+                    break;
                 }
-                if (cancelled)
+                letGo = cancelled || (at == CancelAt::Never && served);
+                if (letGo)
                     pressed.release();
             });
             user.start();
-            sinceTick.restart();
             dialog->form()->importButton->click();
-            maxGap = qMax(maxGap, sinceTick.elapsed());
             return dialog->result();
         });
         takeLines();
@@ -913,8 +918,8 @@ private:
         settle();
         disconnect(console);
         disconnect(progress);
-        if (maxGapMs)
-            *maxGapMs = maxGap;
+        if (servedWhileHeld)
+            *servedWhileHeld = served && letGo;
         return cancelled;
     }
 
@@ -995,7 +1000,7 @@ private slots:
 
     // A PQDIF file is one transaction: cancelled half-way it leaves nothing,
     // says so in the import's own words (not as a failed insert), and the
-    // window's thread serves its timers all along.
+    // window's thread serves the window while the reader works.
     void cancelledPqdifImport()
     {
         const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("pqdifsite"));
@@ -1005,9 +1010,9 @@ private slots:
         QVERIFY(pqdifbench::writeFile(file, true, 40));
         const qint64 values = 40 * 5 * 3 * 250;
 
-        qint64 gap = 0;
-        QVERIFY(importThroughDialog(folder, file, CancelAt::Reading, 50, &gap));
-        QVERIFY2(gap < 200, qPrintable(QString::number(gap)));
+        bool served = false;
+        QVERIFY(importThroughDialog(folder, file, CancelAt::Reading, 50, &served));
+        QVERIFY(served);
         QSqlDatabase db = Connections::database(QStringLiteral("Data_con"));
         QCOMPARE(testdb::count(db, QStringLiteral("Data")), qint64(0));
         QCOMPARE(testdb::count(db, QStringLiteral("Parameters")), qint64(0));
@@ -1019,9 +1024,9 @@ private slots:
         QVERIFY(!console.contains(QStringLiteral("interrupted")));
         QCOMPARE(prompts->messageTexts(), QStringList());
 
-        // Not cancelled: every value, and the window served all along.
-        QVERIFY(!importThroughDialog(folder, file, CancelAt::Never, 0, &gap));
-        QVERIFY2(gap < 200, qPrintable(QString::number(gap)));
+        // Not cancelled: every value, and the window served half-way.
+        QVERIFY(!importThroughDialog(folder, file, CancelAt::Never, 50, &served));
+        QVERIFY(served);
         QCOMPARE(testdb::count(db, QStringLiteral("Data")), values);
         seen = takeLines();
         QCOMPARE(seen.last(), QStringLiteral("The whole file was imported: ") + file);

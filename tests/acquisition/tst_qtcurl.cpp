@@ -161,11 +161,14 @@ void TestQtCUrl::silentServerTimesOut()
     QtCUrl::Options options;
     options.insert(CURLOPT_URL, QUrl(QStringLiteral("ftp://127.0.0.1:%1/").arg(silent.serverPort())));
     options.insert(option, value);
+    // Which time-out ended the wait shows only in when it ended: the option's
+    // second, or the 30 s default connect time-out had the option been lost.
+    // The bound is that default, not a speed.
     QElapsedTimer clock;
     clock.start();
     curl.exec(options);
     QCOMPARE(int(curl.lastCode), int(CURLE_OPERATION_TIMEDOUT));
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(qstrlen(curl.errorBuffer) > 0);
     QCOMPARE(QtCUrl::transferDone.load(), 1);
     QCOMPARE(QtCUrl::dlNow.load(), 0.0);

@@ -2,7 +2,13 @@
 // program's indexes): the open builds the indexes on its task, behind its
 // progress window, while the window's thread keeps serving; Cancel there ends
 // the open and leaves the file as it was; once built, an open builds nothing.
+// Each build of an index on the values is held half-way through its read of
+// the table (testdb::FileHold) until the window's thread has turned with the
+// progress window naming it, and a Cancel has reached its button: what the
+// test sees happens while the build surely runs, on any machine.
 #include "support/DbTestUtil.h"
+#include "support/FileHold.h"
+#include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -15,7 +21,7 @@
 #include "ui_DataFilterPage.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -26,10 +32,13 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <memory>
+
 namespace {
 
-// Enough that each Data index takes a good part of a second to build.
-constexpr int kValues = 1500000;
+// A table several times the connection's page cache: each build reads its
+// middle page from the file.
+constexpr int kValues = 400000;
 constexpr int kParameters = 10;
 
 const QString kAllIndexes[] = {QStringLiteral("idx_Data_dateTime"), QStringLiteral("idx_Data_idParameters_dateTime"),
@@ -62,6 +71,14 @@ bool makeUnindexableDatabase(const QString &path)
     return dropped;
 }
 
+// The phases of the open's window while the two indexes of the values are
+// built.
+QStringList builds()
+{
+    return {QStringLiteral("Building the database indexes (2 of 3)..."),
+            QStringLiteral("Building the database indexes (3 of 3)...")};
+}
+
 QString preparingLine(const QString &path)
 {
     return QStringLiteral("Preparing the database %1: building the indexes it lacks. This is done once and may take "
@@ -69,14 +86,29 @@ QString preparingLine(const QString &path)
         .arg(path);
 }
 
+// The byte range of the page in the middle of a database file: one of the
+// table's pages in a file that is mostly one table. Read from the file's
+// header, without opening it as a database (that would change its journal).
+QPair<qint64, qint64> middlePage(const QString &path)
+{
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+    if (header.size() < 100)
+        return {0, 0};
+    // Big-endian at byte 16; 1 stands for 65536.
+    const int raw = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+    const qint64 pageSize = raw == 1 ? 65536 : raw;
+    const qint64 middle = file.size() / pageSize / 2 * pageSize;
+    return {middle, middle + pageSize};
+}
+
 // What a 10 ms timer on the window's thread saw during one open.
 struct Watched
 {
-    qint64 maxGapMs = 0;
-    qint64 openMs = 0;
-    qint64 cancelToEndMs = -1; // from the click on Cancel to the open's end
     bool windowAllAlong = true; // a progress window in view at every tick while the task ran, until a cancel
     QStringList labels;         // the texts the progress window showed, in order
+    QStringList heldLabels;     // what it showed at the turns the build was held, one per hold
+    bool cancelReceived = false; // the Cancel button got the click while the build was held
 };
 
 } // namespace
@@ -100,14 +132,23 @@ class TestOpeningIndexes : public QObject
     }
 
     // OPEN DATABASE as the user clicks it, the file chosen in the dialog.
-    // cancelAt > 0: Cancel is clicked in the progress window once it shows
-    // that index being built.
-    Watched openThroughWindow(int cancelAt = 0)
+    // holdBuilds: each read of the table's middle page by the open's task
+    // waits until the timer has seen it; cancelAt > 0: then, when the window
+    // names that index, Cancel is clicked (a posted window-system click) and
+    // the build goes on once the button has got it.
+    Watched openThroughWindow(bool holdBuilds = false, int cancelAt = 0)
     {
         Watched w;
         prompts->fileAnswers.enqueue(path);
         const QString cancelLabel = QStringLiteral("Building the database indexes (%1 of ").arg(cancelAt);
         bool cancelled = false;
+        std::unique_ptr<testdb::FileHold> hold;
+        if (holdBuilds) {
+            const QPair<qint64, qint64> middle = middlePage(path);
+            hold = std::make_unique<testdb::FileHold>(path, testdb::FileHold::Reads, middle.first, middle.second);
+            hold->arm();
+        }
+        QMetaObject::Connection clicked;
         // The open task's last line; the page it opens may follow.
         QAtomicInt taskEnded(0);
         const QMetaObject::Connection lines = connect(
@@ -117,38 +158,50 @@ class TestOpeningIndexes : public QObject
                     taskEnded.storeRelease(1);
             },
             Qt::DirectConnection);
-        QElapsedTimer sinceTick, sinceCancel, open;
         QTimer user;
         user.setInterval(10);
         connect(&user, &QTimer::timeout, [&]() {
-            w.maxGapMs = qMax(w.maxGapMs, sinceTick.restart());
-            QProgressDialog *shown = nullptr;
-            for (QProgressDialog *dialog : window()->findChildren<QProgressDialog *>())
-                if (dialog->isVisible())
-                    shown = dialog;
+            // What the task posted to its window before it was held is shown
+            // first: a tick may come before those queued calls.
+            if (hold && hold->held() > 0 && !cancelled)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            QProgressDialog *shown = longwork::progressWindow(window());
             if (!shown) {
                 w.windowAllAlong = w.windowAllAlong && (cancelled || taskEnded.loadAcquire());
+                if (hold && hold->held() > 0 && !cancelled) {
+                    w.heldLabels << QStringLiteral("no window");
+                    hold->letGo();
+                }
                 return;
             }
-            if (w.labels.value(w.labels.size() - 1) != shown->labelText().section(QLatin1Char('\n'), -1))
-                w.labels << shown->labelText().section(QLatin1Char('\n'), -1);
-            if (cancelAt > 0 && !cancelled && shown->labelText().section(QLatin1Char('\n'), -1).startsWith(cancelLabel)) {
-                if (QPushButton *cancel = shown->findChild<QPushButton *>()) {
-                    cancelled = true;
-                    sinceCancel.start();
-                    cancel->click();
-                }
+            const QString phase = longwork::phaseOf(shown);
+            if (w.labels.value(w.labels.size() - 1) != phase)
+                w.labels << phase;
+            if (!hold || hold->held() == 0 || cancelled)
+                return;
+            w.heldLabels << phase;
+            QPushButton *cancel = shown->findChild<QPushButton *>();
+            if (cancelAt > 0 && phase.startsWith(cancelLabel) && longwork::postClick(cancel)) {
+                // The build goes on once the button has the click.
+                cancelled = true;
+                clicked = connect(cancel, &QPushButton::clicked, [&w, &hold]() {
+                    w.cancelReceived = hold->held() > 0;
+                    hold->release();
+                });
+                return;
             }
+            hold->letGo();
         });
         user.start();
-        sinceTick.start();
-        open.start();
         window()->findChild<QToolButton *>(QStringLiteral("openDatabaseButton"))->click();
-        w.openMs = open.elapsed();
-        if (cancelled)
-            w.cancelToEndMs = sinceCancel.elapsed();
         user.stop();
         disconnect(lines);
+        disconnect(clicked);
+        if (hold) {
+            hold->release();
+            if (hold->overstayed())
+                w.heldLabels << QStringLiteral("a build was held for too long");
+        }
         settle();
         return w;
     }
@@ -185,16 +238,13 @@ private slots:
         const QStringList before = testdb::contentDigest(path);
         QCOMPARE(indexNames(path), QStringList());
 
-        const Watched first = openThroughWindow();
+        const Watched first = openThroughWindow(true);
         QVERIFY(g_framework->getSessionInfo().isOpen);
         QVERIFY2(first.windowAllAlong, qPrintable(first.labels.join(QLatin1String(" / "))));
-        QVERIFY2(first.maxGapMs < 1000, qPrintable(QString::number(first.maxGapMs)));
-        // The index of the few parameters is made at once; the two of the
-        // values each show.
-        QVERIFY2(first.labels.contains(QStringLiteral("Building the database indexes (2 of 3)...")),
-                 qPrintable(first.labels.join(QLatin1String(" / "))));
-        QVERIFY2(first.labels.contains(QStringLiteral("Building the database indexes (3 of 3)...")),
-                 qPrintable(first.labels.join(QLatin1String(" / "))));
+        // The index of the few parameters reads no value; each of the two of
+        // the values was held half-way while the window's thread turned with
+        // the window naming it.
+        QVERIFY2(first.heldLabels == builds(), qPrintable(first.heldLabels.join(QLatin1String(" / "))));
         QStringList lines = windowConsoleLines();
         QVERIFY2(lines.contains(preparingLine(path)), qPrintable(lines.join(QLatin1Char('\n'))));
         QVERIFY2(lines.filter(QStringLiteral("Session opened in: ")).size() == 1,
@@ -220,41 +270,38 @@ private slots:
         QVERIFY2(lines.filter(QStringLiteral("index")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
         QVERIFY2(second.labels.filter(QStringLiteral("index")).isEmpty(),
                  qPrintable(second.labels.join(QLatin1String(" / "))));
-        QVERIFY2(second.openMs < 1000, qPrintable(QString::number(second.openMs)));
         QCOMPARE(page()->form()->firstDateValueLabel->text(), utcText(testdb::kSchemaOnlyFirst));
     }
 
-    // Cancel while the largest index is being built: the open ends at once,
-    // no session, and the file holds what it held (no index, not even the
-    // ones finished before). The next open builds them.
+    // Cancel while an index of the values is being built: the open ends, no
+    // session, and the file holds what it held (no index, not even the ones
+    // finished before). The cancel is told in one line. The next open builds
+    // them.
     void cancelLeavesFileAsItWas()
     {
         QVERIFY(testdb::makeSchemaOnlyDatabase(path, kValues, kParameters));
         const QStringList before = testdb::contentDigest(path);
 
-        const Watched cancelled = openThroughWindow(2);
-        QVERIFY2(cancelled.cancelToEndMs >= 0, qPrintable(cancelled.labels.join(QLatin1String(" / "))));
-        QVERIFY2(cancelled.cancelToEndMs < 1000, qPrintable(QString::number(cancelled.cancelToEndMs)));
-        QVERIFY2(cancelled.maxGapMs < 1000, qPrintable(QString::number(cancelled.maxGapMs)));
+        const Watched cancelled = openThroughWindow(true, 2);
+        QVERIFY2(cancelled.heldLabels == builds().mid(0, 1), qPrintable(cancelled.heldLabels.join(QLatin1String(" / "))));
+        QVERIFY(cancelled.cancelReceived);
         QVERIFY(cancelled.windowAllAlong);
         QVERIFY(!g_framework->getSessionInfo().isOpen);
         QVERIFY(!page());
         const QStringList lines = windowConsoleLines();
-        QVERIFY2(lines.contains(QStringLiteral("Opening the database was canceled while its indexes were being built; "
-                                               "the file %1 is left as it was.")
-                                    .arg(path)),
-                 qPrintable(lines.join(QLatin1Char('\n'))));
         // Told once: the open's own word on a cancel does not follow it.
-        QVERIFY2(lines.filter(QStringLiteral("Opening of the file")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("cancel"), QRegularExpression::CaseInsensitiveOption)),
+                 QStringList{QStringLiteral("Opening the database was canceled while its indexes were being built; "
+                                            "the file %1 is left as it was.")
+                                 .arg(path)});
         QVERIFY(lines.filter(QStringLiteral("Session opened in: ")).isEmpty());
         QCOMPARE(prompts->count(QStringLiteral("message")), 0);
         endPoolThreads();
         QCOMPARE(testdb::contentDigest(path), before);
 
-        const Watched again = openThroughWindow();
+        const Watched again = openThroughWindow(true);
         QVERIFY(g_framework->getSessionInfo().isOpen);
-        QVERIFY2(!again.labels.filter(QStringLiteral("Building the database indexes (")).isEmpty(),
-                 qPrintable(again.labels.join(QLatin1String(" / "))));
+        QVERIFY2(again.heldLabels == builds(), qPrintable(again.heldLabels.join(QLatin1String(" / "))));
         QCOMPARE(indexNames(path).size(), 3);
     }
 

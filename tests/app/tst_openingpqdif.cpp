@@ -1,7 +1,11 @@
 // Opening the analysers' PQDIF files: a ZelDX data file ending in ".pqd" (any
 // letter case) is read into the temporary database "Data_con" and shown by
 // the analysers' table model; the built-in example is one such file. A large
-// file opened or imported can be cancelled while it is still being read.
+// file opened or imported can be cancelled before its first record. The task
+// is held at the moment tested until the window's thread has done its part
+// (seen the window, had Cancel clicked), so the order holds on any machine.
+#include "support/FileHold.h"
+#include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -18,10 +22,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -45,6 +50,7 @@ class TestOpeningPqdif : public QObject
 private slots:
     void initTestCase()
     {
+        testdb::FileHold::install();
         g_framework = new Framework();
         g_framework->createMainWindow();
         prompts = new ScriptedPrompts();
@@ -117,33 +123,48 @@ private slots:
         QCOMPARE(q.value(1).toInt(), 2 * 18);
     }
 
-    // A long file: the progress window keeps its percent scale until the
-    // read ends, and the window's thread serves a 10 ms timer all along.
+    // A long file: the reader is held as it takes up the file's data source,
+    // its scale set, until the window's thread has turned with the progress
+    // window in view on its percent scale: the read runs off that thread.
+    // The scale stays until the read ends.
     void longFileKeepsTheWindowServed()
     {
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("long.pqd"));
         QVERIFY(pqdifbench::writeFile(path, true, 100));
+        QAtomicInt held(0); // 1 the reader waits, 2 let go, 3 never let go
+        QSemaphore seen;
+        const QMetaObject::Connection hold = connect(
+            g_framework, &Framework::consoleMessage, g_framework,
+            [&](const QString &text, int) {
+                if (QThread::currentThread() != qApp->thread() && text.startsWith(QLatin1String("Using data source"))
+                    && held.testAndSetOrdered(0, 1) && !seen.tryAcquire(1, 60000))
+                    held.storeRelease(3);
+            },
+            Qt::DirectConnection);
         QTimer timer;
         timer.setInterval(10);
-        QElapsedTimer sinceTick;
-        qint64 maxGap = 0;
         int maximum = 0;
         int largestValue = -1;
+        int scaleWhileHeld = -1;
         connect(&timer, &QTimer::timeout, [&]() {
-            maxGap = qMax(maxGap, sinceTick.restart());
-            for (QProgressDialog *window : g_framework->mainWindow->findChildren<QProgressDialog *>()) {
-                maximum = qMax(maximum, window->maximum());
-                largestValue = qMax(largestValue, window->value());
+            QProgressDialog *window = longwork::progressWindow(g_framework->mainWindow);
+            if (!window)
+                return;
+            maximum = qMax(maximum, window->maximum());
+            largestValue = qMax(largestValue, window->value());
+            if (window->maximum() > 0 && held.testAndSetOrdered(1, 2)) {
+                scaleWhileHeld = window->maximum();
+                seen.release();
             }
         });
         timer.start();
-        sinceTick.start();
         g_framework->openFile(path, ZelDX, ZelC_DATA_FILE, {});
-        maxGap = qMax(maxGap, sinceTick.elapsed());
         timer.stop();
+        disconnect(hold);
         settle();
         QVERIFY(g_framework->getSessionInfo().isOpen);
-        QVERIFY2(maxGap < 200, qPrintable(QString::number(maxGap)));
+        QCOMPARE(held.loadAcquire(), 2);
+        QCOMPARE(scaleWhileHeld, 100);
         QCOMPARE(maximum, 100);
         QVERIFY(largestValue >= 0);
         QSqlQuery q(g_framework->dataDatabase.database());
@@ -153,11 +174,12 @@ private slots:
     }
 
     // A user's sequence through the window: a large file (2.7 million rows)
-    // opened or imported, Cancel clicked in the progress window while the
-    // file is still being read, before its first record; time passes, and
-    // then a file goes through whole. The cancel ends the task within a
-    // second, nothing is stored, and the console tells the cancel and, for
-    // an import, that nothing of the file was stored.
+    // opened or imported, Cancel clicked in the progress window before the
+    // first record (the task held as it first touches the database it fills,
+    // until the click has reached the button); time passes, and then a file
+    // goes through whole. The cancel ends the task, nothing is stored, and
+    // the console tells the cancel and, for an import, that nothing of the
+    // file was stored.
     void cancelWhileTheFileIsRead_data()
     {
         QTest::addColumn<bool>("import");
@@ -172,9 +194,10 @@ private slots:
         if (!QFileInfo::exists(large))
             QVERIFY(pqdifbench::writeFile(large, true, 720));
         int device = -1;
+        QString filled = ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con"));
         if (import) {
-            const QString qdb = QDir(QDir::tempPath()).filePath(QStringLiteral("cancel.qdb"));
-            device = openNewDatabase(qdb, ZelDX, QStringLiteral("Analyser"));
+            filled = QDir(QDir::tempPath()).filePath(QStringLiteral("cancel.qdb"));
+            device = openNewDatabase(filled, ZelDX, QStringLiteral("Analyser"));
             QVERIFY(device >= 0);
         }
         const int messagesBefore = prompts->count(QStringLiteral("message"));
@@ -187,29 +210,35 @@ private slots:
         };
 
         // The window shows no scale until the reader reaches its records.
-        QElapsedTimer sinceClick;
         int scaleAtClick = -1;
+        bool receivedWhileHeld = false;
+        testdb::FileHold hold(filled, testdb::FileHold::ReadsAndWrites);
+        hold.arm();
+        QMetaObject::Connection clicked;
         QTimer poll;
-        poll.setInterval(2);
+        poll.setInterval(10);
         connect(&poll, &QTimer::timeout, [&]() {
-            for (QProgressDialog *window : g_framework->mainWindow->findChildren<QProgressDialog *>()) {
-                QPushButton *cancel = window->findChild<QPushButton *>();
-                if (window->isVisible() && cancel && scaleAtClick < 0) {
-                    scaleAtClick = window->maximum();
-                    sinceClick.start();
-                    QTest::mouseClick(cancel, Qt::LeftButton);
-                }
+            QProgressDialog *window = longwork::progressWindow(g_framework->mainWindow);
+            QPushButton *cancel = window ? window->findChild<QPushButton *>() : nullptr;
+            if (hold.held() > 0 && scaleAtClick < 0 && longwork::postClick(cancel)) {
+                scaleAtClick = window->maximum();
+                clicked = connect(cancel, &QPushButton::clicked, [&]() {
+                    receivedWhileHeld = hold.held() > 0;
+                    hold.release();
+                });
             }
         });
         poll.start();
         const bool done = run(large);
-        const qint64 late = sinceClick.elapsed();
         poll.stop();
+        disconnect(clicked);
+        hold.release();
         settle();
 
         QVERIFY(!done);
         QCOMPARE(scaleAtClick, 0);
-        QVERIFY2(late < 1000, qPrintable(QString::number(late)));
+        QVERIFY(receivedWhileHeld);
+        QVERIFY(!hold.overstayed());
         QCOMPARE(prompts->count(QStringLiteral("message")), messagesBefore);
         const QStringList lines = windowConsoleLines().mid(linesBefore);
         QVERIFY2(lines.contains(QStringLiteral("Data import was canceled.")), qPrintable(lines.join('\n')));

@@ -1,11 +1,15 @@
 // Closing a session through the main window stops every count still reading
 // its database (the data-filter page's record count, an instrument's details
-// count) at once, not when the page that started them goes: the close action
-// runs inside the window's event loop, and the open command that follows it
-// keeps the page alive under its own modal window. Afterwards nothing reads
-// the closed file. Then the user goes on to a recorder archive, its chart
-// sections and its close, with the pool's threads ending between the steps.
+// count), not when the page that started them goes: the close action runs
+// inside the window's event loop, and the open command that follows it keeps
+// the page alive under its own modal window. Both counts are held on their
+// first page of the table (testdb::FileHold) until the close has returned, so
+// they surely run then; let go, they stop after a few pages where a count not
+// interrupted reads the whole table. Afterwards nothing reads the closed
+// file. Then the user goes on to a recorder archive, its chart sections and
+// its close, with the pool's threads ending between the steps.
 #include "support/DbTestUtil.h"
+#include "support/FileHold.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -22,8 +26,8 @@
 #include "ui_DataFilterPage.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -32,11 +36,12 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
+#include <QtConcurrent>
 
 namespace {
 
-// Enough rows that a count takes a while on a quick machine too.
-constexpr int kRows = 400000;
+// A table of this many pages: what a count that is not interrupted reads.
+constexpr int kRows = 20000;
 
 MainWindow *window()
 {
@@ -87,11 +92,15 @@ class TestSessionClose : public QObject
 
     ScriptedPrompts *prompts = nullptr;
     QString path;
-    qint64 fullCountMs = 0;
+    // DataMoxB's pages, up to its index: where the counts are held.
+    qint64 tableFrom = 0;
+    qint64 tableTo = 0;
+    int wholeCountReads = 0;
 
 private slots:
     void initTestCase()
     {
+        testdb::FileHold::install();
         g_framework = new Framework();
         g_framework->createMainWindow();
         window()->resize(1280, 800);
@@ -99,16 +108,27 @@ private slots:
         prompts = new ScriptedPrompts();
         path = QDir(QDir::tempPath()).filePath(QStringLiteral("counted.qdb"));
         QVERIFY(testdb::makeLongCountDatabase(path, kRows));
+        tableFrom = testdb::rootPageOffset(path, QStringLiteral("DataMoxB"));
+        tableTo = testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time"));
+        QVERIFY(tableFrom > 0 && tableTo > tableFrom);
+
+        // A count held at the table's first page and let go reads it all.
+        testdb::FileHold hold(path, testdb::FileHold::Reads, tableFrom, tableTo);
+        hold.arm();
         const QString name = QStringLiteral("full_count");
         Connections::registerFile(name, path);
-        QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(ArchiveManager::countRecords(name), qint64(kRows));
-        fullCountMs = timer.elapsed();
+        QFuture<qint64> count = QtConcurrent::run([name]() {
+            Connections::TaskScope scope;
+            return ArchiveManager::countRecords(name);
+        });
+        QVERIFY(hold.waitHeld(1));
+        hold.release();
+        QCOMPARE(count.result(), qint64(kRows));
         Connections::remove(name);
-        qInfo("an uninterrupted count takes %lld ms", fullCountMs);
-        // Below this an interrupted count could not be told from one that ended.
-        QVERIFY2(fullCountMs >= 300, "the database's count is too quick to be interrupted");
+        wholeCountReads = hold.afterRelease();
+        qInfo("a whole count reads %d pages of the table", wholeCountReads);
+        QVERIFY2(wholeCountReads >= kRows, qPrintable(QString::number(wholeCountReads)));
+        endPoolThreads();
     }
 
     void cleanupTestCase()
@@ -122,40 +142,52 @@ private slots:
     void closingStopsTheCountsThenAChartSession()
     {
         QSignalSpy console(g_framework, SIGNAL(consoleMessage(QString, int)));
+        testdb::FileHold hold(path, testdb::FileHold::Reads, tableFrom, tableTo);
+        hold.arm();
         g_framework->openFile(path, INTERNAL_DB, 0, {});
         settle();
         QVERIFY(g_framework->getSessionInfo().isOpen);
         auto *filter = qobject_cast<DataFilterPage *>(window()->cachedPages().value(MainWindow::DATA_FILTER_PAGE));
         QVERIFY(filter);
         QCOMPARE(filter->form()->dataRecordsValueLabel->text(), QStringLiteral("-"));
+        QVERIFY(hold.waitHeld(1));
         // The instrument's details count as well.
         filter->form()->treeView->selectionModel()->select(filter->model()->index(0, 0),
                                                            QItemSelectionModel::ClearAndSelect);
         filter->showSelectedDeviceDetails();
         QVERIFY(filter->findChild<QMessageBox *>(QStringLiteral("deviceInformationBox")));
-        QTest::qWait(100);
-        QVERIFY(QThreadPool::globalInstance()->activeThreadCount() >= 2);
+        QVERIFY(hold.waitHeld(2));
 
         // The close action, and what follows in the same slot while the page
-        // (and its box) are still there.
-        qint64 stoppedMs = -1;
+        // (and its box) are still there. The counts are let go once the close
+        // has returned, and end without the page going.
+        int heldAfterClose = -1;
+        bool ended = false;
         bool pageAlive = false;
         QAction *close = window()->findChild<QAction *>(QStringLiteral("actionClosedata"));
         QVERIFY(close);
         fromTheEventLoop([&]() {
             QPointer<DataFilterPage> page(filter);
-            QElapsedTimer timer;
-            timer.start();
             close->trigger();
-            while (QThreadPool::globalInstance()->activeThreadCount() > 0 && timer.elapsed() < 10000)
+            heldAfterClose = hold.held();
+            hold.release();
+            // As the slot's own loop turns: what the close asked to delete
+            // later stays (a wait for the counts' end, not a bound).
+            const QDeadlineTimer patience(120000);
+            while (QThreadPool::globalInstance()->activeThreadCount() > 0 && !patience.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            stoppedMs = timer.elapsed();
+            ended = QThreadPool::globalInstance()->activeThreadCount() == 0;
             pageAlive = !page.isNull();
         });
-        qInfo("the counts ended %lld ms after the close", stoppedMs);
+        QCOMPARE(heldAfterClose, 2);
+        QVERIFY(ended);
         QVERIFY(pageAlive);
         QVERIFY(!g_framework->getSessionInfo().isOpen);
-        QVERIFY2(stoppedMs < qMin<qint64>(1000, fullCountMs / 2), qPrintable(QString::number(stoppedMs)));
+        qInfo("the two counts read %d pages once let go; a whole count reads %d", hold.afterRelease(),
+              wholeCountReads);
+        QVERIFY2(hold.afterRelease() <= 2 * 50,
+                 qPrintable(QStringLiteral("%1 pages read after the release").arg(hold.afterRelease())));
+        QVERIFY(!hold.overstayed());
         settle();
         QVERIFY(!window()->findChild<QMessageBox *>(QStringLiteral("deviceInformationBox")));
         // Stopped, not failed: nothing to tell.

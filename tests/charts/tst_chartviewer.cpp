@@ -69,12 +69,15 @@ public:
         viewer.setViewPortWidth(1.0);
         viewer.setViewPortLeft(0.0);
         viewer.setZoomInWidthLimit(0.0001);
+        // Each update at once: merging them waits on a timer, which has a
+        // test of its own (mergedNotifications); here it would make every
+        // step wait on that timer.
+        viewer.setUpdateInterval(0);
         QObject::connect(&viewer, &QChartViewer::viewPortChanged, this, [this] {
             if (viewer.needUpdateChart())
                 draw();
         });
         viewer.updateViewPort(true, true);
-        QTest::qWait(30);
     }
     void draw()
     {
@@ -98,9 +101,7 @@ public:
     {
         viewer.setViewPortLeft(left);
         viewer.setViewPortWidth(width);
-        QTest::qWait(30);
         viewer.updateViewPort(true, true);
-        QTest::qWait(30);
     }
 };
 
@@ -166,9 +167,8 @@ private slots:
         QVERIFY(near(h.viewer.getViewPortLeft(), 0.25));
         move(&h.viewer, {340, 150}, Qt::LeftButton);
         release(&h.viewer, {340, 150});
-        QTest::qWait(40);
         // 40 px of 400 at width 0.5: the view moves 0.05 back in time.
-        QVERIFY2(near(h.viewer.getViewPortLeft(), 0.20), qPrintable(QString::number(h.viewer.getViewPortLeft())));
+        QTRY_VERIFY2(near(h.viewer.getViewPortLeft(), 0.20), qPrintable(QString::number(h.viewer.getViewPortLeft())));
         QVERIFY(changed.count() >= 1);
         QCOMPARE(clicked.count(), 0);
         QCOMPARE(h.charts.back()->xAxis()->getMinValue(), Start + 0.20 * 86400);
@@ -201,13 +201,11 @@ private slots:
         h.viewer.setMouseWheelZoomRatio(1.1);
         const double before = h.viewer.getViewPortLeft() + 0.25 * h.viewer.getViewPortWidth();
         QVERIFY(wheel(&h.viewer, {200, 150}, 120));
-        QTest::qWait(30);
-        QVERIFY(near(h.viewer.getViewPortWidth(), 1 / 1.1));
+        QTRY_VERIFY(near(h.viewer.getViewPortWidth(), 1 / 1.1));
         // The time under the pointer (a quarter into the plot) stays there.
         QVERIFY(near(h.viewer.getViewPortLeft() + 0.25 * h.viewer.getViewPortWidth(), before));
         QVERIFY(wheel(&h.viewer, {200, 150}, -120));
-        QTest::qWait(30);
-        QVERIFY(near(h.viewer.getViewPortWidth(), 1.0));
+        QTRY_VERIFY(near(h.viewer.getViewPortWidth(), 1.0));
         // Off the plot area the wheel is passed on.
         move(&h.viewer, {20, 20});
         QVERIFY(!wheel(&h.viewer, {20, 20}, 120));
@@ -234,7 +232,7 @@ private slots:
         QVERIFY(shown.contains(QRect(200, 249, 100, 2))); // bottom
         QVERIFY(shown.contains(QRect(299, 50, 2, 200)));  // right
         release(&h.viewer, {300, 170});
-        QTest::qWait(30);
+        QTRY_VERIFY(near(h.viewer.getViewPortWidth(), 0.25));
         for (QLabel *l : h.viewer.findChildren<QLabel *>())
             QVERIFY(!l->isVisibleTo(&h.viewer));
         QVERIFY(near(h.viewer.getViewPortLeft(), 0.25));
@@ -244,8 +242,7 @@ private slots:
         // A click zooms in by the zoom-in ratio, centred at the point.
         press(&h.viewer, {300, 150});
         release(&h.viewer, {301, 150});
-        QTest::qWait(30);
-        QVERIFY(near(h.viewer.getViewPortWidth(), 0.125));
+        QTRY_VERIFY(near(h.viewer.getViewPortWidth(), 0.125));
         QVERIFY(near(h.viewer.getViewPortLeft() + 0.0625, 0.25 + 0.125 + 0.25 * (1.0 / 400)));
     }
 
@@ -253,7 +250,6 @@ private slots:
     {
         Harness h;
         h.viewer.setUpdateInterval(60);
-        QTest::qWait(80);
         QSignalSpy changed(&h.viewer, &QChartViewer::viewPortChanged);
         const int drawsBefore = h.redraws;
         for (int i = 0; i < 5; ++i) {
@@ -262,7 +258,8 @@ private slots:
             h.viewer.updateViewPort(i == 3, false);
         }
         QCOMPARE(changed.count(), 1); // the first at once
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 30000);
+        // Nothing more follows: the five were two updates.
         QTest::qWait(150);
         QCOMPARE(changed.count(), 2); // the other four merged into one
         // The first asked for no chart; the merged one does, as one of its requests did.
@@ -364,8 +361,7 @@ private slots:
         press(&nav, {300, 50});
         move(&nav, {340, 50}, Qt::LeftButton);
         release(&nav, {340, 50});
-        QTest::qWait(40);
-        QVERIFY2(near(h.viewer.getViewPortLeft(), 0.35), qPrintable(QString::number(h.viewer.getViewPortLeft())));
+        QTRY_VERIFY2(near(h.viewer.getViewPortLeft(), 0.35), qPrintable(QString::number(h.viewer.getViewPortLeft())));
         QVERIFY(nav.notified > notified);
         QCOMPARE(h.charts.back()->xAxis()->getMinValue(), Start + 0.35 * 86400);
 
@@ -374,15 +370,13 @@ private slots:
         move(&nav, {480, 50}, Qt::LeftButton);
         QCOMPARE(nav.cursor().shape(), Qt::SizeHorCursor);
         release(&nav, {480, 50});
-        QTest::qWait(40);
-        QVERIFY(near(h.viewer.getViewPortWidth(), 0.6));
+        QTRY_VERIFY(near(h.viewer.getViewPortWidth(), 0.6));
         QVERIFY(near(h.viewer.getViewPortLeft(), 0.35));
 
         // The wheel over the overview zooms the viewer around its plot centre.
         h.viewer.setMouseWheelZoomRatio(1.1);
         QVERIFY(wheel(&nav, {300, 50}, 120));
-        QTest::qWait(40);
-        QVERIFY(near(h.viewer.getViewPortWidth(), 0.6 / 1.1));
+        QTRY_VERIFY(near(h.viewer.getViewPortWidth(), 0.6 / 1.1));
         QVERIFY(!wheel(&nav, {20, 50}, 120)); // off the overview's plot area
 
         // A second viewer takes over; the first one no longer reaches the navigator.
@@ -390,11 +384,9 @@ private slots:
         nav.attachViewer(&other.viewer);
         const int count = nav.notified;
         h.viewer.updateViewPort(true, true);
-        QTest::qWait(40);
         QCOMPARE(nav.notified, count);
         other.viewer.updateViewPort(true, true);
-        QTest::qWait(40);
-        QVERIFY(nav.notified > count);
+        QTRY_VERIFY(nav.notified > count);
 
         // Detached: the wheel is passed on, drags ask nothing of any viewer.
         nav.attachViewer(nullptr);

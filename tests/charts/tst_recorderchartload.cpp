@@ -1,7 +1,9 @@
 // A chart section loads on the pool behind the page's "Loading data" window:
 // the window is on screen from the click until the section is drawn, it has a
 // maximum and fills towards it, the window's thread keeps serving its timers
-// meanwhile, and no progress window is left afterwards, whatever the model.
+// meanwhile (the load is held at its first read of the file until a timer has
+// seen the window: testdb::FileHold), and no progress window is left
+// afterwards, whatever the model.
 // The recorder charts of many parameters are the long ones: 60 parameters,
 // sections of the page's full 50,000 rows.
 #include "app/Framework.h"
@@ -13,6 +15,7 @@
 #include "common/Connections.h"
 #include "common/ProgressDialog.h"
 #include "support/DbTestUtil.h"
+#include "support/FileHold.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -20,7 +23,6 @@
 #include "ui_ChartViewPage.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -54,38 +56,35 @@ QList<QProgressDialog *> visibleProgress()
     return out;
 }
 
-// A 10 ms timer on the window's thread: the longest it waited between two
-// ticks, and what the progress window showed at each tick.
+// A 10 ms timer on the window's thread: what the progress window showed at
+// each tick. Given a hold, the first tick that finds the work held with the
+// window in view lets it go.
 class Watch
 {
 public:
-    Watch()
+    explicit Watch(testdb::FileHold *hold = nullptr)
+        : m_hold(hold)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this]() { tick(); });
-        m_clock.start();
-        m_last = 0;
         m_timer.start();
     }
-    // The gap until now counts as well: a thread blocked to the end never ticked.
+    // A last look as the work has returned.
     void stop()
     {
         tick();
         m_timer.stop();
     }
 
-    qint64 longestGap = 0;
     int ticks = 0;
     int ticksWithoutWindow = 0;
     int largestMaximum = 0;
     int largestValue = -1;
+    bool windowWhileHeld = false;
 
 private:
     void tick()
     {
-        const qint64 now = m_clock.elapsed();
-        longestGap = qMax(longestGap, now - m_last);
-        m_last = now;
         ++ticks;
         const QList<QProgressDialog *> shown = visibleProgress();
         if (shown.isEmpty())
@@ -94,11 +93,14 @@ private:
             largestMaximum = qMax(largestMaximum, p->maximum());
             largestValue = qMax(largestValue, p->value());
         }
+        if (m_hold && m_hold->held() > 0 && !shown.isEmpty()) {
+            windowWhileHeld = true;
+            m_hold->release();
+        }
     }
 
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
+    testdb::FileHold *m_hold = nullptr;
 };
 
 // The narrow Data of an analyser session, sections by time.
@@ -119,6 +121,7 @@ class TestRecorderChartLoad : public QObject
 private slots:
     void initTestCase()
     {
+        testdb::FileHold::install();
         g_framework = new Framework();
         g_framework->createMainWindow();
         g_framework->mainWindow->resize(1280, 800);
@@ -147,18 +150,14 @@ private slots:
         QFETCH(Kind, kind);
         const QString name = QStringLiteral("recorderSection");
         {
-            QSqlDatabase db = testdb::open(name, QDir(QDir::tempPath()).filePath(recchart::tableOf(kind) + ".sqlite"),
-                                           testdb::Sync::Scratch);
+            const QString file = QDir(QDir::tempPath()).filePath(recchart::tableOf(kind) + ".sqlite");
+            QSqlDatabase db = testdb::open(name, file, testdb::Sync::Scratch);
             QVERIFY(recchart::writeTable(db, kind, int(2 * Section), Columns));
             std::unique_ptr<AbstractChartModel> model(recchart::newModel(kind, db));
 
-            QElapsedTimer clock;
-            clock.start();
             Watch opening;
             std::unique_ptr<ChartViewPage> page(new ChartViewPage(host(), model.get()));
             opening.stop();
-            qInfo("%s: the page opened in %lld ms, the window's thread waited %lld ms at most",
-                  recchart::kindName(kind), clock.elapsed(), opening.longestGap);
             page->resize(1074, 562);
             page->show();
             QCOMPARE(page->loadedModel(), model.get());
@@ -169,14 +168,14 @@ private slots:
             QCOMPARE(progressWindows().size(), 0);
 
             const void *shownChart = page->chartViewer()->getChart();
-            clock.restart();
-            Watch loading;
+            // The section's read waits at its first page of the file until a
+            // tick has seen its window.
+            testdb::FileHold hold(file);
+            hold.arm();
+            Watch loading(&hold);
             QTest::mouseClick(recchart::nextButton(page.get()), Qt::LeftButton);
             loading.stop();
-            const qint64 loadMs = clock.elapsed();
-            qInfo("%s: the second section loaded and drawn in %lld ms, %d ticks, the window's thread waited %lld "
-                  "ms at most",
-                  recchart::kindName(kind), loadMs, loading.ticks, loading.longestGap);
+            hold.release();
 
             // Loaded and drawn, and its window still on screen.
             QCOMPARE(model->sectionStartRow, Section);
@@ -185,13 +184,14 @@ private slots:
             QCOMPARE(model->valueSeries.last()->size(), int(Section));
             QVERIFY(page->chartViewer()->getChart() != shownChart);
             QCOMPARE(visibleProgress().size(), 1);
-            // Shown at every tick, with the section's rows as its maximum
-            // and filled up to them.
-            QVERIFY(loading.ticks >= 3);
+            // Shown at every tick, the window's thread turning while the
+            // read was held, with the section's rows as its maximum and
+            // filled up to them.
+            QVERIFY(loading.windowWhileHeld);
+            QVERIFY(!hold.overstayed());
             QCOMPARE(loading.ticksWithoutWindow, 0);
             QCOMPARE(loading.largestMaximum, int(Section) + 1);
             QCOMPARE(loading.largestValue, int(Section));
-            QVERIFY2(loading.longestGap < 1000, qPrintable(QString::number(loading.longestGap)));
 
             settle();
             QCOMPARE(progressWindows().size(), 0);

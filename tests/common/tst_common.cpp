@@ -8,6 +8,7 @@
 #include "common/UtcTime.h"
 #include "common/WhenIdle.h"
 #include "support/DbTestUtil.h"
+#include "support/FileHold.h"
 #include "support/TestMain.h"
 
 #include <QDialog>
@@ -822,34 +823,51 @@ void TestCommon::cancelWatchAtOnceStopsWhatRuns()
     QFETCH(bool, ownFlag);
     QFETCH(bool, stopped);
     const QString path = m_dir.filePath(QStringLiteral("count.qdb"));
-    constexpr int kRows = 200000;
+    constexpr int kRows = 20000;
     if (!QFile::exists(path))
         QVERIFY(testdb::makeLongCountDatabase(path, kRows));
     Connections::registerFile(QStringLiteral("count"), path);
+    // The count waits at its first page of the table until the cancel has
+    // been made: it surely runs then.
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    hold.arm();
+    QAtomicInteger<char> flag(0);
+    QAtomicInteger<char> other(0);
+    QAtomicInteger<char> *cancelled = ownFlag ? &flag : &other;
+    struct Counted
     {
+        bool counted = false;
+        int value = -1;
+        QString error;
+        bool after = false;
+    };
+    QFuture<Counted> count = QtConcurrent::run([&flag, atOnce]() {
+        Connections::TaskScope scope;
+        Counted out;
         QSqlDatabase db = Connections::database(QStringLiteral("count"));
-        QAtomicInteger<char> flag(0);
-        QAtomicInteger<char> other(0);
-        QAtomicInteger<char> *cancelled = ownFlag ? &flag : &other;
         const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
-        QScopedPointer<QThread> canceller(QThread::create([cancelled] {
-            QThread::msleep(50);
-            cancelled->storeRelease(1);
-            CancelWatch::cancel(cancelled);
-        }));
         QSqlQuery q(db);
-        canceller->start();
-        const bool counted = q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next();
-        QVERIFY(canceller->wait(10000));
-        QCOMPARE(!counted, stopped);
-        if (counted)
-            QCOMPARE(q.value(0).toInt(), kRows);
-        else
-            QVERIFY2(q.lastError().text().contains(QStringLiteral("interrupted")), qPrintable(q.lastError().text()));
+        out.counted = q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next();
+        out.value = out.counted ? q.value(0).toInt() : -1;
+        out.error = q.lastError().text();
         q.finish();
         // What follows the cancel (a rollback, a clean-up) still runs.
-        QVERIFY(q.exec(QStringLiteral("SELECT 1")));
-    }
+        out.after = q.exec(QStringLiteral("SELECT 1"));
+        return out;
+    });
+    QVERIFY(hold.waitHeld(1));
+    cancelled->storeRelease(1);
+    CancelWatch::cancel(cancelled);
+    hold.release();
+    const Counted result = count.result();
+    QVERIFY(!hold.overstayed());
+    QCOMPARE(!result.counted, stopped);
+    if (result.counted)
+        QCOMPARE(result.value, kRows);
+    else
+        QVERIFY2(result.error.contains(QStringLiteral("interrupted")), qPrintable(result.error));
+    QVERIFY(result.after);
     Connections::remove(QStringLiteral("count"));
 }
 

@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -339,24 +340,28 @@ void TestProgressDialog::cancelledDialogSurvivesQueuedCallsFromWorker()
     auto *d = new ProgressDialog(0, QStringLiteral("task"), m_window, true);
     QPointer<ProgressDialog> p(d); // taken on the GUI thread, handed to the worker
     QSignalSpy canceled(d, &ProgressDialog::canceled);
-    QAtomicInteger<int> phase(0); // 1 cancelled, 2 deleted
-    connect(d, &ProgressDialog::canceled, d, [&phase] { phase.storeRelease(1); });
+    // The worker's values past the maximum would close the dialog as
+    // designed: it posts them only once the user's Escape has cancelled it,
+    // whatever the threads' timing.
+    QSemaphore escaped;
+    QAtomicInteger<int> deleted(0);
+    connect(d, &ProgressDialog::canceled, d, [&escaped] { escaped.release(); });
 
-    auto burst = [p](int from) {
+    auto burst = [p](int from, int modulo) {
         for (int i = from; i < from + 500; ++i) {
             ProgressDialog::postMaximum(p, 100);
-            ProgressDialog::postUpdate(p, i % 120);
+            ProgressDialog::postUpdate(p, i % modulo);
             ProgressDialog::postText(p, QString::number(i));
         }
     };
     QScopedPointer<QThread> worker(QThread::create([&] {
-        burst(0);
-        while (phase.loadAcquire() < 1)
+        burst(0, 100); // open: below the maximum
+        if (!escaped.tryAcquire(1, 60000))
+            return;
+        burst(1000, 120); // cancelled, deletion pending
+        while (deleted.loadAcquire() == 0)
             QThread::yieldCurrentThread();
-        burst(1000); // cancelled, deletion pending
-        while (phase.loadAcquire() < 2)
-            QThread::yieldCurrentThread();
-        burst(2000); // deleted
+        burst(2000, 120); // deleted
     }));
     worker->start();
 
@@ -368,7 +373,7 @@ void TestProgressDialog::cancelledDialogSurvivesQueuedCallsFromWorker()
         QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(p.isNull());
-    phase.storeRelease(2);
+    deleted.storeRelease(1);
     while (!worker->isFinished())
         QCoreApplication::processEvents();
     QVERIFY(worker->wait(10000));

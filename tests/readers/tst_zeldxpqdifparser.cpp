@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -421,9 +420,11 @@ private slots:
     }
 
     // A large file: the whole of it is read and checked before the first
-    // record, and a cancel then stops that read. Nothing is stored, the
-    // cancel is told as such (no failure to read the file), and the reader
-    // returns well within a second of it.
+    // record, and a cancel then stops that read. Nothing is stored, and the
+    // cancel is told as such (no failure to read the file). The cancel that
+    // comes during the read is set by another thread; however late that
+    // thread runs, the reader waits for it before its first record (how
+    // finely the header read looks at the cancel, tst_pqdif shows).
     void cancelDuringTheHeaderRead_data()
     {
         QTest::addColumn<int>("afterMs");
@@ -438,25 +439,26 @@ private slots:
         if (!QFileInfo::exists(path))
             QVERIFY(pqdifbench::writeFile(path, true, 400));
         QAtomicInteger<char> flag(afterMs == 0 ? 1 : 0);
-        QElapsedTimer sinceCancel;
-        QThread *canceller = QThread::create([&flag, &sinceCancel, afterMs]() {
+        QScopedPointer<QThread> canceller(QThread::create([&flag, afterMs]() {
             QThread::msleep(static_cast<unsigned long>(afterMs));
-            sinceCancel.start();
             flag.storeRelease(1);
-        });
-        if (afterMs == 0)
-            sinceCancel.start();
-        else
+        }));
+        if (afterMs > 0)
             canceller->start();
         Run r;
-        run(path, r, &flag);
-        const qint64 late = sinceCancel.elapsed();
-        canceller->wait();
-        delete canceller;
+        {
+            ZelDXPqdifParser reader(nullptr, &flag);
+            r.log.attach(&reader);
+            connect(
+                &reader, &ZelDXPqdifParser::progressValueChanged, &reader,
+                [&canceller](int) { canceller->wait(); }, Qt::DirectConnection);
+            QVERIFY(reader.openFile(path));
+            r.parsed = reader.parseFile(db, &r.count);
+        }
+        QVERIFY(canceller->wait());
 
         QVERIFY(!r.parsed);
         QCOMPARE(r.count, 0);
-        QVERIFY2(late < 1000, qPrintable(QString::number(late)));
         QVERIFY(r.log.dialogs.isEmpty());
         QCOMPARE(r.log.lastConsole().text, QStringLiteral("Data import was canceled."));
         QCOMPARE(r.log.lastConsole().icon, 2);

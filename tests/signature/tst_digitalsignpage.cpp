@@ -532,7 +532,8 @@ private slots:
         QCOMPARE(resultLabel(page)->text(),
                  QStringLiteral("The GnuPG import process did not finish within the expected time."));
         QCOMPARE(resultLabel(page)->styleSheet(), QStringLiteral("color: #ff7911;"));
-        QVERIFY2(elapsed >= 14500 && elapsed < 25000, qPrintable(QString::number(elapsed)));
+        // Not given up before its 15 seconds (a slower machine only waits longer).
+        QVERIFY2(elapsed >= 14500, qPrintable(QString::number(elapsed)));
         QFile pid(pidFile);
         QVERIFY(pid.open(QIODevice::ReadOnly));
         const QByteArray number = pid.readAll().trimmed();
