@@ -4,6 +4,7 @@
 #include "common/UiHost.h"
 
 #include <QFutureWatcher>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QThread>
 #include <QtConcurrent>
@@ -31,10 +32,14 @@ void startReloadBehindProgress(QObject *model, const QString &text, std::functio
         reload();
         watcher->deleteLater();
     });
+    // Runs inside the watcher's destruction (the model's, when it goes
+    // first): no events may run here, or the watcher's own queued deletion
+    // would run on it a second time. The window goes with the next turn.
     QObject::connect(watcher, &QObject::destroyed, dialog, [window]() {
         if (!window)
             return;
-        window->close();
+        if (QWidget *inner = window->progressDialog())
+            inner->hide();
         window->deleteLater();
     });
 

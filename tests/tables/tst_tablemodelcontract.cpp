@@ -6,6 +6,10 @@
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
+
+#include <functional>
 
 namespace {
 
@@ -23,6 +27,8 @@ public:
         ++reloads;
         reloadThread = QThread::currentThread();
         progressAtReload = lastProgress ? *lastProgress : -1;
+        if (onReload)
+            onReload();
     }
     void say(const QString &msg, int icon) { reportConsole(msg, icon); }
     bool groupFlag() const { return groupByDate; }
@@ -31,6 +37,7 @@ public:
     QThread *reloadThread = nullptr;
     const int *lastProgress = nullptr;
     int progressAtReload = -1;
+    std::function<void()> onReload;
 };
 
 QProgressDialog *findProgressWindow()
@@ -54,6 +61,7 @@ private slots:
     void loadAllReloadsWhateverTheArgument();
     void groupByDateTicksThenReloadsOnceOnModelThread();
     void groupByDateSurvivesModelDeletion();
+    void modelDeletedRightAfterItsGroupingReload();
     void messagesBeforeConnectAreDelivered();
 };
 
@@ -148,6 +156,28 @@ void TestTableModelContract::groupByDateSurvivesModelDeletion()
     // The ticks still arrive at a live window; it closes without a reload.
     QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), 10000);
     QTest::qWait(2500);
+}
+
+void TestTableModelContract::modelDeletedRightAfterItsGroupingReload()
+{
+    // The session closes right as the reload ends, before the reload's
+    // watcher, whose own deletion is still queued, is gone.
+    auto *m = new ProbeModel;
+    bool reloaded = false;
+    QEventLoop loop;
+    m->onReload = [&]() {
+        reloaded = true;
+        loop.quit();
+    };
+    m->setGroupByDate(true);
+    QPointer<QProgressDialog> window(findProgressWindow());
+    QVERIFY(window);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(reloaded);
+    delete m;
+    QTRY_VERIFY(!window || !window->isVisible());
+    QTest::qWait(50);
 }
 
 void TestTableModelContract::messagesBeforeConnectAreDelivered()
