@@ -63,6 +63,15 @@ bool StagedFiles::open(QFile &file, const QString &finalName)
     return false;
 }
 
+QString StagedFiles::reserve(const QString &finalName)
+{
+    QFile file;
+    if (!open(file, finalName))
+        return QString();
+    file.close();
+    return file.fileName();
+}
+
 bool StagedFiles::commit()
 {
     for (Entry &e : m_entries) {

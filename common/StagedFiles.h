@@ -28,6 +28,10 @@ public:
     // A device or a pipe under finalName is opened itself: nothing may take
     // its place, and nothing is kept back from it.
     bool open(QFile &file, const QString &finalName);
+    // The same for a writer that opens its file by name (a printer): the
+    // temporary file is made, empty, and its name returned; empty when it
+    // cannot be made.
+    QString reserve(const QString &finalName);
     // Moves every file to its chosen name, replacing a file there. When one
     // of them cannot be moved, those moved go again, the files that were
     // there come back and false is returned; the temporary files stay for

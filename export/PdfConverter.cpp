@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "common/PaletteContrast.h"
 #include "common/ProgressDialog.h"
+#include "common/StagedFiles.h"
 #include "common/Prompts.h"
 #include "common/Trace.h"
 #include "reports/AbstractReportModel.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -180,7 +180,9 @@ struct PdfConverter::Job
     QString html;
     int columns = 0;
     QString target;
-    QString temporary; // beside the target, once the pages are written
+    // The file under a temporary name beside the target, once the pages are
+    // written; gone with the job unless put in place.
+    StagedFiles file;
     QPointer<ProgressDialog> window;
     QAtomicInteger<char> stop{0};
 
@@ -239,32 +241,6 @@ int defaultDpi()
         return 96;
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? qRound(screen->logicalDotsPerInchY()) : 100;
-}
-
-// A new empty file beside path, named path and six random characters, made
-// with the permissions a new file gets; empty when the folder takes none.
-QString reserveBeside(const QString &path)
-{
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString name =
-            path + QStringLiteral(".%1").arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return name;
-        if (!QFileInfo::exists(name))
-            return QString();
-    }
-    return QString();
-}
-
-// The whole file takes the chosen name in one step: a file that was there
-// (the user agreed to replace it) is there until then, with its permissions
-// passed on.
-bool moveInPlace(const QString &from, const QString &to)
-{
-    if (QFileInfo::exists(to))
-        QFile::setPermissions(from, QFile::permissions(to));
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // One page of a document laid out for the printer, with its number, as the
@@ -346,16 +322,16 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
     if (!job->beginWriting())
         return;
 
-    job->temporary = reserveBeside(job->target);
-    if (job->temporary.isEmpty()) {
+    const QString temporary = job->file.reserve(job->target);
+    if (temporary.isEmpty()) {
         job->finish(PdfOutcome::Failed);
         return;
     }
     const auto failed = [&job](PdfOutcome how) {
-        QFile::remove(job->temporary);
+        job->file.discard();
         job->finish(how);
     };
-    printer.setOutputFileName(job->temporary);
+    printer.setOutputFileName(temporary);
     QPainter painter;
     if (!painter.begin(&printer)) {
         failed(PdfOutcome::Failed);
@@ -379,7 +355,7 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
     painter.end();
     // The printer may fail when it closes the file without entering its
     // error state: only a written file counts.
-    if (printer.printerState() == QPrinter::Error || QFileInfo(job->temporary).size() <= 0) {
+    if (printer.printerState() == QPrinter::Error || QFileInfo(temporary).size() <= 0) {
         failed(PdfOutcome::Failed);
         return;
     }
@@ -417,14 +393,14 @@ void PdfConverter::startExport()
     runTaskWindow(progress, shown);
 
     PdfOutcome outcome;
-    QString temporary;
     {
         QMutexLocker lock(&job->mutex);
         outcome = job->outcome;
-        temporary = job->temporary;
     }
-    if (outcome == PdfOutcome::Written && !moveInPlace(temporary, fileName)) {
-        QFile::remove(temporary);
+    // A task let go at a Cancel no longer touches its file; one that ended
+    // is done with it.
+    if (outcome == PdfOutcome::Written && !job->file.commit()) {
+        job->file.discard();
         outcome = PdfOutcome::Failed;
     }
     if (outcome == PdfOutcome::Cancelled) {
