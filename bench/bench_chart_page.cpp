@@ -26,6 +26,7 @@
 #include "support/LongWorkProbe.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
+#include "support/WindowBench.h"
 #include "ui_ChartViewPage.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,10 @@
 #include <cstdio>
 #include <functional>
 
+using windowbench::print;
+using windowbench::Run;
+using windowbench::through;
+
 namespace {
 
 constexpr int kRecorderRows = 100000;
@@ -49,46 +54,6 @@ const QString kCounting = QStringLiteral("Counting the values of each parameter"
 const QString kLoading = QStringLiteral("Loading data");
 // What the floors read goes somewhere, so that no read is left out.
 volatile double g_sink = 0;
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-struct Run
-{
-    double ms = 0;
-    qint64 gap = 0;
-    qint64 latency = -1;
-};
-
-// One launcher call through the window, with a Cancel at the moment when
-// given; the time, the window's largest gap and the Cancel's latency.
-Run through(const std::function<void()> &launch, const longwork::Moment *moment)
-{
-    longwork::Probe probe(g_framework->mainWindow.data());
-    if (moment)
-        probe.clickAt(*moment);
-    QElapsedTimer t;
-    t.start();
-    probe.start();
-    launch();
-    probe.stop();
-    Run run;
-    run.ms = t.nsecsElapsed() / 1e6;
-    settle();
-    run.gap = probe.largestGapMs();
-    if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
-        std::fprintf(stderr, "largest gap %lld ms, ending at %s; %lld ms in all\n", run.gap,
-                     qPrintable(probe.largestGapAt()), probe.elapsedMs());
-    if (moment) {
-        if (!probe.clicked())
-            std::fprintf(stderr, "no Cancel in %s\n", qPrintable(moment->phase));
-        run.latency = probe.latencyMs();
-    }
-    return run;
-}
 
 ChartViewPage *page()
 {

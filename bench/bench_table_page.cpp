@@ -23,6 +23,7 @@
 #include "support/LongWorkProbe.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
+#include "support/WindowBench.h"
 #include "tables/MyAbstractTableModel.h"
 #include "tables/ui/TableViewPage.h"
 
@@ -40,6 +41,10 @@
 #include <memory>
 #include <vector>
 
+using windowbench::print;
+using windowbench::Run;
+using windowbench::through;
+
 namespace {
 
 constexpr int kRecorderRows = 100000;
@@ -49,30 +54,10 @@ constexpr int kBuilds = 3;
 constexpr double kGoalMs = 200;
 const QString kLoading = QStringLiteral("Loading...");
 
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-void print(const QString &name, double value)
-{
-    print(qPrintable(name), value);
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// Lets the window's thread run for a while: what a click left for later
-// (painting, a header that follows its contents, deferred deletions).
-void idle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 TableViewPage *page()
@@ -84,39 +69,6 @@ QPushButton *loadButton()
 {
     TableViewPage *p = page();
     return p ? p->findChild<QPushButton *>(QStringLiteral("loadAllData")) : nullptr;
-}
-
-struct Run
-{
-    double ms = 0;     // the click, to its return
-    qint64 gap = 0;    // the largest window gap, from the click until idle
-    qint64 latency = -1;
-};
-
-// A click through the window, with a Cancel at the moment when given.
-Run through(const std::function<void()> &click, const longwork::Moment *moment)
-{
-    longwork::Probe probe(g_framework->mainWindow.data());
-    if (moment)
-        probe.clickAt(*moment);
-    QElapsedTimer t;
-    t.start();
-    probe.start();
-    click();
-    Run run;
-    run.ms = t.nsecsElapsed() / 1e6;
-    idle(300);
-    probe.stop();
-    run.gap = probe.largestGapMs();
-    if (moment) {
-        if (!probe.clicked())
-            std::fprintf(stderr, "no Cancel at +%d ms\n", moment->afterMs);
-        else
-            run.latency = probe.latencyMs() - 300; // the idle time after the click's return
-    }
-    if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
-        std::fprintf(stderr, "%.1f ms, largest gap %lld ms at %s\n", run.ms, run.gap, qPrintable(probe.largestGapAt()));
-    return run;
 }
 
 // The first build's time (median) and the largest time the window stood
@@ -131,7 +83,7 @@ double firstBuild(const QString &name, const std::function<bool()> &open)
             std::fprintf(stderr, "%s: the session cannot be opened\n", qPrintable(name));
             return -1;
         }
-        const Run run = through([]() { g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE); }, nullptr);
+        const Run run = through([]() { g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE); }, nullptr, 300);
         if (!page()) {
             std::fprintf(stderr, "%s: no table page\n", qPrintable(name));
             return -1;
@@ -150,7 +102,7 @@ double firstBuild(const QString &name, const std::function<bool()> &open)
 void loadAll(const QString &name, qint64 *worstGap, qint64 *worstLatency)
 {
     g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE);
-    idle(100);
+    windowbench::idle(100);
     MyAbstractTableModel *model = g_framework->tableModel;
     QPushButton *button = loadButton();
     if (!model || !button) {
@@ -161,11 +113,11 @@ void loadAll(const QString &name, qint64 *worstGap, qint64 *worstLatency)
     qint64 latency = 0;
     for (int afterMs : {0, 500}) {
         const longwork::Moment moment{kLoading, 0, afterMs, longwork::Moment::Cancel};
-        const Run run = through(click, &moment);
+        const Run run = through(click, &moment, 300);
         latency = std::max(latency, run.latency);
         *worstGap = std::max(*worstGap, run.gap);
     }
-    const Run whole = through(click, nullptr);
+    const Run whole = through(click, nullptr, 300);
     *worstGap = std::max(*worstGap, whole.gap);
     *worstLatency = std::max(*worstLatency, latency);
     print(name + QStringLiteral("_load_all_ms"), whole.ms);

@@ -1,0 +1,62 @@
+#include "support/WindowBench.h"
+
+#include "app/Framework.h"
+#include "app/MainWindow.h"
+#include "support/SessionTestUtil.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace windowbench {
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+void print(const QString &name, double value)
+{
+    print(qPrintable(name), value);
+}
+
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+Run through(const std::function<void()> &launch, const longwork::Moment *moment, int idleMs)
+{
+    longwork::Probe probe(g_framework->mainWindow.data());
+    if (moment)
+        probe.clickAt(*moment);
+    QElapsedTimer t;
+    t.start();
+    probe.start();
+    launch();
+    Run run;
+    run.ms = t.nsecsElapsed() / 1e6;
+    if (idleMs > 0)
+        idle(idleMs);
+    probe.stop();
+    if (idleMs <= 0)
+        settle();
+    run.gap = probe.largestGapMs();
+    if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
+        std::fprintf(stderr, "%.1f ms, largest gap %lld ms, ending at %s\n", run.ms, run.gap,
+                     qPrintable(probe.largestGapAt()));
+    if (moment) {
+        if (!probe.clicked())
+            std::fprintf(stderr, "no Cancel in %s +%d ms\n", qPrintable(moment->phase), moment->afterMs);
+        else
+            run.latency = probe.latencyMs() - qMax(0, idleMs);
+    }
+    return run;
+}
+
+} // namespace windowbench

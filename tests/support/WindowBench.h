@@ -1,0 +1,34 @@
+#pragma once
+// What the benchmarks that click through the main window share: a figure
+// line, and one click's time with the window's largest gap and the Cancel's
+// latency.
+#include "support/LongWorkProbe.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace windowbench {
+
+// One figure of a benchmark: "name: value".
+void print(const char *name, double value);
+void print(const QString &name, double value);
+
+// Lets the window's thread run for a while: what a click left for later
+// (painting, a header that follows its contents, deferred deletions).
+void idle(int ms);
+
+struct Run
+{
+    double ms = 0;       // the launcher's call, to its return
+    qint64 gap = 0;      // the largest time the window's thread stood still
+    qint64 latency = -1; // from the Cancel's click to the launcher's return
+};
+
+// One launcher call through the main window, with a Cancel at the moment
+// when given. With idleMs, the window's thread runs that long after the call
+// before the probe stops, so that what the call left for later counts in the
+// gap; otherwise what is pending runs after the probe stopped.
+Run through(const std::function<void()> &launch, const longwork::Moment *moment, int idleMs = 0);
+
+} // namespace windowbench
