@@ -38,16 +38,7 @@ const QString kSectionCancelled = QStringLiteral("Loading of the chart section w
 
 ChartViewPage *shownPage()
 {
-    MainWindow *window = g_framework->mainWindow.data();
-    return window ? qobject_cast<ChartViewPage *>(window->cachedPages().value(MainWindow::CHART_VIEW_PAGE)) : nullptr;
-}
-
-QStringList newConsoleLines(int *seen)
-{
-    const QStringList lines = windowConsoleLines();
-    const QStringList added = lines.mid(*seen);
-    *seen = lines.size();
-    return added;
+    return cachedPage<ChartViewPage>(MainWindow::CHART_VIEW_PAGE);
 }
 
 // The distinct times of the session's rows (meter) or its rows (recorder):

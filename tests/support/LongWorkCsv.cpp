@@ -44,16 +44,7 @@ const QByteArray kEarlier("an earlier export");
 
 CSVExportPage *shownPage()
 {
-    MainWindow *window = g_framework->mainWindow.data();
-    return window ? qobject_cast<CSVExportPage *>(window->cachedPages().value(MainWindow::CSV_EXPORT_PAGE)) : nullptr;
-}
-
-QStringList newConsoleLines(int *seen)
-{
-    const QStringList lines = windowConsoleLines();
-    const QStringList added = lines.mid(*seen);
-    *seen = lines.size();
-    return added;
+    return cachedPage<CSVExportPage>(MainWindow::CSV_EXPORT_PAGE);
 }
 
 QByteArray readAll(const QString &path)

@@ -49,22 +49,13 @@ const QString kKept = QStringLiteral("a report that was there before");
 
 ReportViewPage *reportPage()
 {
-    MainWindow *window = g_framework->mainWindow.data();
-    return window ? qobject_cast<ReportViewPage *>(window->cachedPages().value(MainWindow::REPORT_VIEW_PAGE)) : nullptr;
+    return cachedPage<ReportViewPage>(MainWindow::REPORT_VIEW_PAGE);
 }
 
 template <class T>
 T *child(QWidget *page, const char *name)
 {
     return page ? page->findChild<T *>(QLatin1String(name)) : nullptr;
-}
-
-QStringList newConsoleLines(int *seen)
-{
-    const QStringList lines = windowConsoleLines();
-    const QStringList added = lines.mid(*seen);
-    *seen = lines.size();
-    return added;
 }
 
 // What the page shows of a report.

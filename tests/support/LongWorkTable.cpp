@@ -29,8 +29,7 @@ const QString kCancelled = QStringLiteral("Loading all rows was cancelled; the t
 
 TableViewPage *shownPage()
 {
-    MainWindow *window = g_framework->mainWindow.data();
-    return window ? qobject_cast<TableViewPage *>(window->cachedPages().value(MainWindow::TABLE_VIEW_PAGE)) : nullptr;
+    return cachedPage<TableViewPage>(MainWindow::TABLE_VIEW_PAGE);
 }
 
 QStringList rowTexts(const QAbstractItemModel &m, int row)

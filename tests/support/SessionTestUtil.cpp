@@ -58,6 +58,20 @@ QStringList windowConsoleLines()
     return out;
 }
 
+QStringList newConsoleLines(int *seen)
+{
+    const QStringList lines = windowConsoleLines();
+    const QStringList added = lines.mid(*seen);
+    *seen = lines.size();
+    return added;
+}
+
+QWidget *cachedPage(int index)
+{
+    MainWindow *window = g_framework ? g_framework->mainWindow.data() : nullptr;
+    return window ? window->cachedPages().value(MainWindow::EPageIndexes(index)) : nullptr;
+}
+
 int openNewDatabase(const QString &path, avaibleDevices_t type, const QString &name, const QString &folder,
                     const QStringList &configFiles)
 {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // Lets queued calls and deferred deletions of a finished task run, and
 // what waits for the window to be idle.
@@ -21,6 +22,17 @@ QString writeTemp(const QString &name, const QByteArray &bytes);
 // The messages the main window's console shows, oldest first, without their
 // time stamps: what readers send to the window, as the user reads it.
 QStringList windowConsoleLines();
+// The lines the console got since the last call with the same counter.
+QStringList newConsoleLines(int *seen);
+
+// The main window's cached page of that index (MainWindow::EPageIndexes),
+// or null.
+QWidget *cachedPage(int index);
+template <class Page>
+Page *cachedPage(int index)
+{
+    return qobject_cast<Page *>(cachedPage(index));
+}
 
 // A new application database at path (a file there is replaced), opened as
 // the session with one instrument of the type named name; the instrument's
