@@ -225,17 +225,10 @@ QVariant GroupedRowReader::result(Sum &sum)
         for (int i = 1; i < sum.all.size(); ++i)
             text += QStringLiteral(", (?)");
         text += QLatin1Char(')');
-        if (m_helper->prepare(*m_rows, text)) {
+        out = askSqlite(text, [this, &sum]() {
             for (int i = 0; i < sum.all.size(); ++i)
                 m_helper->bind(i + 1, sum.all.at(i));
-            if (m_helper->step() == SqliteStatement::Row)
-                out = m_helper->value(0);
-            else
-                fail(m_helper->errorText());
-        } else {
-            fail(m_helper->errorText());
-        }
-        m_helper->finalize();
+        });
     }
     sum.count = 0;
     sum.exact = true;
@@ -248,8 +241,7 @@ QVariant GroupedRowReader::stampText(const Key &key)
     if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
         return plainStamp(key.integer);
     // Before 1970, past 9999, or not an integer: as SQLite writes it.
-    QVariant out;
-    if (m_helper->prepare(*m_rows, QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"))) {
+    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() {
         switch (key.type) {
         case SqliteStatement::Integer:
             m_helper->bind(1, key.integer);
@@ -264,6 +256,14 @@ QVariant GroupedRowReader::stampText(const Key &key)
             m_helper->bind(1, key.other);
             break;
         }
+    });
+}
+
+QVariant GroupedRowReader::askSqlite(const QString &text, const std::function<void()> &bind)
+{
+    QVariant out;
+    if (m_helper->prepare(*m_rows, text)) {
+        bind();
         if (m_helper->step() == SqliteStatement::Row)
             out = m_helper->value(0);
         else

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class SqliteStatement;
@@ -67,6 +68,8 @@ private:
     QVariant result(Sum &sum);
     QVariant stampText(const Key &key);
     bool fail(const QString &error);
+    // The one value of a statement of the helper's, its values bound by bind.
+    QVariant askSqlite(const QString &text, const std::function<void()> &bind);
 
     std::unique_ptr<SqliteStatement> m_rows;
     std::unique_ptr<SqliteStatement> m_helper; // SQLite's own sum() and strftime() where they are needed
