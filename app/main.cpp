@@ -4,6 +4,7 @@
 #include "database/ArchiveManager.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char *argv[])
 {
@@ -18,5 +19,9 @@ int main(int argc, char *argv[])
     g_framework = new Framework();
     installDeviceDialogs();
     g_framework->createMainWindow();
-    return app.exec();
+    const int code = app.exec();
+    // A task let go by its window (a PDF layout after a Cancel) may still be
+    // running: it ends while the application it draws with still exists.
+    QThreadPool::globalInstance()->waitForDone();
+    return code;
 }
