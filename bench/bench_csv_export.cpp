@@ -9,8 +9,9 @@
 // Prints rows per second of both, each ratio (converter / plain loop), the
 // largest time the window's thread stood still while the grouped export ran
 // and how long a Cancel clicked during it took to end it (goals: 200 ms and
-// 300 ms), and ends with the largest ratio (goal: 2). Also the time of one
-// number's text, the export's own and the toolkit's.
+// 300 ms), also the flat export's and the start of a flat export of each
+// grouped session, and ends with the largest ratio (goal: 2). Also the time
+// of one number's text, the export's own and the toolkit's.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
@@ -308,6 +309,7 @@ Run runExport(const MyAbstractTableModel &session, const CsvExportSettings &s, c
     std::unique_ptr<MyAbstractTableModel> copy(session.clone());
     if (!copy)
         return run;
+    copy->markExportCopy();
     CsvConverter converter(path, s, copy.get());
     run.ok = converter.convert();
     probe.stop();
@@ -374,6 +376,7 @@ int main(int argc, char *argv[])
         print("converter_ms", run.ms);
         print("plain_loop_ms", plainMs);
         print("flat_ratio", run.ms / plainMs);
+        print("flat_largest_window_gap_ms", double(run.gap));
         largestRatio = qMax(largestRatio, run.ms / plainMs);
         largestGap = qMax(largestGap, run.gap);
     }
@@ -419,6 +422,13 @@ int main(int argc, char *argv[])
         print(prefix + "_cancel_latency_ms", double(cancelled.cancelMs));
         print(prefix + "_cancel_left_files",
               double(QDir(dir.path()).entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden).size()));
+        // The same session without grouping: its start (the copy, its flat
+        // first screen and reload) is what could stand the window still;
+        // the rows are cancelled soon after.
+        const Run flat = runExport(session, exportSettings(false), dir.filePath(name + QStringLiteral("-flat.csv")),
+                                   300);
+        print(prefix + "_flat_largest_window_gap_ms", double(flat.gap));
+        largestGap = qMax(largestGap, flat.gap);
         largestRatio = qMax(largestRatio, run.ms / plainMs);
         largestGap = qMax(largestGap, qMax(run.gap, cancelled.gap));
         latency = qMax(latency, cancelled.cancelMs);

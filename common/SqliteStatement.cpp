@@ -2,6 +2,8 @@
 
 #include "common/Connections.h"
 
+#include <QSqlResult>
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -16,6 +18,15 @@ QString diskFullText()
 bool isDiskFull(const QString &errorText)
 {
     return errorText.contains(diskFullText());
+}
+
+int preparedColumnCount(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return -1;
+    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    return stmt ? sqlite3_column_count(stmt) : -1;
 }
 
 } // namespace sql

@@ -4,6 +4,7 @@
 // costs several allocations per value, this costs none. It runs inside the
 // connection's transactions like any other statement of that connection.
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +17,9 @@ namespace sql {
 bool isDiskFull(const QString &errorText);
 // Those words: "database or disk is full".
 QString diskFullText();
+// The result columns of a statement Qt's driver has prepared, known without
+// running it; -1 when the query holds no SQLite statement.
+int preparedColumnCount(const QSqlQuery &query);
 } // namespace sql
 
 class SqliteStatement

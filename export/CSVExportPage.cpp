@@ -218,6 +218,8 @@ void CSVExportPage::on_generateButton_clicked()
                                     tr("The session has no table to export."));
         return;
     }
+    // No view shows it: its change of grouping need not fetch a screen.
+    copy->markExportCopy();
 
     CsvConverter converter(chosen, record, copy.get(), nullptr);
     MainWindow *window = g_framework ? g_framework->mainWindow.data() : nullptr;

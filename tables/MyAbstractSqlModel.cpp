@@ -64,6 +64,7 @@ void MyAbstractSqlModel::attachQueryModel()
 
 void MyAbstractSqlModel::releaseRows()
 {
+    m_heldColumns = -1;
     // Freeing a million cached rows takes long: a large result goes with
     // its own inner model after the new first screen is up.
     if (queryModel->rowCount() < 100000 || !isResetting()) {
@@ -208,7 +209,9 @@ int MyAbstractSqlModel::rowCount(const QModelIndex &parent) const
 
 int MyAbstractSqlModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : queryModel->columnCount();
+    if (parent.isValid())
+        return 0;
+    return m_heldColumns >= 0 ? m_heldColumns : queryModel->columnCount();
 }
 
 QVariant MyAbstractSqlModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -313,7 +316,7 @@ bool MyAbstractSqlModel::hasTableStatement() const
 {
     // A reload that leaves the table empty (grouping without parameters)
     // clears the inner model without running a statement of its own.
-    return !m_lastQueryText.isEmpty() && !queryModel->query().lastQuery().isEmpty();
+    return !m_lastQueryText.isEmpty() && (m_heldColumns >= 0 || !queryModel->query().lastQuery().isEmpty());
 }
 
 bool MyAbstractSqlModel::readRowExport(ExportSection &section, int maxRows)
@@ -592,6 +595,7 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         QVector<QVariant> titles(columns);
         for (int c = 0; c < columns; ++c)
             titles[c] = queryModel->headerData(c, Qt::Horizontal, Qt::EditRole);
+        m_heldColumns = -1;
         queryModel->setQuery(read.takeRows(currentConnection()));
         for (int c = 0; c < columns; ++c)
             if (titles.at(c).isValid())
@@ -625,9 +629,24 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
 {
     endBackgroundFill();
     ResetScope reset(this);
+    m_heldColumns = -1;
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
     bool ok = db.isOpen() && q.prepare(text);
+    if (ok && m_exportCopy) {
+        // A statement SQLite refuses is refused here as before; reading its
+        // rows, and any failure of that, is the export's, on its own thread.
+        // Nothing stays prepared on this connection past the call.
+        const int columns = sql::preparedColumnCount(q);
+        if (columns >= 0) {
+            m_lastReportedError.clear();
+            ++m_queryGeneration;
+            m_lastQueryText = text;
+            m_lastQueryValues = values;
+            m_heldColumns = columns;
+            return true;
+        }
+    }
     for (const QVariant &v : values)
         q.addBindValue(v);
     ok = ok && q.exec();

@@ -54,6 +54,7 @@ public:
     QStringList getColumnNames() const override;
     void setGroupByDate(bool group) override;
     void setLoadAllData(bool all) override;
+    void markExportCopy() override { m_exportCopy = true; }
     bool isFlagValid(int flag) const override;
     void updateQuery() override;
     std::shared_ptr<AllRowsRead> beginLoadAll() override;
@@ -85,6 +86,7 @@ public:
 protected:
     void constInit();
     // Empties the inner model inside a reset; a large result is freed later.
+    // A statement an export copy held without rows goes too.
     void releaseRows();
 
     // The calling thread's connection to the model's database: a connection
@@ -97,7 +99,8 @@ protected:
     QSqlDatabase boundConnection() const;
 
     // Runs a SELECT into queryModel with bound values; a rejected statement
-    // is reported on the console (icon 3) and leaves the model empty.
+    // is reported on the console (icon 3) and leaves the model empty. An
+    // export copy only prepares it: see m_heldColumns.
     bool setModelQuery(const QString &text, const QVariantList &values);
     // Load-all: fetches until the end of the result or the fetch cap. After a
     // change of grouping only the first rows come at once and the rest follow
@@ -177,6 +180,13 @@ private:
     int m_rowsBeforeMove = 0;
     int m_fetchLimit = MaxFetchedRows;
     quint64 m_queryGeneration = 0; // counts the statements run into queryModel
+    bool m_exportCopy = false;
+    // The columns of the statement an export copy holds without running it
+    // (-1: none). Running it here, on the window's thread, would fetch a
+    // screen nobody sees, and the first rows of a grouped statement over
+    // many parameters (or one that sorts before its first row) cost long;
+    // the export reads the rows on its own thread.
+    int m_heldColumns = -1;
     bool m_deferLoadAll = false;   // inside a change of grouping
     bool m_backgroundFill = false; // slices pending, busy cursor shown
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given

@@ -27,6 +27,11 @@ public:
     // A new model of the same class over the same data, without a parent;
     // the caller owns it. Null when the model cannot be copied.
     virtual MyAbstractTableModel *clone() const;
+    // Marks a copy that serves one export and that no view shows: its
+    // reloads may skip the rows a screen would show, as long as the row
+    // export, the column names and counts and the visibility stay as they
+    // were. Models whose reloads are cheap ignore it.
+    virtual void markExportCopy() {}
     virtual QStringList getColumnNames() const = 0;
     virtual QList<bool> getColumnsVisibilityList() const;
     virtual void setGroupByDate(bool group);

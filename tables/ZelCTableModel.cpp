@@ -57,7 +57,7 @@ void ZelCTableModel::updateQuery()
     {
         // Views must not keep counts of the previous result.
         ResetScope reset(this);
-        queryModel->clear();
+        releaseRows();
         columnsVisibilityList.clear();
         groupColumnNames.clear();
 
