@@ -149,25 +149,22 @@ bool CsvConverter::writeRows(const RowPass &pass)
     timer.start();
     emit consoleMessage(pass.startText, 0);
 
-    // A reset of the model: here, before its rows are read elsewhere.
-    if (pass.setGrouping)
-        model->setGroupByDate(settings.groupByDate);
-
     QAtomicInteger<char> *cancel = cancelFlag();
     cancel->storeRelease(0);
     m_records = 0;
     m_files.clear();
     filesOpened = 0;
 
-    auto *dialog = new ProgressDialog(0, tr("Converting..."), progressParent(), true);
-    connect(dialog, &ProgressDialog::canceled, this, [cancel]() {
-        cancel->storeRelease(1);
-        CancelWatch::cancel(cancel);
-    });
     // The model's own reports reach the user through the converter, but not
-    // those of a statement that the Cancel stopped.
-    const QMetaObject::Connection relayConsole =
-        connect(model, &MyAbstractTableModel::consoleMessage, this, [this, cancel](QString msg, int icon) {
+    // those of a statement that the Cancel stopped. An error it reports
+    // while it takes the chosen grouping is a statement it refused: its
+    // table is then empty, and an export of it no success.
+    bool refused = false;
+    bool regrouping = false;
+    const QMetaObject::Connection relayConsole = connect(
+        model, &MyAbstractTableModel::consoleMessage, this, [this, cancel, &refused, &regrouping](QString msg, int icon) {
+            if (regrouping && icon == 3)
+                refused = true;
             if (cancel->loadAcquire() == 0)
                 emit consoleMessage(msg, icon);
         });
@@ -177,6 +174,26 @@ bool CsvConverter::writeRows(const RowPass &pass)
                 emit dialogMessage(msg, title, icon);
         });
 
+    // A reset of the model: here, before its rows are read elsewhere.
+    if (pass.setGrouping) {
+        regrouping = true;
+        model->setGroupByDate(settings.groupByDate);
+        regrouping = false;
+    }
+    if (refused) {
+        disconnect(relayConsole);
+        disconnect(relayDialog);
+        const QString msg = tr("Unable to read the table data");
+        emit consoleMessage(msg, 3);
+        emit dialogMessage(msg, QString(""), 3);
+        return false;
+    }
+
+    auto *dialog = new ProgressDialog(0, tr("Converting..."), progressParent(), true);
+    connect(dialog, &ProgressDialog::canceled, this, [cancel]() {
+        cancel->storeRelease(1);
+        CancelWatch::cancel(cancel);
+    });
     const QPointer<ProgressDialog> window(dialog);
     QFuture<Outcome> task = QtConcurrent::run([this, &pass, window, cancel]() {
         Connections::TaskScope connections;

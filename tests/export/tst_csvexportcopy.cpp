@@ -113,6 +113,8 @@ private slots:
     void copyWritesWhatTheUnmarkedCopyWrites();
     void pageRunsNoGroupedStatementOnTheWindowThread_data();
     void pageRunsNoGroupedStatementOnTheWindowThread();
+    void refusedGroupingWritesNoFile_data();
+    void refusedGroupingWritesNoFile();
 
 private:
     QSqlDatabase database(const QString &name);
@@ -163,6 +165,9 @@ void TestCsvExportCopy::initTestCase()
             QVERIFY2(ZelCFixture::addValue(archive, 2, kT0 + k * 1000 + 250, k * 0.25, 0, &e), qPrintable(e));
     }
     QVERIFY2(ZelCFixture::createSchema(database(QStringLiteral("archive_empty")), &e), qPrintable(e));
+    // More parameters than SQLite gives a statement columns when grouped
+    // (two a parameter): the grouped statement is refused.
+    QVERIFY2(NarrowFixture::writeLarge(database(QStringLiteral("toowide")), 1001, 1001, &e), qPrintable(e));
 }
 
 void TestCsvExportCopy::cleanupTestCase()
@@ -333,6 +338,32 @@ void TestCsvExportCopy::pageRunsNoGroupedStatementOnTheWindowThread()
     // The rows were read all the same, on the export's own thread.
     const int lines = readAll(out).count('\n') + 1;
     QCOMPARE(lines, 1 + (grouped ? 600 : 20 * 600));
+}
+
+// A grouping whose statement the table refuses leaves the table empty: the
+// export is no success, says why and writes no file (a header-only file
+// "Saved 0 records" told the user the session was empty).
+void TestCsvExportCopy::refusedGroupingWritesNoFile_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("the page's copy") << true;
+    QTest::newRow("an unmarked copy") << false;
+}
+
+void TestCsvExportCopy::refusedGroupingWritesNoFile()
+{
+    QFETCH(bool, marked);
+    TempDatabaseTableModel session(database(QStringLiteral("toowide")));
+    QVERIFY(session.rowCount() > 0);
+    CsvExportSettings grouped;
+    grouped.groupByDate = true;
+    const QString folder = m_dir.filePath(QStringLiteral("toowide_%1").arg(marked));
+    const Export out = exportCopy(session, grouped, marked, folder);
+    QVERIFY(!out.ok);
+    QCOMPARE(out.records, 0);
+    QVERIFY2(out.files.isEmpty(), qPrintable(out.files.value(0).first));
+    QVERIFY2(out.warnings.contains(QStringLiteral("Unable to read the table data")),
+             qPrintable(QVariant(out.warnings).toStringList().join(QStringLiteral(" | "))));
 }
 
 QUORLOG_TEST_MAIN(TestCsvExportCopy)
