@@ -7,6 +7,7 @@
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 #include "tables/AllRowsRead.h"
+#include "tables/ReloadProgress.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -183,6 +184,7 @@ template <class Table>
 bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVariantList &values,
                                                   const QStringList &headers)
 {
+    m_fill.end();
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
     bool ok = db.isOpen() && q.prepare(text);
@@ -226,12 +228,30 @@ void MyAbstractSqlModelWide<Table>::reportQueryError(const QString &error)
 template <class Table>
 void MyAbstractSqlModelWide<Table>::fetchFirstRows()
 {
-    while (queryModel->canFetchMore() && (loadAllData || queryModel->rowCount() < FirstFetchRows)) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
+    const bool all = loadAllData && !m_deferLoadAll;
+    while ((all || queryModel->rowCount() < FirstFetchRows) && fetchBatch()) {
     }
+    if (loadAllData && !all && queryModel->canFetchMore())
+        m_fill.start();
+}
+
+template <class Table>
+bool MyAbstractSqlModelWide<Table>::fetchBatch()
+{
+    if (!queryModel->canFetchMore())
+        return false;
+    const int before = queryModel->rowCount();
+    queryModel->fetchMore();
+    return queryModel->rowCount() != before && queryModel->canFetchMore();
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::reloadForGrouping()
+{
+    // A load-all in force needs the first screen at once, not every row.
+    m_deferLoadAll = true;
+    reload();
+    m_deferLoadAll = false;
 }
 
 template <class Table>
@@ -436,7 +456,7 @@ void MyAbstractSqlModelWide<Table>::setGroupByDate(bool group)
     groupByDate = group;
     // The window runs on a pool thread; the reload itself on this model's
     // thread, where the views read it.
-    reloadBehindProgress(tr("Loading Data"));
+    startReloadBehindProgress(this, tr("Loading Data"), [this]() { reloadForGrouping(); });
 }
 
 template <class Table>
@@ -469,6 +489,7 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
         return;
     QElapsedTimer timer;
     timer.start();
+    m_fill.end();
     {
         ResetScope reset(this);
         queryModel->setQuery(read.takeRows(currentConnection()));
@@ -701,6 +722,7 @@ bool MyAbstractSqlModelWide<Table>::event(QEvent *e)
         // the posted call moves along with the model. The emptied inner model
         // must not keep the old connection's driver either (clear() would):
         // the old thread's connection ends with that thread.
+        m_fill.end();
         {
             ResetScope reset(this);
             queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));
