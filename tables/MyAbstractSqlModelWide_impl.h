@@ -7,6 +7,7 @@
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 #include "tables/AllRowsRead.h"
+#include "tables/PackedRows.h"
 #include "tables/ReloadProgress.h"
 
 #include <QColor>
@@ -187,6 +188,9 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
     m_fill.end();
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
+    // Read forward into packed rows: a recorder's table holds millions of
+    // cells, which a change of grouping frees on the window's thread.
+    q.setForwardOnly(true);
     bool ok = db.isOpen() && q.prepare(text);
     for (const QVariant &v : values)
         q.addBindValue(v);
@@ -204,7 +208,8 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
         return false;
     }
     m_reportedError.clear();
-    queryModel->setQuery(std::move(q));
+    const QSqlRecord record = q.record();
+    queryModel->setQuery(PackedRows::query(db.driver(), text, record, PackedRows(record.count()), std::move(q)));
     resultHeaders = headers;
     m_flagColumns = channelFlagColumns(headers);
     m_queryText = text;
