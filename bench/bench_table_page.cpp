@@ -14,6 +14,11 @@
 // is the same load as it ran before, on the window's thread
 // (setLoadAllData on a copy of the session's model).
 //
+// Group after load all: on the recorder session with every row loaded, "Group
+// by date" and then "Disable grouping" clicked; each click's time until its
+// table holds every row again (the reload's window of ten ticks included)
+// and the largest window gap meanwhile. Goal: 200 ms.
+//
 // The last line is the first build's ratio to 200 ms (the worst of the
 // recorder kinds).
 #include "app/Framework.h"
@@ -148,6 +153,44 @@ void loadAll(const QString &name, qint64 *worstGap, qint64 *worstLatency)
     print(name + QStringLiteral("_load_all_time_ratio"), whole.ms / before);
 }
 
+// "Group by date" and back on the session's table with load all in force:
+// each click until every row is there again, through the window.
+void groupAfterLoadAll(const QString &name, qint64 *worstGap)
+{
+    MyAbstractTableModel *model = g_framework->tableModel;
+    QPushButton *button = page() ? page()->findChild<QPushButton *>(QStringLiteral("groupButton")) : nullptr;
+    if (!model || !button) {
+        std::fprintf(stderr, "%s: no table page\n", qPrintable(name));
+        return;
+    }
+    for (const char *step : {"group", "ungroup"}) {
+        // The click returns at once; the reload follows its window, and rows
+        // it leaves for later come under a busy cursor.
+        const auto click = [button, model]() {
+            bool reset = false;
+            const QMetaObject::Connection c =
+                QObject::connect(model, &QAbstractItemModel::modelReset, [&reset]() { reset = true; });
+            button->click();
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
+                if (reset && !QApplication::overrideCursor())
+                    loop.quit();
+            });
+            poll.start(5);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            QObject::disconnect(c);
+        };
+        const Run run = through(click, nullptr, 300);
+        *worstGap = std::max(*worstGap, run.gap);
+        const QString prefix = name + QStringLiteral("_") + QLatin1String(step) + QStringLiteral("_after_load_all");
+        print(prefix + QStringLiteral("_ms"), run.ms);
+        print(prefix + QStringLiteral("_rows"), model->rowCount());
+        print(prefix + QStringLiteral("_largest_window_gap_ms"), double(run.gap));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -190,12 +233,16 @@ int main(int argc, char *argv[])
     // ---- load all
     qint64 gap = 0;
     qint64 latency = 0;
-    if (sessions.open(Kind::Recorder, kRecorderRows))
+    qint64 groupGap = 0;
+    if (sessions.open(Kind::Recorder, kRecorderRows)) {
         loadAll(QStringLiteral("recorder"), &gap, &latency);
+        groupAfterLoadAll(QStringLiteral("recorder"), &groupGap);
+    }
     if (sessions.open(Kind::Measurement, kMeterLines))
         loadAll(QStringLiteral("meter"), &gap, &latency);
     print("load_all_largest_window_gap_ms", double(gap));
     print("load_all_cancel_latency_ms", double(latency));
+    print("group_after_load_all_largest_window_gap_ms", double(groupGap));
 
     g_framework->closeOpenedFile();
     settle();

@@ -7,59 +7,6 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 
-namespace {
-
-// Rows read before: a result that a QSqlQueryModel walks like the driver's
-// own cached one, without a statement behind it.
-class ReadRows final : public QSqlResult
-{
-public:
-    ReadRows(const QSqlDriver *driver, const QString &text, QSqlRecord record, QVector<QVariant> cells, int rows)
-        : QSqlResult(driver)
-        , m_record(std::move(record))
-        , m_cells(std::move(cells))
-        , m_rows(rows)
-        , m_columns(m_record.count())
-    {
-        // The model and its export look at the statement's text.
-        QSqlResult::setQuery(text);
-        setSelect(true);
-        setActive(true);
-        setAt(QSql::BeforeFirstRow);
-    }
-
-protected:
-    QVariant data(int i) override
-    {
-        if (at() < 0 || i < 0 || i >= m_columns)
-            return QVariant();
-        return m_cells.at(at() * m_columns + i);
-    }
-    bool isNull(int i) override { return data(i).isNull(); }
-    bool reset(const QString &) override { return false; }
-    bool fetch(int i) override
-    {
-        if (i < 0 || i >= m_rows)
-            return false;
-        setAt(i);
-        return true;
-    }
-    bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override { return fetch(m_rows - 1); }
-    // As the SQLite driver: no size before the end.
-    int size() override { return -1; }
-    int numRowsAffected() override { return -1; }
-    QSqlRecord record() const override { return m_record; }
-
-private:
-    QSqlRecord m_record;
-    QVector<QVariant> m_cells;
-    int m_rows;
-    int m_columns;
-};
-
-} // namespace
-
 AllRowsRead::AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QVariantList values, qint64 cap)
     : m_connection(std::move(connection))
     , m_text(std::move(text))
@@ -92,7 +39,7 @@ AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
         ok = ok && q.exec();
         if (ok) {
             m_record = q.record();
-            const int columns = m_record.count();
+            m_cells = PackedRows(m_record.count());
             while (q.next()) {
                 if (stopped()) {
                     outcome = Outcome::Cancelled;
@@ -102,8 +49,7 @@ AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
                     m_more = true;
                     break;
                 }
-                for (int c = 0; c < columns; ++c)
-                    m_cells.append(q.value(c));
+                m_cells.appendRow(q);
                 ++m_rows;
             }
         }
@@ -129,7 +75,7 @@ AllRowsRead::Outcome AllRowsRead::finish(Outcome outcome)
     // What will not be shown goes here, on the worker: freeing millions of
     // values would hold the window's thread.
     if (outcome != Outcome::Read) {
-        m_cells = QVector<QVariant>();
+        m_cells = PackedRows();
         m_rows = 0;
     }
     m_outcome = outcome;
@@ -138,7 +84,7 @@ AllRowsRead::Outcome AllRowsRead::finish(Outcome outcome)
 
 QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db)
 {
-    auto *rows = new ReadRows(db.driver(), m_text, m_record, std::move(m_cells), int(m_rows));
-    m_cells = QVector<QVariant>();
-    return QSqlQuery(rows);
+    QSqlQuery rows = PackedRows::query(db.driver(), m_text, m_record, std::move(m_cells));
+    m_cells = PackedRows();
+    return rows;
 }

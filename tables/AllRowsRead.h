@@ -5,6 +5,8 @@
 // so a view never meets a model half loaded, and a Cancel leaves the model
 // as it was. The rows are the values the driver gives, in the statement's
 // order, exactly as the model's own query would have cached them.
+#include "tables/PackedRows.h"
+
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -66,7 +68,7 @@ private:
     qint64 m_cap;
 
     QSqlRecord m_record;
-    QVector<QVariant> m_cells; // row-major
+    PackedRows m_cells;
     qint64 m_rows = 0;
     bool m_more = false;
     QSqlError m_error;

@@ -7,10 +7,8 @@
 #include "tables/AllRowsRead.h"
 #include "tables/GroupedRowReader.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QEvent>
 #include <QFont>
 #include <QSqlQuery>
@@ -42,7 +40,6 @@ MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, FiltersCfg filters, QObj
 MyAbstractSqlModel::~MyAbstractSqlModel()
 {
     endRowExport();
-    endBackgroundFill();
     dropExportQuery();
 }
 
@@ -406,58 +403,32 @@ void MyAbstractSqlModel::fetchAllRows()
     if (m_deferLoadAll) {
         // The statement has brought the first screen; the rest follows from
         // the event loop.
-        if (!queryModel->canFetchMore() || queryModel->rowCount() >= m_fetchLimit) {
-            if (queryModel->canFetchMore())
-                noteFetchCap();
-            return;
-        }
-        if (!m_backgroundFill && qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        m_backgroundFill = true;
-        const quint64 generation = m_queryGeneration;
-        QTimer::singleShot(0, this, [this, generation]() { fetchSlice(generation); });
+        if (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit)
+            m_fill.start();
+        else if (queryModel->canFetchMore())
+            noteFetchCap();
         return;
     }
-    endBackgroundFill();
-    while (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
+    m_fill.end();
+    while (fetchBatch()) {
     }
     if (queryModel->canFetchMore())
         noteFetchCap();
 }
 
-void MyAbstractSqlModel::fetchSlice(quint64 generation)
+bool MyAbstractSqlModel::fetchBatch()
 {
-    // Another statement replaced the one being filled: its own load decides.
-    if (!m_backgroundFill || generation != m_queryGeneration)
-        return;
-    QElapsedTimer slice;
-    slice.start();
-    while (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit && slice.elapsed() < 15) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
-    }
-    if (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit) {
-        QTimer::singleShot(0, this, [this, generation]() { fetchSlice(generation); });
-        return;
-    }
-    endBackgroundFill();
-    if (queryModel->canFetchMore())
-        noteFetchCap();
+    if (!queryModel->canFetchMore() || queryModel->rowCount() >= m_fetchLimit)
+        return false;
+    const int before = queryModel->rowCount();
+    queryModel->fetchMore();
+    return queryModel->rowCount() != before && queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit;
 }
 
-void MyAbstractSqlModel::endBackgroundFill()
+void MyAbstractSqlModel::filled()
 {
-    if (!m_backgroundFill)
-        return;
-    m_backgroundFill = false;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::restoreOverrideCursor();
+    if (queryModel->canFetchMore())
+        noteFetchCap();
 }
 
 MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
@@ -588,7 +559,7 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         return;
     QElapsedTimer timer;
     timer.start();
-    endBackgroundFill();
+    m_fill.end();
     {
         ResetScope reset(this);
         const int columns = queryModel->columnCount();
@@ -600,7 +571,6 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         for (int c = 0; c < columns; ++c)
             if (titles.at(c).isValid())
                 queryModel->setHeaderData(c, Qt::Horizontal, titles.at(c), Qt::EditRole);
-        ++m_queryGeneration;
         loadAll = true;
         if (read.extra.size() == 2) {
             m_capCounts.total = read.extra.at(0).toLongLong();
@@ -627,7 +597,7 @@ void MyAbstractSqlModel::updateQuery() {}
 
 bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &values)
 {
-    endBackgroundFill();
+    m_fill.end();
     ResetScope reset(this);
     m_heldColumns = -1;
     const QSqlDatabase db = currentConnection();
@@ -640,7 +610,6 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
         const int columns = sql::preparedColumnCount(q);
         if (columns >= 0) {
             m_lastReportedError.clear();
-            ++m_queryGeneration;
             m_lastQueryText = text;
             m_lastQueryValues = values;
             m_heldColumns = columns;
@@ -656,13 +625,11 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
         if (!databaseGone())
             reportSqlError(db.isOpen() ? q.lastError() : db.lastError(), 3);
         queryModel->clear();
-        ++m_queryGeneration;
         m_lastQueryText.clear();
         m_lastQueryValues.clear();
         return false;
     }
     m_lastReportedError.clear();
-    ++m_queryGeneration;
     m_lastQueryText = text;
     m_lastQueryValues = values;
     queryModel->setQuery(q);
@@ -809,6 +776,7 @@ bool MyAbstractSqlModel::event(QEvent *e)
         // (headers stay), and run the statement again on the new thread's own
         // connection there; the posted call moves along with the model.
         m_rowsBeforeMove = queryModel->rowCount();
+        m_fill.end();
         {
             ResetScope reset(this);
             queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));

@@ -1,5 +1,6 @@
 #pragma once
 #include "database/FiltersCfg.h"
+#include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include "common/Connections.h"
@@ -77,7 +78,7 @@ public:
     QList<ParameterEntry> getParametersList() const;
     bool isFlagNotReady(int flag) const { return flag == 1; }
     // Rows of a load-all still being fetched after a change of grouping.
-    bool isFillingInBackground() const { return m_backgroundFill; }
+    bool isFillingInBackground() const { return m_fill.isRunning(); }
 
     // The fetch cap of this model (MaxFetchedRows unless lowered).
     int fetchLimit() const { return m_fetchLimit; }
@@ -157,8 +158,11 @@ private:
     // The display text of a cell from its stored value and the stored value
     // of the cell to its right (a grouped value's flag); null next when none.
     QVariant shownValue(int column, const QVariant &stored, const QVariant &next) const;
-    void fetchSlice(quint64 generation);
-    void endBackgroundFill();
+    // Fetches the next batch up to the fetch cap; false when no more rows
+    // are to come.
+    bool fetchBatch();
+    // After the last rows of a fill: the notice when the cap stopped it.
+    void filled();
     // Tells the user once per view (flat, grouped) that the cap hides rows.
     void noteFetchCap();
     // The rows of the statement shown, and grouped by date (flat view only);
@@ -179,7 +183,6 @@ private:
     QVariantList m_lastQueryValues;
     int m_rowsBeforeMove = 0;
     int m_fetchLimit = MaxFetchedRows;
-    quint64 m_queryGeneration = 0; // counts the statements run into queryModel
     bool m_exportCopy = false;
     // The columns of the statement an export copy holds without running it
     // (-1: none). Running it here, on the window's thread, would fetch a
@@ -187,8 +190,9 @@ private:
     // many parameters (or one that sorts before its first row) cost long;
     // the export reads the rows on its own thread.
     int m_heldColumns = -1;
-    bool m_deferLoadAll = false;   // inside a change of grouping
-    bool m_backgroundFill = false; // slices pending, busy cursor shown
+    bool m_deferLoadAll = false; // inside a change of grouping
+    // The load-all rows a change of grouping leaves for the event loop.
+    BackgroundFill m_fill{this, [this]() { return fetchBatch(); }, [this]() { filled(); }};
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given
     bool m_capNotedGrouped = false; // and of the grouped view
     // Counted on a load-all's worker for the notice, taken by noteFetchCap.

@@ -5,6 +5,7 @@
 // (`static QString table()`) and says whether the family's alarm and audit
 // archives are served by the same models (`static constexpr bool logTables`).
 #include "database/FiltersCfg.h"
+#include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include "common/Connections.h"
@@ -69,6 +70,8 @@ public:
     QStringList getParamNames() const { return paramNames; }
     bool isGroupedByDate() const { return groupByDate; }
     bool isLoadingAllData() const { return loadAllData; }
+    // Rows of a load-all still being fetched after a change of grouping.
+    bool isFillingInBackground() const { return m_fill.isRunning(); }
 
 protected:
     // Whether grouped rows show a channel's cells by the channel's flag
@@ -98,8 +101,14 @@ protected:
     // Sets a SELECT on queryModel; the result's headers are `headers` (the
     // SQLite driver drops '"' from result column names). Values are bound.
     bool setModelQuery(const QString &text, const QVariantList &values, const QStringList &headers);
-    // Fetches every row (load-all) or up to FirstFetchRows.
+    // Fetches every row (load-all) or up to FirstFetchRows. Inside a change
+    // of grouping a load-all in force brings FirstFetchRows at once and the
+    // rest from the event loop.
     void fetchFirstRows();
+    // The reload of a change of grouping (or of the order the group button
+    // flips): the first screen at once, a load-all's other rows between
+    // events.
+    void reloadForGrouping();
     // Names of a table's columns in order, empty when it cannot be read.
     QStringList tableColumns(const QString &table);
     // Opens an export page of "SELECT * FROM <table> ..."; the statement's
@@ -160,4 +169,9 @@ private:
     QSqlQuery *m_rowStream = nullptr;
     // The failure last told to the user, so a reload does not tell it again.
     QString m_reportedError;
+    bool m_deferLoadAll = false; // inside a change of grouping
+    // The load-all rows a change of grouping leaves for the event loop.
+    BackgroundFill m_fill{this, [this]() { return fetchBatch(); }};
+    // Fetches the next batch; false when no more rows are to come.
+    bool fetchBatch();
 };

@@ -7,6 +7,8 @@
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 #include "tables/AllRowsRead.h"
+#include "tables/PackedRows.h"
+#include "tables/ReloadProgress.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -183,8 +185,12 @@ template <class Table>
 bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVariantList &values,
                                                   const QStringList &headers)
 {
+    m_fill.end();
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
+    // Read forward into packed rows: a recorder's table holds millions of
+    // cells, which a change of grouping frees on the window's thread.
+    q.setForwardOnly(true);
     bool ok = db.isOpen() && q.prepare(text);
     for (const QVariant &v : values)
         q.addBindValue(v);
@@ -202,7 +208,8 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
         return false;
     }
     m_reportedError.clear();
-    queryModel->setQuery(std::move(q));
+    const QSqlRecord record = q.record();
+    queryModel->setQuery(PackedRows::query(db.driver(), text, record, PackedRows(record.count()), std::move(q)));
     resultHeaders = headers;
     m_flagColumns = channelFlagColumns(headers);
     m_queryText = text;
@@ -226,12 +233,30 @@ void MyAbstractSqlModelWide<Table>::reportQueryError(const QString &error)
 template <class Table>
 void MyAbstractSqlModelWide<Table>::fetchFirstRows()
 {
-    while (queryModel->canFetchMore() && (loadAllData || queryModel->rowCount() < FirstFetchRows)) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
+    const bool all = loadAllData && !m_deferLoadAll;
+    while ((all || queryModel->rowCount() < FirstFetchRows) && fetchBatch()) {
     }
+    if (loadAllData && !all && queryModel->canFetchMore())
+        m_fill.start();
+}
+
+template <class Table>
+bool MyAbstractSqlModelWide<Table>::fetchBatch()
+{
+    if (!queryModel->canFetchMore())
+        return false;
+    const int before = queryModel->rowCount();
+    queryModel->fetchMore();
+    return queryModel->rowCount() != before && queryModel->canFetchMore();
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::reloadForGrouping()
+{
+    // A load-all in force needs the first screen at once, not every row.
+    m_deferLoadAll = true;
+    reload();
+    m_deferLoadAll = false;
 }
 
 template <class Table>
@@ -436,7 +461,7 @@ void MyAbstractSqlModelWide<Table>::setGroupByDate(bool group)
     groupByDate = group;
     // The window runs on a pool thread; the reload itself on this model's
     // thread, where the views read it.
-    reloadBehindProgress(tr("Loading Data"));
+    startReloadBehindProgress(this, tr("Loading Data"), [this]() { reloadForGrouping(); });
 }
 
 template <class Table>
@@ -469,6 +494,7 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
         return;
     QElapsedTimer timer;
     timer.start();
+    m_fill.end();
     {
         ResetScope reset(this);
         queryModel->setQuery(read.takeRows(currentConnection()));
@@ -701,6 +727,7 @@ bool MyAbstractSqlModelWide<Table>::event(QEvent *e)
         // the posted call moves along with the model. The emptied inner model
         // must not keep the old connection's driver either (clear() would):
         // the old thread's connection ends with that thread.
+        m_fill.end();
         {
             ResetScope reset(this);
             queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));

@@ -7,7 +7,10 @@
 // until the read is done; the rows then come in one reset, as the load on
 // the window's thread gave them (cells, flags, order, the console's lines).
 // A Cancel leaves the table as it was and says so; a read that fails says
-// why and leaves the table too.
+// why and leaves the table too. Grouping a recorder's table with every row
+// loaded brings the first screen at once and the other rows between events,
+// under a busy cursor, ending with the rows a load of the grouped table
+// gives; a toggle while they still come ends that fill.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
@@ -19,11 +22,14 @@
 #include "tables/NarrowFixture.h"
 #include "tables/MoxAtable.h"
 #include "tables/MoxBTableModel.h"
+#include "tables/MyAbstractSqlModelMoxA.h"
+#include "tables/MyAbstractSqlModelMoxB.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
 #include "tables/moxbcsvtable.h"
 #include "tables/ui/TableViewPage.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -130,6 +136,29 @@ public:
     WatchedRead::Watch watch;
 };
 
+// The grouping's reload, run at once instead of after its window's ticks.
+template <class Model>
+class Regroupable : public Model
+{
+public:
+    using Model::Model;
+    void regroupAtOnce(bool group)
+    {
+        this->groupByDate = group;
+        this->reloadForGrouping();
+    }
+};
+
+// A recorder table's rows still being fetched after a change of grouping.
+bool filling(MyAbstractTableModel *m)
+{
+    if (auto *moxb = dynamic_cast<MyAbstractSqlModelMoxB *>(m))
+        return moxb->isFillingInBackground();
+    if (auto *moxa = dynamic_cast<MyAbstractSqlModelMoxA *>(m))
+        return moxa->isFillingInBackground();
+    return false;
+}
+
 WatchedRead::Watch *watchOf(MyAbstractTableModel *m)
 {
     if (auto *w = dynamic_cast<Watched<TempDatabaseTableModelMoxB> *>(m))
@@ -210,6 +239,8 @@ private slots:
     void failedReadKeepsTheTable();
     void fileTablesAsBefore_data();
     void fileTablesAsBefore();
+    void groupAfterLoadAll_data();
+    void groupAfterLoadAll();
     void cancelLineInPolish();
 
 private:
@@ -222,6 +253,10 @@ private:
     void addRows();
     // Groups the page by date and waits for the model's reload.
     bool group(TableViewPage &page);
+    // A recorder file's table (a MoxB or MoxA CSV file, a MoxB data
+    // archive) of 2500 rows.
+    QSqlDatabase fileTable(const QString &table, const QString &name);
+    static MyAbstractTableModel *makeFileModel(const QString &table, QSqlDatabase db);
 
     QTemporaryDir m_dir;
     QSqlDatabase m_recorder;
@@ -595,21 +630,8 @@ void TestTablePageLoadAll::fileTablesAsBefore()
 {
     QFETCH(QString, table);
     QFETCH(bool, flipped);
-    const QString name = QStringLiteral("file_%1_%2").arg(table).arg(flipped);
-    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
-    QVector<QStringList> rows;
-    for (int i = 0; i < 2500; ++i)
-        rows.append({QStringLiteral("2026-01-14"), QTime(0, 0).addMSecs(i * 500).toString(QStringLiteral("HH:mm:ss.zzz")),
-                     QString::number(i), i % 3 ? QString::number(i * 0.25) : QString(), QStringLiteral("x")});
-    rectable::writeTexts(db, table, {QStringLiteral("record"), QStringLiteral("P1 - value"), QStringLiteral("P1 - flag")},
-                         rows);
-    const auto make = [&db, &table]() -> MyAbstractTableModel * {
-        if (table == QLatin1String("DataMoxB"))
-            return new moxbcsvtable(db);
-        if (table == QLatin1String("Data"))
-            return new MoxBTableModel(db);
-        return new MoxAtable(db);
-    };
+    QSqlDatabase db = fileTable(table, QStringLiteral("file_%1_%2").arg(table).arg(flipped));
+    const auto make = [&db, &table]() { return makeFileModel(table, db); };
     std::unique_ptr<MyAbstractTableModel> before(make());
     if (flipped)
         before->setGroupByDate(true);
@@ -631,6 +653,127 @@ void TestTablePageLoadAll::fileTablesAsBefore()
     QVERIFY(!m_model->canFetchMore(QModelIndex()));
     // The record column stays hidden.
     QVERIFY(view(page)->isColumnHidden(3) || table == QLatin1String("Data"));
+}
+
+QSqlDatabase TestTablePageLoadAll::fileTable(const QString &table, const QString &name)
+{
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVector<QStringList> rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.append({QStringLiteral("2026-01-14"), QTime(0, 0).addMSecs(i * 500).toString(QStringLiteral("HH:mm:ss.zzz")),
+                     QString::number(i), i % 3 ? QString::number(i * 0.25) : QString(), QStringLiteral("x")});
+    rectable::writeTexts(db, table, {QStringLiteral("record"), QStringLiteral("P1 - value"), QStringLiteral("P1 - flag")},
+                         rows);
+    return db;
+}
+
+MyAbstractTableModel *TestTablePageLoadAll::makeFileModel(const QString &table, QSqlDatabase db)
+{
+    if (table == QLatin1String("DataMoxB"))
+        return new moxbcsvtable(db);
+    if (table == QLatin1String("Data"))
+        return new MoxBTableModel(db);
+    return new MoxAtable(db);
+}
+
+void TestTablePageLoadAll::groupAfterLoadAll_data()
+{
+    // The application database's session groups by date behind its window;
+    // the tables of opened files turn upside down at once.
+    QTest::addColumn<QString>("table");
+    QTest::newRow("recorder session") << QString();
+    for (const char *table : {"DataMoxB", "Data", "DataMoxA"})
+        QTest::newRow(table) << QString::fromLatin1(table);
+}
+
+// Load all, then the group button: the window's thread turns while the table
+// holds its first screen, the other rows come between events under a busy
+// cursor, and in the end the table holds the rows that loading the grouped
+// table gives. Toggled twice while the rows still come: the first fill ends
+// (its cursor too) and the second brings every row.
+void TestTablePageLoadAll::groupAfterLoadAll()
+{
+    QFETCH(QString, table);
+    const bool session = table.isEmpty();
+    QSqlDatabase db = session ? m_recorder : fileTable(table, QStringLiteral("regroup_%1").arg(table));
+    const auto make = [&]() -> MyAbstractTableModel * {
+        if (session)
+            return new Regroupable<TempDatabaseTableModelMoxB>(m_recorder, m_recorderFilter);
+        return makeFileModel(table, db);
+    };
+    // Toggled at once: the session's reload without its window's ticks.
+    const auto toggle = [session](MyAbstractTableModel *m, bool group) {
+        if (session)
+            static_cast<Regroupable<TempDatabaseTableModelMoxB> *>(m)->regroupAtOnce(group);
+        else
+            m->setGroupByDate(group);
+    };
+
+    // The rows as a load of each form gives them, without slices.
+    std::unique_ptr<MyAbstractTableModel> flat(make());
+    std::unique_ptr<MyAbstractTableModel> grouped(make());
+    toggle(grouped.get(), true);
+    flat->setLoadAllData(true);
+    grouped->setLoadAllData(true);
+    const int total = grouped->rowCount();
+    QVERIFY(total > MyAbstractSqlModelMoxB::FirstFetchRows);
+    QVERIFY(!filling(grouped.get()));
+
+    m_model.reset(make());
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    button(page, "loadAllData")->click();
+    QCOMPARE(m_model->rowCount(), flat->rowCount());
+
+    // What the window's thread finds at its first turn after the reload.
+    struct Turn
+    {
+        int rows = -1;
+        bool filling = false;
+        bool busy = false;
+    } turn;
+    bool watching = true;
+    QObject::connect(m_model.get(), &QAbstractItemModel::modelAboutToBeReset, &page, [&]() {
+        if (!watching)
+            return;
+        watching = false;
+        QMetaObject::invokeMethod(
+            &page,
+            [&]() {
+                turn = {m_model->rowCount(), filling(m_model.get()),
+                        QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor};
+            },
+            Qt::QueuedConnection);
+    });
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    button(page, "groupButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(turn.rows >= 0, 20000);
+    // The first screen, not every row.
+    QVERIFY2(turn.rows >= MyAbstractSqlModelMoxB::FirstFetchRows && turn.rows < total, qPrintable(QString::number(turn.rows)));
+    QVERIFY(turn.filling);
+    QVERIFY(turn.busy);
+    QTRY_VERIFY_WITH_TIMEOUT(!filling(m_model.get()), 20000);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(inserted.count() > 1);
+    QCOMPARE(m_model->rowCount(), total);
+    QCOMPARE(headers(*m_model), headers(*grouped));
+    QCOMPARE(cells(*m_model), cells(*grouped));
+    QCOMPARE(m_model->getColumnsVisibilityList(), grouped->getColumnsVisibilityList());
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+
+    // Back and again before any slice ran.
+    toggle(m_model.get(), false);
+    QVERIFY(filling(m_model.get()));
+    QVERIFY(m_model->rowCount() < total);
+    toggle(m_model.get(), true);
+    QVERIFY(filling(m_model.get()));
+    QVERIFY(m_model->rowCount() < total);
+    QTRY_VERIFY_WITH_TIMEOUT(!filling(m_model.get()), 20000);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(cells(*m_model), cells(*grouped));
 }
 
 void TestTablePageLoadAll::cancelLineInPolish()

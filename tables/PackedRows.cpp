@@ -1,0 +1,163 @@
+#include "tables/PackedRows.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlResult>
+
+#include <cstring>
+
+void PackedRows::appendRow(const QSqlQuery &q)
+{
+    for (int c = 0; c < m_columns; ++c)
+        append(q.value(c));
+}
+
+void PackedRows::append(const QVariant &value)
+{
+    if ((m_cellCount & (CellBlock - 1)) == 0) {
+        m_cells.emplace_back();
+        m_cells.back().reserve(size_t(CellBlock));
+    }
+    Cell c;
+    c.type = value.userType();
+    if (value.isNull()) {
+        c.length = -1;
+    } else {
+        switch (c.type) {
+        case QMetaType::QString:
+            appendText(c, value.toString());
+            break;
+        case QMetaType::LongLong:
+            c.payload = value.toLongLong();
+            break;
+        case QMetaType::Double: {
+            const double d = value.toDouble();
+            static_assert(sizeof(d) == sizeof(c.payload), "a double in a cell");
+            std::memcpy(&c.payload, &d, sizeof(d));
+            break;
+        }
+        default:
+            c.payload = qint64(m_others.size());
+            m_others.push_back(value);
+        }
+    }
+    m_cells.back().push_back(c);
+    ++m_cellCount;
+}
+
+void PackedRows::appendText(Cell &c, const QString &text)
+{
+    const int length = text.size();
+    if (m_text.empty() || m_text.back().capacity() - m_text.back().size() < size_t(length)) {
+        m_text.emplace_back();
+        m_text.back().reserve(size_t(qMax(length, TextBlock)));
+    }
+    std::vector<QChar> &block = m_text.back();
+    c.payload = (qint64(m_text.size() - 1) << 32) | qint64(block.size());
+    c.length = length;
+    block.insert(block.end(), text.constData(), text.constData() + length);
+}
+
+QVariant PackedRows::value(qint64 row, int column) const
+{
+    if (row < 0 || column < 0 || column >= m_columns || row >= rows())
+        return QVariant();
+    const Cell &c = cell(row * m_columns + column);
+    if (c.length < 0)
+        return QVariant(c.type, nullptr); // null, of the type the driver gave
+    switch (c.type) {
+    case QMetaType::QString: {
+        if (c.length == 0)
+            return QString(QLatin1String("")); // empty, not null
+        const std::vector<QChar> &block = m_text[size_t(c.payload >> 32)];
+        return QString(block.data() + (c.payload & 0xffffffff), c.length);
+    }
+    case QMetaType::LongLong:
+        return QVariant(qlonglong(c.payload));
+    case QMetaType::Double: {
+        double d;
+        std::memcpy(&d, &c.payload, sizeof(d));
+        return QVariant(d);
+    }
+    default:
+        return m_others[size_t(c.payload)];
+    }
+}
+
+namespace {
+
+// The rows as a result: those packed already, then the source's as the
+// model walks past them.
+class PackedResult final : public QSqlResult
+{
+public:
+    PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows, QSqlQuery source)
+        : QSqlResult(driver)
+        , m_record(std::move(record))
+        , m_rows(std::move(rows))
+        , m_source(std::move(source))
+    {
+        // The model and its export look at the statement's text.
+        QSqlResult::setQuery(text);
+        setSelect(true);
+        setActive(true);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    QVariant data(int i) override { return m_rows.value(at(), i); }
+    bool isNull(int i) override { return data(i).isNull(); }
+    bool reset(const QString &) override { return false; }
+    bool fetch(int i) override
+    {
+        if (i < 0)
+            return false;
+        while (i >= m_rows.rows() && readOn()) {
+        }
+        if (i >= m_rows.rows())
+            return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override
+    {
+        while (readOn()) {
+        }
+        return fetch(int(m_rows.rows()) - 1);
+    }
+    // As the SQLite driver: no size before the end.
+    int size() override { return -1; }
+    int numRowsAffected() override { return -1; }
+    QSqlRecord record() const override { return m_record; }
+
+private:
+    // The source's next row; false at its end or when it failed (the error
+    // is this result's then, as the driver's would be).
+    bool readOn()
+    {
+        if (!m_source.isActive())
+            return false;
+        if (m_source.next()) {
+            m_rows.appendRow(m_source);
+            return true;
+        }
+        if (m_source.lastError().isValid())
+            setLastError(m_source.lastError());
+        // The statement is done: let it go now, as the driver does.
+        m_source.finish();
+        return false;
+    }
+
+    QSqlRecord m_record;
+    PackedRows m_rows;
+    QSqlQuery m_source;
+};
+
+} // namespace
+
+QSqlQuery PackedRows::query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
+                            QSqlQuery source)
+{
+    return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), std::move(source)));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A statement's rows held packed: each cell a small record in large blocks,
+// its text in large text blocks, instead of a value and a string allocation
+// per cell. Millions of cells are then freed in a few calls, not millions:
+// freeing a big table's cells one by one (and the allocator merging them
+// afterwards) held the window's thread for a fifth of a second per 100,000
+// rows of 60 cells. A cell reads back as the value the driver gave (type,
+// null, text).
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+class QSqlDriver;
+
+class PackedRows
+{
+public:
+    PackedRows() = default;
+    explicit PackedRows(int columns)
+        : m_columns(columns)
+    {
+    }
+
+    int columns() const { return m_columns; }
+    qint64 rows() const { return m_columns > 0 ? m_cellCount / m_columns : 0; }
+
+    // The current row of q (its first columns() values).
+    void appendRow(const QSqlQuery &q);
+    void append(const QVariant &value);
+    QVariant value(qint64 row, int column) const;
+
+    // A query that a QSqlQueryModel shows and walks like the driver's cached
+    // one: the rows given, then those of source (the statement's own,
+    // forward only, on the calling thread's connection) read on as the
+    // model asks for them. text is the statement's, record its columns.
+    static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
+                           QSqlQuery source = QSqlQuery());
+
+private:
+    struct Cell
+    {
+        qint64 payload = 0; // a number; text: block << 32 | offset; other: index
+        qint32 length = 0;  // text length; -1: null
+        qint32 type = 0;    // the value's type id
+    };
+    static constexpr int CellBlockBits = 16;
+    static constexpr qint64 CellBlock = qint64(1) << CellBlockBits;
+    static constexpr int TextBlock = 1 << 20;
+
+    const Cell &cell(qint64 index) const
+    {
+        return m_cells[size_t(index >> CellBlockBits)][size_t(index & (CellBlock - 1))];
+    }
+    void appendText(Cell &c, const QString &text);
+
+    int m_columns = 0;
+    qint64 m_cellCount = 0;
+    std::vector<std::vector<Cell>> m_cells;
+    std::vector<std::vector<QChar>> m_text;
+    std::vector<QVariant> m_others; // values of any other type (rare)
+};
