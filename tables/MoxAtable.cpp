@@ -42,7 +42,7 @@ void MoxAtable::setGroupByDate(bool group)
     // The rows are never grouped: the box flips the order.
     Q_UNUSED(group)
     descending = !descending;
-    reload();
+    reloadFirstScreen();
 }
 
 void MoxAtable::setLoadAllData(bool all)

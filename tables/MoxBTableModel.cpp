@@ -33,7 +33,7 @@ void MoxBTableModel::setGroupByDate(bool group)
     // The rows are never grouped: the box flips the order.
     Q_UNUSED(group)
     descending = !descending;
-    reload();
+    reloadFirstScreen();
 }
 
 QString MoxBTableModel::getDateTimeFormat() const

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QEvent>
 #include <QFont>
 #include <QSqlQuery>
@@ -25,6 +24,7 @@ namespace {
 MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, QObject *parent)
     : MyAbstractTableModel(parent)
     , m_binding(db)
+    , m_fill(this)
 {
     TRACE_FUNC();
     constInit();
@@ -34,6 +34,7 @@ MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, FiltersCfg filters, QObj
     : MyAbstractTableModel(parent)
     , filters(std::move(filters))
     , m_binding(db)
+    , m_fill(this)
 {
     TRACE_FUNC();
     constInit();
@@ -408,53 +409,32 @@ void MyAbstractSqlModel::fetchAllRows()
                 noteFetchCap();
             return;
         }
-        if (!m_backgroundFill && qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        m_backgroundFill = true;
-        const quint64 generation = m_queryGeneration;
-        QTimer::singleShot(0, this, [this, generation]() { fetchSlice(generation); });
+        m_fill.start([this]() { return fetchBatch(); },
+                     [this]() {
+                         if (queryModel->canFetchMore())
+                             noteFetchCap();
+                     });
         return;
     }
     endBackgroundFill();
-    while (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
+    while (fetchBatch()) {
     }
     if (queryModel->canFetchMore())
         noteFetchCap();
 }
 
-void MyAbstractSqlModel::fetchSlice(quint64 generation)
+bool MyAbstractSqlModel::fetchBatch()
 {
-    // Another statement replaced the one being filled: its own load decides.
-    if (!m_backgroundFill || generation != m_queryGeneration)
-        return;
-    QElapsedTimer slice;
-    slice.start();
-    while (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit && slice.elapsed() < 15) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
-    }
-    if (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit) {
-        QTimer::singleShot(0, this, [this, generation]() { fetchSlice(generation); });
-        return;
-    }
-    endBackgroundFill();
-    if (queryModel->canFetchMore())
-        noteFetchCap();
+    if (!queryModel->canFetchMore() || queryModel->rowCount() >= m_fetchLimit)
+        return false;
+    const int before = queryModel->rowCount();
+    queryModel->fetchMore();
+    return queryModel->rowCount() != before;
 }
 
 void MyAbstractSqlModel::endBackgroundFill()
 {
-    if (!m_backgroundFill)
-        return;
-    m_backgroundFill = false;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::restoreOverrideCursor();
+    m_fill.stop();
 }
 
 MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
@@ -596,7 +576,6 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         for (int c = 0; c < columns; ++c)
             if (titles.at(c).isValid())
                 queryModel->setHeaderData(c, Qt::Horizontal, titles.at(c), Qt::EditRole);
-        ++m_queryGeneration;
         loadAll = true;
         if (read.extra.size() == 2) {
             m_capCounts.total = read.extra.at(0).toLongLong();
@@ -637,13 +616,11 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
         if (!databaseGone())
             reportSqlError(db.isOpen() ? q.lastError() : db.lastError(), 3);
         queryModel->clear();
-        ++m_queryGeneration;
         m_lastQueryText.clear();
         m_lastQueryValues.clear();
         return false;
     }
     m_lastReportedError.clear();
-    ++m_queryGeneration;
     m_lastQueryText = text;
     m_lastQueryValues = values;
     queryModel->setQuery(q);

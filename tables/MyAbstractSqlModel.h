@@ -1,5 +1,6 @@
 #pragma once
 #include "database/FiltersCfg.h"
+#include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include "common/Connections.h"
@@ -76,7 +77,7 @@ public:
     QList<ParameterEntry> getParametersList() const;
     bool isFlagNotReady(int flag) const { return flag == 1; }
     // Rows of a load-all still being fetched after a change of grouping.
-    bool isFillingInBackground() const { return m_backgroundFill; }
+    bool isFillingInBackground() const { return m_fill.isActive(); }
 
     // The fetch cap of this model (MaxFetchedRows unless lowered).
     int fetchLimit() const { return m_fetchLimit; }
@@ -154,7 +155,8 @@ private:
     // The display text of a cell from its stored value and the stored value
     // of the cell to its right (a grouped value's flag); null next when none.
     QVariant shownValue(int column, const QVariant &stored, const QVariant &next) const;
-    void fetchSlice(quint64 generation);
+    // One batch of rows into queryModel, up to the cap; false when none came.
+    bool fetchBatch();
     void endBackgroundFill();
     // Tells the user once per view (flat, grouped) that the cap hides rows.
     void noteFetchCap();
@@ -176,9 +178,8 @@ private:
     QVariantList m_lastQueryValues;
     int m_rowsBeforeMove = 0;
     int m_fetchLimit = MaxFetchedRows;
-    quint64 m_queryGeneration = 0; // counts the statements run into queryModel
-    bool m_deferLoadAll = false;   // inside a change of grouping
-    bool m_backgroundFill = false; // slices pending, busy cursor shown
+    bool m_deferLoadAll = false;    // inside a change of grouping
+    BackgroundFill m_fill;          // the rest of a load-all after it
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given
     bool m_capNotedGrouped = false; // and of the grouped view
     // Counted on a load-all's worker for the notice, taken by noteFetchCap.

@@ -5,6 +5,7 @@
 // (`static QString table()`) and says whether the family's alarm and audit
 // archives are served by the same models (`static constexpr bool logTables`).
 #include "database/FiltersCfg.h"
+#include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include "common/Connections.h"
@@ -98,8 +99,14 @@ protected:
     // Sets a SELECT on queryModel; the result's headers are `headers` (the
     // SQLite driver drops '"' from result column names). Values are bound.
     bool setModelQuery(const QString &text, const QVariantList &values, const QStringList &headers);
-    // Fetches every row (load-all) or up to FirstFetchRows.
+    // Fetches every row (load-all) or up to FirstFetchRows. Inside
+    // reloadFirstScreen a load-all fetches FirstFetchRows and the rest
+    // between events.
     void fetchFirstRows();
+    // The reload of a change of grouping or order: a table loaded whole
+    // shows its first rows at once, not after every row was read on the
+    // window's thread.
+    void reloadFirstScreen();
     // Names of a table's columns in order, empty when it cannot be read.
     QStringList tableColumns(const QString &table);
     // Opens an export page of "SELECT * FROM <table> ..."; the statement's
@@ -160,4 +167,6 @@ private:
     QSqlQuery *m_rowStream = nullptr;
     // The failure last told to the user, so a reload does not tell it again.
     QString m_reportedError;
+    bool m_deferLoadAll = false; // inside reloadFirstScreen
+    BackgroundFill m_fill;       // the rest of a load-all after it
 };

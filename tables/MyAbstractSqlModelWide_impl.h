@@ -7,6 +7,7 @@
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 #include "tables/AllRowsRead.h"
+#include "tables/ReloadProgress.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ template <class Table>
 MyAbstractSqlModelWide<Table>::MyAbstractSqlModelWide(QSqlDatabase database, QObject *parent)
     : MyAbstractTableModel(parent)
     , m_binding(database)
+    , m_fill(this)
 {
     TRACE_FUNC();
     constInit();
@@ -31,6 +33,7 @@ MyAbstractSqlModelWide<Table>::MyAbstractSqlModelWide(QSqlDatabase database, Fil
     : MyAbstractTableModel(parent)
     , filters(std::move(filterCfg))
     , m_binding(database)
+    , m_fill(this)
 {
     TRACE_FUNC();
     constInit();
@@ -39,6 +42,7 @@ MyAbstractSqlModelWide<Table>::MyAbstractSqlModelWide(QSqlDatabase database, Fil
 template <class Table>
 MyAbstractSqlModelWide<Table>::~MyAbstractSqlModelWide()
 {
+    m_fill.stop();
     dropExportQuery();
     endRowExport();
 }
@@ -183,6 +187,8 @@ template <class Table>
 bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVariantList &values,
                                                   const QStringList &headers)
 {
+    // A fill of the statement shown ends with it.
+    m_fill.stop();
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
     bool ok = db.isOpen() && q.prepare(text);
@@ -226,12 +232,27 @@ void MyAbstractSqlModelWide<Table>::reportQueryError(const QString &error)
 template <class Table>
 void MyAbstractSqlModelWide<Table>::fetchFirstRows()
 {
-    while (queryModel->canFetchMore() && (loadAllData || queryModel->rowCount() < FirstFetchRows)) {
+    m_fill.stop();
+    const bool all = loadAllData && !m_deferLoadAll;
+    const auto fetchBatch = [this]() {
+        if (!queryModel->canFetchMore())
+            return false;
         const int before = queryModel->rowCount();
         queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
+        return queryModel->rowCount() != before;
+    };
+    while ((all || queryModel->rowCount() < FirstFetchRows) && fetchBatch()) {
     }
+    if (loadAllData && !all && queryModel->canFetchMore())
+        m_fill.start(fetchBatch);
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::reloadFirstScreen()
+{
+    m_deferLoadAll = true;
+    reload();
+    m_deferLoadAll = false;
 }
 
 template <class Table>
@@ -436,7 +457,7 @@ void MyAbstractSqlModelWide<Table>::setGroupByDate(bool group)
     groupByDate = group;
     // The window runs on a pool thread; the reload itself on this model's
     // thread, where the views read it.
-    reloadBehindProgress(tr("Loading Data"));
+    startReloadBehindProgress(this, tr("Loading Data"), [this]() { reloadFirstScreen(); });
 }
 
 template <class Table>
@@ -471,6 +492,7 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
     timer.start();
     {
         ResetScope reset(this);
+        m_fill.stop();
         queryModel->setQuery(read.takeRows(currentConnection()));
         loadAllData = true;
         fetchFirstRows();
@@ -703,6 +725,7 @@ bool MyAbstractSqlModelWide<Table>::event(QEvent *e)
         // the old thread's connection ends with that thread.
         {
             ResetScope reset(this);
+            m_fill.stop();
             queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));
         }
         dropExportQuery();

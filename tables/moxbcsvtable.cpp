@@ -47,7 +47,7 @@ void moxbcsvtable::setGroupByDate(bool group)
     // The rows are never grouped: the box flips the order.
     Q_UNUSED(group)
     descending = !descending;
-    reload();
+    reloadFirstScreen();
 }
 
 void moxbcsvtable::setLoadAllData(bool all)

@@ -210,6 +210,8 @@ private slots:
     void failedReadKeepsTheTable();
     void fileTablesAsBefore_data();
     void fileTablesAsBefore();
+    void regroupAfterLoadAll_data();
+    void regroupAfterLoadAll();
     void cancelLineInPolish();
 
 private:
@@ -222,6 +224,10 @@ private:
     void addRows();
     // Groups the page by date and waits for the model's reload.
     bool group(TableViewPage &page);
+    // A new model over an opened recorder file's table of that name
+    // (DataMoxB: a MoxB CSV file, Data: a MoxB data archive, DataMoxA: a
+    // MoxA CSV file) of `rows` rows, made on first use.
+    MyAbstractTableModel *fileModel(const QString &table, int rows);
 
     QTemporaryDir m_dir;
     QSqlDatabase m_recorder;
@@ -595,21 +601,7 @@ void TestTablePageLoadAll::fileTablesAsBefore()
 {
     QFETCH(QString, table);
     QFETCH(bool, flipped);
-    const QString name = QStringLiteral("file_%1_%2").arg(table).arg(flipped);
-    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
-    QVector<QStringList> rows;
-    for (int i = 0; i < 2500; ++i)
-        rows.append({QStringLiteral("2026-01-14"), QTime(0, 0).addMSecs(i * 500).toString(QStringLiteral("HH:mm:ss.zzz")),
-                     QString::number(i), i % 3 ? QString::number(i * 0.25) : QString(), QStringLiteral("x")});
-    rectable::writeTexts(db, table, {QStringLiteral("record"), QStringLiteral("P1 - value"), QStringLiteral("P1 - flag")},
-                         rows);
-    const auto make = [&db, &table]() -> MyAbstractTableModel * {
-        if (table == QLatin1String("DataMoxB"))
-            return new moxbcsvtable(db);
-        if (table == QLatin1String("Data"))
-            return new MoxBTableModel(db);
-        return new MoxAtable(db);
-    };
+    const auto make = [this, &table]() { return fileModel(table, 2500); };
     std::unique_ptr<MyAbstractTableModel> before(make());
     if (flipped)
         before->setGroupByDate(true);
@@ -631,6 +623,85 @@ void TestTablePageLoadAll::fileTablesAsBefore()
     QVERIFY(!m_model->canFetchMore(QModelIndex()));
     // The record column stays hidden.
     QVERIFY(view(page)->isColumnHidden(3) || table == QLatin1String("Data"));
+}
+
+MyAbstractTableModel *TestTablePageLoadAll::fileModel(const QString &table, int rows)
+{
+    const QString name = QStringLiteral("file_%1_%2").arg(table).arg(rows);
+    const bool made = Connections::contains(name);
+    QSqlDatabase db = made ? Connections::database(name)
+                           : testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    if (!made) {
+        QVector<QStringList> texts;
+        for (int i = 0; i < rows; ++i)
+            texts.append({QStringLiteral("2026-01-14"),
+                          QTime(0, 0).addMSecs(i * 500).toString(QStringLiteral("HH:mm:ss.zzz")), QString::number(i),
+                          i % 3 ? QString::number(i * 0.25) : QString(), QStringLiteral("x")});
+        rectable::writeTexts(db, table,
+                             {QStringLiteral("record"), QStringLiteral("P1 - value"), QStringLiteral("P1 - flag")}, texts);
+    }
+    if (table == QLatin1String("DataMoxB"))
+        return new moxbcsvtable(db);
+    if (table == QLatin1String("Data"))
+        return new MoxBTableModel(db);
+    return new MoxAtable(db);
+}
+
+void TestTablePageLoadAll::regroupAfterLoadAll_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("recorder, grouped") << QStringLiteral("recorder");
+    QTest::newRow("meter, grouped") << QStringLiteral("meter");
+    for (const char *table : {"DataMoxB", "Data", "DataMoxA"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 file, order flipped").arg(QLatin1String(table))))
+            << QString::fromLatin1(table);
+}
+
+// The group button of a table loaded whole: the reset hands the view the
+// first screen and the rest of the rows follow as insertions between events,
+// under a busy cursor, never all of them read at once on the window's
+// thread. In the end the table holds the rows a load on the window's thread
+// gives, grouped (or turned) the same way.
+void TestTablePageLoadAll::regroupAfterLoadAll()
+{
+    QFETCH(QString, model);
+    const auto make = [this, &model]() -> MyAbstractTableModel * {
+        if (model == QLatin1String("recorder") || model == QLatin1String("meter"))
+            return makeModel(model == QLatin1String("recorder") ? Recorder : Meter).release();
+        return fileModel(model, 2500);
+    };
+    std::unique_ptr<MyAbstractTableModel> before(make());
+    {
+        QSignalSpy reset(before.get(), &QAbstractItemModel::modelReset);
+        before->setGroupByDate(true);
+        QVERIFY(reset.count() > 0 || reset.wait(20000));
+        QTRY_VERIFY(!progressWindow() && !QApplication::overrideCursor());
+    }
+    before->setLoadAllData(true);
+    QVERIFY(before->rowCount() > 2000);
+
+    m_model.reset(make());
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    button(page, "loadAllData")->click();
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    QTRY_VERIFY(!progressWindow());
+
+    int rowsAtReset = -1;
+    QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, m_model.get(),
+                     [&]() { rowsAtReset = m_model->rowCount(); });
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    button(page, "groupButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAtReset >= 0, 20000);
+    QVERIFY2(rowsAtReset < before->rowCount(), qPrintable(QString::number(rowsAtReset)));
+    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow() && !QApplication::overrideCursor(), 20000);
+    QVERIFY(inserted.count() > 0);
+    QCOMPARE(headers(*m_model), headers(*before));
+    QCOMPARE(cells(*m_model), cells(*before));
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
 }
 
 void TestTablePageLoadAll::cancelLineInPolish()
