@@ -2,10 +2,10 @@
 // the pool behind a progress window with Cancel (the table's Load all, the
 // chart page and its sections, the report's Generate and PDF export, the CSV
 // export), on a filtered recorder session and a filtered measurement session
-// of an application database, one after the other, with the pool's threads
-// ended between every two steps (as a pause of the user's ends them). Each
-// operation is cancelled once and then run to its end; the pages are built
-// anew for the second session. Faults that show only once a worker's thread
+// of an application database and on the ZelB example file opened, one after
+// the other, with the pool's threads ended between every two steps (as a
+// pause of the user's ends them). Each operation is cancelled once and then
+// run to its end; each session's pages are built anew. Faults that show only once a worker's thread
 // has ended or a page is built anew (a model keeping a worker's connection, a
 // window deleted twice, a connection closed while in use) fail a step here,
 // not later in a user's hands.
@@ -32,12 +32,10 @@
 #include "export/CSVExportPage.h"
 #include "reports/AbstractReportModel.h"
 #include "reports/ReportViewPage.h"
-#include "tables/MyAbstractSqlModel.h"
 #include "tables/MyAbstractTableModel.h"
 #include "tables/ui/TableViewPage.h"
 #include "ui_ChartViewPage.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -308,16 +306,16 @@ class TestUserSequence : public QObject
         // events, as after Load all: the window's thread is not held for
         // every row of the table.
         int rowsAtReset = -1;
-        const QMetaObject::Connection reset = connect(model, &QAbstractItemModel::modelReset, this, [&rowsAtReset, model]() {
-            rowsAtReset = model->rowCount();
-        });
+        const QMetaObject::Connection reset = connect(model, &QAbstractItemModel::modelReset, this,
+                                                      [&rowsAtReset, model]() { rowsAtReset = model->rowCount(); });
         child<QPushButton>(tablePage, "groupButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(rowsAtReset >= 0 && !longwork::progressWindow(window()) && !QApplication::overrideCursor(),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rowsAtReset >= 0 && !longwork::progressWindow(window()) && !QApplication::overrideCursor(), 60000);
         disconnect(reset);
         settle();
         const qint64 grouped = count(s.kind == Kind::Recorder
-                                         ? QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT date, time FROM DataMoxB)")
+                                         ? QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT date, time "
+                                                          "FROM DataMoxB)")
                                          : QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data"));
         QCOMPARE(qint64(model->rowCount()), grouped);
         QVERIFY2(rowsAtReset < model->rowCount() || s.example, qPrintable(QString::number(rowsAtReset)));
@@ -369,8 +367,9 @@ class TestUserSequence : public QObject
         QCOMPARE(chart->loadedModel(), model);
         QCOMPARE(chart->legendElements().size(), parameters);
         QVERIFY(chart->chartViewer()->getChart());
-        const qint64 rows = count(s.kind == Kind::Recorder ? QStringLiteral("SELECT COUNT(*) FROM DataMoxB")
-                                                            : QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data"));
+        const qint64 rows = count(s.kind == Kind::Recorder
+                                      ? QStringLiteral("SELECT COUNT(*) FROM DataMoxB")
+                                      : QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data"));
         const int sections = int((rows + kSection - 1) / kSection);
         QCOMPARE(sections >= 2, !s.example);
         QCOMPARE(model->maxParamRowCnt, rows);
@@ -496,7 +495,8 @@ class TestUserSequence : public QObject
         STEP(runWatched(exportPdf));
         QCOMPARE(entries(folder), QStringList{QStringLiteral("report.pdf")});
         QCOMPARE(prompts->openedUrls, QList<QUrl>{QUrl::fromLocalFile(target)});
-        STEP(lastLineStarts(QStringLiteral("PDF report file containing %1 records created succesfully in: ").arg(rows.size())));
+        STEP(lastLineStarts(
+            QStringLiteral("PDF report file containing %1 records created succesfully in: ").arg(rows.size())));
         const QString text = pdfText(target);
         QVERIFY(text.contains(QStringLiteral("Report starts at: ") + rows.first().first()));
         QVERIFY(text.contains(QStringLiteral("Report ends at: ") + rows.last().value(1)));
