@@ -194,6 +194,33 @@ W *pageChild(CSVExportPage *page, const char *name)
 
 } // namespace
 
+bool setCsvChoices(bool recorder, int perFile)
+{
+    CSVExportPage *page = shownPage();
+    auto *limit = pageChild<QCheckBox>(page, "limitRecNumCheckbox");
+    auto *group = pageChild<QCheckBox>(page, "groupByDateCheckbox");
+    if (!page || !limit || !group)
+        return false;
+    pageChild<QComboBox>(page, "dateFormat")->setCurrentIndex(0);              // yyyy-MM-dd
+    pageChild<QComboBox>(page, "timeFormat")->setCurrentIndex(recorder ? 1 : 0); // with ms / without
+    pageChild<QComboBox>(page, "dateTimeSepar")->setCurrentIndex(0);           // a blank
+    pageChild<QComboBox>(page, "colSeparator")->setCurrentIndex(2);            // ';'
+    pageChild<QComboBox>(page, "decimalPoint")->setCurrentIndex(0);            // ','
+    pageChild<QComboBox>(page, "decimalPlaces")->setCurrentIndex(0);           // auto
+    group->setChecked(!recorder);
+    pageChild<QComboBox>(page, "incorectValuesHandl")->setCurrentIndex(0);
+    limit->setChecked(true);
+    pageChild<QSpinBox>(page, "maxRecNumbPerFile")->setValue(perFile);
+    return true;
+}
+
+QString csvFilesError(const QString &folder, bool recorder, int perFile)
+{
+    QByteArray header;
+    const QList<QByteArray> rows = recorder ? plainRecorderRows(&header) : plainMeterRows(&header);
+    return rows.isEmpty() ? QStringLiteral("the session has no rows") : filesError(folder, perFile, header, rows);
+}
+
 void addCsvOperations(QVector<Operation> &list, const QString &folder, int scale)
 {
     const auto sessions = std::make_shared<bigsession::Sessions>(folder);
@@ -227,21 +254,8 @@ void addCsvOperations(QVector<Operation> &list, const QString &folder, int scale
             earlier.close();
             g_framework->mainWindow->changePage(MainWindow::CSV_EXPORT_PAGE);
             settle();
-            CSVExportPage *page = shownPage();
-            auto *limit = pageChild<QCheckBox>(page, "limitRecNumCheckbox");
-            auto *group = pageChild<QCheckBox>(page, "groupByDateCheckbox");
-            if (!page || !limit || !group)
+            if (!setCsvChoices(recorder, session.perFile))
                 return false;
-            pageChild<QComboBox>(page, "dateFormat")->setCurrentIndex(0);              // yyyy-MM-dd
-            pageChild<QComboBox>(page, "timeFormat")->setCurrentIndex(recorder ? 1 : 0); // with ms / without
-            pageChild<QComboBox>(page, "dateTimeSepar")->setCurrentIndex(0);           // a blank
-            pageChild<QComboBox>(page, "colSeparator")->setCurrentIndex(2);            // ';'
-            pageChild<QComboBox>(page, "decimalPoint")->setCurrentIndex(0);            // ','
-            pageChild<QComboBox>(page, "decimalPlaces")->setCurrentIndex(0);           // auto
-            group->setChecked(!recorder);
-            pageChild<QComboBox>(page, "incorectValuesHandl")->setCurrentIndex(0);
-            limit->setChecked(true);
-            pageChild<QSpinBox>(page, "maxRecNumbPerFile")->setValue(session.perFile);
             newConsoleLines(consoleSeen.get());
             return true;
         };
@@ -270,10 +284,7 @@ void addCsvOperations(QVector<Operation> &list, const QString &folder, int scale
                     out.error = QStringLiteral("the cancel changed the earlier file");
                 return out;
             }
-            QByteArray header;
-            const QList<QByteArray> rows = recorder ? plainRecorderRows(&header) : plainMeterRows(&header);
-            out.error = rows.isEmpty() ? QStringLiteral("the session has no rows")
-                                       : filesError(output, session.perFile, header, rows);
+            out.error = csvFilesError(output, recorder, session.perFile);
             return out;
         };
         list.append({QStringLiteral("CSV export (%1)").arg(session.name),

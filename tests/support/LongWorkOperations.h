@@ -61,6 +61,19 @@ void addCsvOperations(QVector<Operation> &list, const QString &folder, int scale
 // The table page's Load all (LongWorkTable.cpp).
 void addTableOperations(QVector<Operation> &list, const QString &folder, int scale);
 
+// What the operations do on the page shown, for tests that drive the pages
+// themselves. The report page's first `count` parameters ticked, the rest
+// not, and its options (the object names of a grouping and an aggregation
+// button) set; false when the page lacks one of them.
+bool setReportChoices(int count, const char *grouping, int minutes, const char *aggregation);
+// The CSV export page's choices of the operations' exports: ';', ',' and
+// automatic places, grouped by date for a measurement session, perFile
+// records a file.
+bool setCsvChoices(bool recorder, int perFile);
+// The files of such an export to "export.csv" in folder (the numbered ones
+// included) against a plain reading of the shown session; empty when equal.
+QString csvFilesError(const QString &folder, bool recorder, int perFile);
+
 class Operations
 {
 public:

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class QProgressDialog;
 class QWidget;
 
@@ -56,6 +58,9 @@ public:
     ~Probe() override;
 
     void clickAt(const Moment &moment) { m_moment = moment; m_hasMoment = true; }
+    // The moment's click waits as well for this to hold (the work held at a
+    // known point, so that it surely runs when the click comes).
+    void clickWhen(std::function<bool()> ready) { m_ready = std::move(ready); }
     // Right before the operation's launcher is called, and right after it
     // returned.
     void start();
@@ -109,6 +114,7 @@ private:
     qint64 m_phaseShownAt = 0;
     Moment m_moment;
     bool m_hasMoment = false;
+    std::function<bool()> m_ready;
     qint64 m_clickedAt = -1;
     QString m_clickedPhase;
     int m_targetPresses = 0;

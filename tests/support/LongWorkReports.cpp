@@ -83,8 +83,9 @@ Shown shown()
     return s;
 }
 
-// Ticks the first `count` parameters and sets the options, as the user does.
-bool setUp(int count, const char *grouping, int minutes, const char *aggregation)
+} // namespace
+
+bool setReportChoices(int count, const char *grouping, int minutes, const char *aggregation)
 {
     ReportViewPage *page = reportPage();
     auto *list = child<QListWidget>(page, "basicReportParametersSelectionList");
@@ -100,6 +101,8 @@ bool setUp(int count, const char *grouping, int minutes, const char *aggregation
     kind->setChecked(true);
     return true;
 }
+
+namespace {
 
 void generate()
 {
@@ -171,7 +174,7 @@ void addReportOperations(QVector<Operation> &list, const QString &folder, int sc
                      true,
                      [sessions, consoleSeen, before, session]() {
                          if (!openPage(*sessions, session.kind, session.rows)
-                             || !setUp(2, "basicReportIntervalDaily", 30, "basicReportTypeMax"))
+                             || !setReportChoices(2, "basicReportIntervalDaily", 30, "basicReportTypeMax"))
                              return false;
                          generate();
                          *before = shown();
@@ -179,7 +182,7 @@ void addReportOperations(QVector<Operation> &list, const QString &folder, int sc
                          return !before->rows.isEmpty() && before->tableInView;
                      },
                      [ticked]() {
-                         if (setUp(ticked, "basicReportIntervalHourly", 30, "basicReportTypeAvg"))
+                         if (setReportChoices(ticked, "basicReportIntervalHourly", 30, "basicReportTypeAvg"))
                              generate();
                      },
                      [sessions, consoleSeen, before, session, ticked]() {
@@ -231,7 +234,7 @@ void addReportOperations(QVector<Operation> &list, const QString &folder, int sc
                      true,
                      [sessions, consoleSeen, before, session, ticked, target, folder]() {
                          if (!openPage(*sessions, session.kind, session.pdfRows)
-                             || !setUp(ticked, session.pdfGrouping, session.pdfMinutes, "basicReportTypeMax"))
+                             || !setReportChoices(ticked, session.pdfGrouping, session.pdfMinutes, "basicReportTypeMax"))
                              return false;
                          generate();
                          *before = shown();
