@@ -27,10 +27,8 @@ namespace longwork {
 
 namespace {
 
-// Rows (recorder) and lines of 16 values (meter) at scale 1: two sections of
-// the page, each load long enough to be clicked in at several moments.
-constexpr int kRecorderRows = 100000;
-constexpr int kMeterLines = 60000;
+// The page sessions hold two sections of the page, each load long enough to
+// be clicked in at several moments.
 constexpr uint kSection = AbstractChartModel::SectionRows;
 
 const QString kPageCancelled = QStringLiteral("Loading of the chart was cancelled.");
@@ -91,15 +89,7 @@ void addChartOperations(QVector<Operation> &list, const QString &folder, int sca
     const QString counting = QStringLiteral("Counting the values of each parameter");
     const QString loading = Operations::chartLoading();
 
-    struct Session
-    {
-        QString name;
-        bigsession::Kind kind;
-        int rows;
-    };
-    const QVector<Session> kinds{{QStringLiteral("recorder"), bigsession::Kind::Recorder, kRecorderRows * scale},
-                                 {QStringLiteral("measurement"), bigsession::Kind::Measurement, kMeterLines * scale}};
-    for (const Session &session : kinds) {
+    for (const PageSession &session : pageSessions(scale)) {
         const auto open = [sessions, consoleSeen, session]() {
             if (!sessions->open(session.kind, session.rows))
                 return false;

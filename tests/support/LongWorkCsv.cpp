@@ -31,11 +31,7 @@ namespace longwork {
 
 namespace {
 
-// The sizes of the chart operations' sessions (their databases are made
-// once): each export lasts long enough to be clicked in at several moments.
-constexpr int kRecorderRows = 100000;
-constexpr int kMeterLines = 60000;
-// Records per file: three files of each export.
+// Records per file: three files of each export of a page session.
 constexpr int kRecorderFileRows = 40000;
 constexpr int kMeterFileRows = 25000;
 
@@ -236,8 +232,8 @@ void addCsvOperations(QVector<Operation> &list, const QString &folder, int scale
         int perFile;
     };
     const QVector<Session> kinds{
-        {QStringLiteral("recorder"), bigsession::Kind::Recorder, kRecorderRows * scale, kRecorderFileRows * scale},
-        {QStringLiteral("measurement"), bigsession::Kind::Measurement, kMeterLines * scale, kMeterFileRows * scale}};
+        {QStringLiteral("recorder"), bigsession::Kind::Recorder, kPageRecorderRows * scale, kRecorderFileRows * scale},
+        {QStringLiteral("measurement"), bigsession::Kind::Measurement, kPageMeterLines * scale, kMeterFileRows * scale}};
     for (const Session &session : kinds) {
         const bool recorder = session.kind == bigsession::Kind::Recorder;
         // The session, the page with this export's choices, and an earlier

@@ -71,6 +71,12 @@ void closeSession()
 
 } // namespace
 
+QVector<PageSession> pageSessions(int scale)
+{
+    return {{QStringLiteral("recorder"), bigsession::Kind::Recorder, kPageRecorderRows * scale},
+            {QStringLiteral("measurement"), bigsession::Kind::Measurement, kPageMeterLines * scale}};
+}
+
 QString Operations::reading()
 {
     return QStringLiteral("Reading the file");

@@ -7,6 +7,7 @@
 // A new operation is one more entry of Operations' list: its phases (the
 // lines its progress window shows, in order), how to prepare and run it and
 // how to check its outcome. Its fixture files are written on first use.
+#include "support/BigSessions.h"
 #include "support/LongWorkProbe.h"
 
 #include <QString>
@@ -50,6 +51,19 @@ struct Operation
     // Rows of the long-work test besides those it names itself.
     QVector<TestRow> rows = {};
 };
+
+// The filtered sessions the page operations (chart, report, CSV, table) run
+// on: a recorder's and a meter's, of these sizes at scale 1, so that their
+// databases are made once per folder and shared.
+struct PageSession
+{
+    QString name; // "recorder" or "measurement", as the operations' names say
+    bigsession::Kind kind;
+    int rows; // recorder rows, or meter lines of 16 values
+};
+constexpr int kPageRecorderRows = 100000;
+constexpr int kPageMeterLines = 60000;
+QVector<PageSession> pageSessions(int scale);
 
 // The chart page's first build and its next section, on a recorder session
 // and a measurement session (tests/support/LongWorkCharts.cpp).

@@ -30,11 +30,8 @@ namespace longwork {
 
 namespace {
 
-// Sizes at scale 1: the sessions of the chart operations (their databases
-// are made once per folder), and a shorter measurement session whose hourly
-// report makes a PDF of a few dozen pages.
-constexpr int kRecorderRows = 100000;
-constexpr int kMeterLines = 60000;
+// Besides the page sessions, a shorter measurement session whose hourly
+// report makes a PDF of a few dozen pages (at scale 1).
 constexpr int kMeterPdfLines = 15000;
 // The report page's limit.
 constexpr int kTicked = 20;
@@ -160,9 +157,9 @@ void addReportOperations(QVector<Operation> &list, const QString &folder, int sc
         int pdfMinutes;
     };
     const QVector<Session> kinds{
-        {QStringLiteral("recorder"), bigsession::Kind::Recorder, kRecorderRows * scale, kRecorderRows * scale,
+        {QStringLiteral("recorder"), bigsession::Kind::Recorder, kPageRecorderRows * scale, kPageRecorderRows * scale,
          "basicReportIntervalMinutes", 3},
-        {QStringLiteral("measurement"), bigsession::Kind::Measurement, kMeterLines * scale, kMeterPdfLines * scale,
+        {QStringLiteral("measurement"), bigsession::Kind::Measurement, kPageMeterLines * scale, kMeterPdfLines * scale,
          "basicReportIntervalHourly", 30}};
 
     for (const Session &session : kinds) {

@@ -20,10 +20,6 @@ namespace longwork {
 
 namespace {
 
-// The chart operations' sizes: their databases serve these too.
-constexpr int kRecorderRows = 100000;
-constexpr int kMeterLines = 60000;
-
 const QString kLoading = QStringLiteral("Loading...");
 const QString kCancelled = QStringLiteral("Loading all rows was cancelled; the table shows what it showed before.");
 
@@ -63,15 +59,7 @@ struct Shown
 void addTableOperations(QVector<Operation> &list, const QString &folder, int scale)
 {
     const auto sessions = std::make_shared<bigsession::Sessions>(folder);
-    struct Session
-    {
-        QString name;
-        bigsession::Kind kind;
-        int rows;
-    };
-    const QVector<Session> kinds{{QStringLiteral("recorder"), bigsession::Kind::Recorder, kRecorderRows * scale},
-                                 {QStringLiteral("measurement"), bigsession::Kind::Measurement, kMeterLines * scale}};
-    for (const Session &session : kinds) {
+    for (const PageSession &session : pageSessions(scale)) {
         const auto shown = std::make_shared<Shown>();
         Operation op{QStringLiteral("Load all (%1)").arg(session.name),
                      {kLoading},
