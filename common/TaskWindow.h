@@ -5,6 +5,8 @@
 // otherwise let the dialog delete itself while they still use it. Deletion
 // asked for meanwhile is held back; once the task has ended (and when the
 // guard goes) the dialog is released with deleteLater.
+#include "common/CancelWatch.h"
+#include "common/Connections.h"
 #include "common/ProgressDialog.h"
 
 #include <QEventLoop>
@@ -12,6 +14,10 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QtConcurrent>
+
+#include <type_traits>
+#include <utility>
 
 class TaskDialogGuard : public QObject
 {
@@ -59,4 +65,25 @@ void runTaskWindow(ProgressDialog *dialog, const QFuture<T> &task, TaskWindowEnd
     }
     if (window && end == TaskWindowEnd::Hide)
         window->endTask();
+}
+
+// Runs work on the pool, inside a Connections::TaskScope, behind dialog (made
+// with a Cancel), and returns its result once it has ended. The Cancel sets
+// flag to 1 and stops at once what a CancelWatch of the flag runs.
+template <class F>
+auto runCancellableTask(ProgressDialog *dialog, QAtomicInteger<char> *flag, F &&work) -> decltype(work())
+{
+    using Result = decltype(work());
+    const QMetaObject::Connection stop = QObject::connect(dialog, &ProgressDialog::canceled, dialog, [flag]() {
+        flag->storeRelease(1);
+        CancelWatch::cancel(flag);
+    });
+    QFuture<Result> task = QtConcurrent::run([&work]() -> Result {
+        Connections::TaskScope connections;
+        return work();
+    });
+    runTaskWindow(dialog, task);
+    QObject::disconnect(stop);
+    if constexpr (!std::is_void_v<Result>)
+        return task.result();
 }

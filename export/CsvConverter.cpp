@@ -3,7 +3,6 @@
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/CancelWatch.h"
-#include "common/Connections.h"
 #include "common/ProgressDialog.h"
 #include "common/StagedFiles.h"
 #include "common/TaskWindow.h"
@@ -14,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QtConcurrent>
 
 #include <charconv>
 #include <cmath>
@@ -190,19 +188,11 @@ bool CsvConverter::writeRows(const RowPass &pass)
     }
 
     auto *dialog = new ProgressDialog(0, tr("Converting..."), progressParent(), true);
-    connect(dialog, &ProgressDialog::canceled, this, [cancel]() {
-        cancel->storeRelease(1);
-        CancelWatch::cancel(cancel);
-    });
     const QPointer<ProgressDialog> window(dialog);
-    QFuture<Outcome> task = QtConcurrent::run([this, &pass, window, cancel]() {
-        Connections::TaskScope connections;
-        return exportRows(pass, window, cancel);
-    });
     // This thread goes on serving the window (painting, the Cancel) until
     // the task has ended.
-    runTaskWindow(dialog, task);
-    const Outcome outcome = task.result();
+    const Outcome outcome =
+        runCancellableTask(dialog, cancel, [this, &pass, window, cancel]() { return exportRows(pass, window, cancel); });
     disconnect(relayConsole);
     disconnect(relayDialog);
 

@@ -5,7 +5,6 @@
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/CancelWatch.h"
-#include "common/Connections.h"
 #include "common/ProgressDialog.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
@@ -18,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlQuery>
-#include <QtConcurrent>
 
 namespace {
 
@@ -108,20 +106,11 @@ void AbstractReportModel::runReport(ReportRun &run)
     run.cancel = flag;
 
     auto *dialog = new ProgressDialog(0, tr("Creating report..."), reportWindow(), true);
-    const QMetaObject::Connection stop = connect(dialog, &ProgressDialog::canceled, dialog, [flag]() {
-        flag->storeRelease(1);
-        // The statement's sort or scan stops at once, not at its next row.
-        CancelWatch::cancel(flag);
-    });
     run.window = dialog;
-    const QFuture<void> task = QtConcurrent::run([this, &run]() {
-        Connections::TaskScope connections;
-        readReport(run);
-    });
     // The window's thread goes on serving its painting and input; the rows
-    // shown stay as they are until the worker has ended.
-    runTaskWindow(dialog, task);
-    disconnect(stop);
+    // shown stay as they are until the worker has ended. A Cancel stops the
+    // statement's sort or scan at once, not at its next row.
+    runCancellableTask(dialog, flag, [this, &run]() { readReport(run); });
     flag->storeRelease(0);
 
     m_lastRunCancelled = run.cancelled;

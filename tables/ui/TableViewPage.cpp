@@ -2,7 +2,6 @@
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
-#include "common/Connections.h"
 #include "common/ProgressDialog.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
@@ -14,7 +13,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -165,17 +163,11 @@ bool TableViewPage::loadAllOnWorker(MyAbstractTableModel *model, const std::shar
     QAtomicInteger<char> *cancel = &g_framework->cancelFlag;
     cancel->storeRelease(0);
     auto *dialog = new ProgressDialog(0, tr("Loading..."), parent, true);
-    connect(dialog, &ProgressDialog::canceled, this, [cancel]() { cancel->storeRelease(1); });
     const QPointer<MyAbstractTableModel> shown(model);
     const QPointer<TableViewPage> self(this);
-    QFuture<AllRowsRead::Outcome> task = QtConcurrent::run([read, cancel]() {
-        Connections::TaskScope connections;
-        return read->read(cancel);
-    });
     // The window's thread goes on serving the window and the table, which
     // shows its rows as they were until the read is done.
-    runTaskWindow(dialog, task);
-    const AllRowsRead::Outcome outcome = task.result();
+    const AllRowsRead::Outcome outcome = runCancellableTask(dialog, cancel, [read, cancel]() { return read->read(cancel); });
     if (!self || !shown || shown != sessionModel())
         return false; // the session went meanwhile, and the page with it
     if (outcome == AllRowsRead::Outcome::Cancelled) {
