@@ -1,7 +1,8 @@
 // Archive summary of an application database: 100 thousand against
-// 10 million Data rows. MIN and MAX come from the dateTime index in a few page
-// reads; COUNT(*) still walks the smallest index, so it sets the large figure.
-// The first call includes opening the file and the schema check.
+// 10 million Data rows (archive_info_large_to_small_ratio). MIN and MAX come
+// from the dateTime index in a few page reads; COUNT(*) still walks the
+// smallest index, so it sets the large figure and grows with the rows. The
+// first call includes opening the file and the schema check.
 //
 // Then the device list page's refresh of its period limits on the 10 million
 // rows. What the refresh asks of the database (the period look-up: the first
@@ -19,6 +20,8 @@
 // page's period look-up (the same path through the archive manager)
 // details_to_period_ratio; the instrument's count, which follows on the
 // pool, is printed beside them.
+//
+// The last line, ratio, is page_refresh_ratio again (goal: 2).
 #include "acquisition/DataFilterPage.h"
 #include "app/Framework.h"
 #include "common/Connections.h"
@@ -298,6 +301,7 @@ int main(int argc, char *argv[])
     out << "device_count_large_ms: " << QString::number(refresh.deviceCountMs, 'f', 3) << "\n";
     out << "details_ratio: " << QString::number(refresh.detailsMs / refresh.minMaxMs, 'f', 2) << "\n";
     out << "details_to_period_ratio: " << QString::number(refresh.detailsMs / refresh.periodMs, 'f', 2) << "\n";
-    out << "ratio: " << QString::number(large.medianMs / small.medianMs, 'f', 2) << "\n";
+    out << "archive_info_large_to_small_ratio: " << QString::number(large.medianMs / small.medianMs, 'f', 2) << "\n";
+    out << "ratio: " << QString::number(refresh.periodMs / refresh.minMaxMs, 'f', 2) << "\n";
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run (or test) Quorlog on Debian 12.
-#   tools/quorlog.sh run    install what is missing, build, start the program
-#   tools/quorlog.sh test   install what is missing, build, run every test
+#   tools/quorlog.sh run    install what is missing, build the program, start it
+#   tools/quorlog.sh test   install what is missing, build everything, run every test
 set -euo pipefail
 action=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,15 +35,18 @@ fi
 
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
 
 case "$action" in
   run)
+    # Only the program and what it reads beside itself (translations, the
+    # gpg link): the tests and benchmarks took most of a first build.
+    cmake --build "$build" -j "$jobs" --target quorlog quorlog_runtime_files
     # Started in the caller's folder, where its file dialogs then open; it
     # finds its translations beside itself.
     exec "$build/bin/quorlog"
     ;;
   test)
+    cmake --build "$build" -j "$jobs"
     cd "$build"
     ctest -j "$jobs" --output-on-failure
     # Once more with the thread pool ending idle threads after 5 ms instead
