@@ -6,16 +6,17 @@
 #include "common/ProgressDialog.h"
 #include "common/Prompts.h"
 #include "common/Trace.h"
+#include "common/WriterLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QtConcurrent>
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,7 @@ void FtpTransfers::downloadFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringLi
     }
     QtCUrl::globalInit();
     curl->setTextCodec(ftpaccess::CodecName);
+    removeLeftovers(cfg.filesPath);
 
     for (int i = range[0]; i < range[1]; ++i) {
         QtCUrl::transferDone.store(0, std::memory_order_relaxed);
@@ -174,22 +176,73 @@ void FtpTransfers::downloadFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringLi
     }
 }
 
+namespace {
+
+const char DownloadPrefix[] = ".download-";
+const char DownloadSuffix[] = ".part";
+const int DownloadTokenLength = 6;
+const char DownloadTokenAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool isDownloadLeftover(const QString &name)
+{
+    const QLatin1String prefix(DownloadPrefix);
+    const QLatin1String suffix(DownloadSuffix);
+    if (name.size() != prefix.size() + DownloadTokenLength + suffix.size() || !name.startsWith(prefix)
+        || !name.endsWith(suffix))
+        return false;
+    for (const QChar c : name.midRef(prefix.size(), DownloadTokenLength))
+        if (c.unicode() > 127 || !std::strchr(DownloadTokenAlphabet, char(c.unicode())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void FtpTransfers::removeLeftovers(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (isDownloadLeftover(name) && WriterLock::removeIfAbandoned(folder + QLatin1Char('/') + name))
+            TRACE() << "Removed the temporary file of an ended download:" << name;
+}
+
 int FtpTransfers::publish(const QString &folder, const QString &name, const QByteArray &data)
 {
     const QString target = folder + QLatin1Char('/') + name;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return 0;
-    QTemporaryFile temp(folder + QLatin1String("/.download-XXXXXX.part"));
-    if (!temp.open())
+    // Made with the umask's mode, and held while it is written so that a
+    // later download removes it only once this one has ended.
+    QString temporary;
+    int lock = -1;
+    for (int attempt = 0; attempt < 10 && lock < 0; ++attempt) {
+        temporary = folder + QLatin1Char('/') + QLatin1String(DownloadPrefix)
+                    + WriterLock::token(DownloadTokenLength, DownloadTokenAlphabet) + QLatin1String(DownloadSuffix);
+        lock = WriterLock::create(temporary);
+        if (lock < 0 && errno != EEXIST)
+            return -1;
+    }
+    if (lock < 0)
         return -1;
-    if (temp.write(data) != data.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        return -1;
-    temp.close();
-    // link() refuses an existing name, so a file that appeared meanwhile is
-    // never replaced; the temporary name goes with the object.
-    if (::link(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return errno == EEXIST ? 0 : -1;
-    return 1;
+    const QByteArray temporaryPath = QFile::encodeName(temporary);
+    int result = -1;
+    {
+        QFile file;
+        if (file.open(lock, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && file.write(data) == data.size()
+            && file.flush() && ::fsync(lock) == 0) {
+            // link() refuses an existing name, so a file that appeared
+            // meanwhile is never replaced.
+            if (::link(temporaryPath.constData(), QFile::encodeName(target).constData()) == 0)
+                result = 1;
+            else if (errno == EEXIST)
+                result = 0;
+        }
+    }
+    ::unlink(temporaryPath.constData());
+    ::close(lock);
+    if (result == 1)
+        WriterLock::syncFolder(folder);
+    return result;
 }
 
 void FtpTransfers::downloadProgressMonitor()
@@ -270,6 +323,7 @@ void FtpTransfers::deleteFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringList
     }
     QtCUrl::globalInit();
     curl->setTextCodec(ftpaccess::CodecName);
+    removeLeftovers(cfg.filesPath);
     QtCUrl::Options options;
     options.insert(CURLOPT_URL, ftpaccess::url(cfg.addresIP, QStringLiteral("/")));
     fillOptions(options, cfg);

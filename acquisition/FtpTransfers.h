@@ -69,6 +69,8 @@ private:
     // Writes data into folder/name through a temporary file; 1 saved,
     // 0 name already taken, -1 write failure.
     static int publish(const QString &folder, const QString &name, const QByteArray &data);
+    // Removes what ended downloads left of their temporary files in folder.
+    static void removeLeftovers(const QString &folder);
 
     QAtomicInteger<char> m_cancelFlag{0};
     QAtomicInteger<char> m_monitorStopFlag{0};

@@ -1,32 +1,154 @@
 #include "common/StagedFiles.h"
 
+#include "common/Trace.h"
+#include "common/WriterLock.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+StagedFiles::StepHook s_stepHook = nullptr;
+
+const int TokenLength = 6;
+const char TokenAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+const QLatin1String PartKind(".part");
+const QLatin1String BackupKind(".old");
+
+QByteArray encoded(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
+// The chosen name as its hidden files carry it: whole when it leaves room
+// for the rest of their name within the folder's limit, else cut (between
+// letters) and told apart from other names cut alike by a hash of the whole.
+QString stemOf(const QString &folder, const QString &fileName)
+{
+    long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0 || limit > 255)
+        limit = 255;
+    // ".", ".", the token and ".part".
+    const int around = 2 + TokenLength + PartKind.size();
+    const QByteArray whole = encoded(fileName);
+    if (whole.size() + around <= limit)
+        return fileName;
+    const QString hash =
+        QLatin1Char('~') + QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(8));
+    const int room = int(limit) - around - hash.size();
+    QString cut = fileName;
+    while (!cut.isEmpty() && encoded(cut).size() > room) {
+        cut.chop(1);
+        if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())
+            cut.chop(1);
+    }
+    return cut + hash;
+}
+
+QString hiddenName(const QString &folder, const QString &stem, const QString &token, QLatin1String kind)
+{
+    return folder + QStringLiteral("/.") + stem + QLatin1Char('.') + token + kind;
+}
+
+bool isToken(const QStringRef &text)
+{
+    if (text.size() != TokenLength)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            return false;
+    return true;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::lstat(encoded(a).constData(), &sa) == 0 && ::lstat(encoded(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A second name of the file under target; a copy where the file system
+// has no hard links.
+bool makeBackup(const QString &target, const QString &backup)
+{
+    if (::link(encoded(target).constData(), encoded(backup).constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK)
+        return false;
+    return QFile::copy(target, backup);
+}
+
+} // namespace
 
 StagedFiles::~StagedFiles()
 {
     discard();
 }
 
-QString StagedFiles::freeName(const QString &beside, const char *kind)
+void StagedFiles::setStepHook(StepHook hook)
 {
-    // Hidden, beside the chosen file (so the last move stays within one
-    // file system), and told apart from it by its ending.
-    const QFileInfo info(beside);
-    // Shortened so that a long chosen name still leaves room for the ending.
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName().left(160) + QLatin1Char('.');
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = stem + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36)
-                             + QLatin1Char('.') + QLatin1String(kind);
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
-            return name;
-    }
-    return QString();
+    s_stepHook = hook;
 }
 
-bool StagedFiles::open(QFile &file, const QString &finalName)
+void StagedFiles::step(Step s)
+{
+    if (s_stepHook)
+        s_stepHook(s);
+}
+
+void StagedFiles::sweep(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const QString prefix = QLatin1Char('.') + stemOf(folder, info.fileName()) + QLatin1Char('.');
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringRef rest = name.midRef(prefix.size());
+        const bool part = rest.size() == TokenLength + PartKind.size() && rest.endsWith(PartKind);
+        const bool backup = rest.size() == TokenLength + BackupKind.size() && rest.endsWith(BackupKind);
+        if ((!part && !backup) || !isToken(rest.left(TokenLength)))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        if (part) {
+            if (WriterLock::removeIfAbandoned(path))
+                TRACE() << "Removed the temporary file of an ended export:" << path;
+            continue;
+        }
+        // A backup's writer lives while it holds its new file, under the
+        // temporary name or, once moved in, under the chosen one.
+        const QString partner = folder + QLatin1Char('/') + name.left(name.size() - BackupKind.size()) + PartKind;
+        if (WriterLock::held(partner) || WriterLock::held(target))
+            continue;
+        if (sameFile(path, target)) {
+            // Killed before its move: the earlier file is still under the
+            // name, and this is only a second name of it.
+            ::unlink(encoded(path).constData());
+            continue;
+        }
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()
+            && ::link(encoded(path).constData(), encoded(target).constData()) == 0) {
+            ::unlink(encoded(path).constData());
+            WriterLock::syncFolder(folder);
+            TRACE() << "An earlier file was brought back under its name:" << target;
+            continue;
+        }
+        m_keptBackups << path;
+    }
+}
+
+bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
 {
     QString target = QFileInfo(finalName).absoluteFilePath();
     QFileInfo info(target);
@@ -38,71 +160,129 @@ bool StagedFiles::open(QFile &file, const QString &finalName)
     }
     if (info.isDir() || (info.exists() && !info.isWritable()))
         return false;
-    if (info.exists() && !info.isFile()) {
-        // A device or a pipe is written as it is: no file may take its place.
-        file.setFileName(target);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        m_entries.append({target, target, QString(), true, true});
-        return true;
-    }
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const QString temporary = freeName(target, "part");
-        if (temporary.isEmpty())
-            return false;
-        file.setFileName(temporary);
-        // A new file only: never one that appeared under that name meanwhile.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_entries.append({temporary, target, QString(), false, false});
-            return true;
+    const auto inPlace = [&]() {
+        if (file) {
+            file->setFileName(target);
+            if (!file->open(QIODevice::WriteOnly))
+                return false;
         }
-        if (QFileInfo::exists(temporary))
-            continue;
-        return false;
+        m_entries.append({target, target, QString(), -1, true, true});
+        *written = target;
+        return true;
+    };
+    // A device or a pipe is written as it is: no file may take its place.
+    if (info.exists() && !info.isFile())
+        return inPlace();
+
+    sweep(target);
+    const QString folder = info.absolutePath();
+    const QString stem = stemOf(folder, info.fileName());
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString token = WriterLock::token(TokenLength, TokenAlphabet);
+        const QString temporary = hiddenName(folder, stem, token, PartKind);
+        const int lock = WriterLock::create(temporary);
+        if (lock < 0) {
+            if (errno == EEXIST)
+                continue;
+            // A folder that takes no new file, holding a file that may be
+            // written: that file is written where it is.
+            if ((errno == EACCES || errno == EPERM) && info.isFile())
+                return inPlace();
+            return false;
+        }
+        if (file) {
+            file->setFileName(temporary);
+            if (!file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+                ::unlink(encoded(temporary).constData());
+                ::close(lock);
+                return false;
+            }
+        }
+        m_entries.append({temporary, target, QString(), lock, false, false});
+        *written = temporary;
+        return true;
     }
     return false;
 }
 
+bool StagedFiles::open(QFile &file, const QString &finalName)
+{
+    QString written;
+    return stage(&file, finalName, &written);
+}
+
 QString StagedFiles::reserve(const QString &finalName)
 {
-    QFile file;
-    if (!open(file, finalName))
-        return QString();
-    file.close();
-    return file.fileName();
+    QString written;
+    return stage(nullptr, finalName, &written) ? written : QString();
 }
 
 bool StagedFiles::commit()
 {
+    for (const Entry &e : qAsConst(m_entries)) {
+        if (e.direct && QFileInfo(e.final).isFile()) {
+            // Written in place: at least on the disk once this returns.
+            const int fd = ::open(encoded(e.final).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
+        if (!e.placed && ::fsync(e.lock) != 0) {
+            TRACE() << "A file could not be brought to the disk:" << e.temporary << ::strerror(errno);
+            undo();
+            return false;
+        }
+    }
+    step(Step::Synced);
+    QSet<QString> folders;
     for (Entry &e : m_entries) {
         if (e.placed)
             continue;
-        const QFileInfo present(e.final);
-        if (present.exists() && !present.isFile() && !present.isSymLink()) {
-            undo(); // what is there now is no file to replace
-            return false;
-        }
-        if (present.exists() || present.isSymLink()) {
-            // The file keeps the permissions of the one it replaces.
-            QFile::setPermissions(e.temporary, present.permissions());
-            e.displaced = freeName(e.final, "old");
-            if (e.displaced.isEmpty() || !QFile::rename(e.final, e.displaced)) {
-                e.displaced.clear();
+        const QByteArray target = encoded(e.final);
+        struct stat present {};
+        if (::stat(target.constData(), &present) == 0) {
+            // What is there now may be no file to replace.
+            if (!S_ISREG(present.st_mode)) {
                 undo();
                 return false;
             }
+            // The mode of the file replaced, as it was: not what this user
+            // may do with it (root may write a read-only file).
+            if (::fchmod(e.lock, present.st_mode & 07777) != 0) {
+                undo();
+                return false;
+            }
+            // The backup carries the token of the new file, which tells
+            // whether its writer still lives.
+            const QString backup = e.temporary.chopped(PartKind.size()) + BackupKind;
+            if (!makeBackup(e.final, backup)) {
+                undo();
+                return false;
+            }
+            e.backup = backup;
+            step(Step::Linked);
+        } else if (errno != ENOENT) {
+            undo();
+            return false;
         }
-        if (!QFile::rename(e.temporary, e.final)) {
+        if (::rename(encoded(e.temporary).constData(), target.constData()) != 0) {
             undo();
             return false;
         }
         e.placed = true;
+        folders.insert(QFileInfo(e.final).absolutePath());
+        step(Step::Renamed);
     }
-    // All in place: what they replaced goes.
+    for (const QString &folder : qAsConst(folders))
+        WriterLock::syncFolder(folder);
+    step(Step::Committed);
+    // All in place: the earlier files go.
     for (Entry &e : m_entries) {
-        if (!e.displaced.isEmpty())
-            QFile::remove(e.displaced);
-        e.displaced.clear();
+        if (!e.backup.isEmpty())
+            ::unlink(encoded(e.backup).constData());
+        if (e.lock >= 0)
+            ::close(e.lock);
     }
     m_entries.clear();
     return true;
@@ -110,24 +290,38 @@ bool StagedFiles::commit()
 
 void StagedFiles::undo()
 {
+    QSet<QString> folders;
     for (int i = m_entries.size() - 1; i >= 0; --i) {
         Entry &e = m_entries[i];
-        if (e.placed && !e.direct) {
-            QFile::rename(e.final, e.temporary);
+        if (e.direct)
+            continue;
+        if (e.placed) {
+            // The earlier file back under its name in one step; with none,
+            // the new file back under its temporary name for discard().
+            if (!e.backup.isEmpty())
+                ::rename(encoded(e.backup).constData(), encoded(e.final).constData());
+            else
+                ::rename(encoded(e.final).constData(), encoded(e.temporary).constData());
             e.placed = false;
+            folders.insert(QFileInfo(e.final).absolutePath());
+        } else if (!e.backup.isEmpty()) {
+            // Never moved: the name still holds the earlier file.
+            ::unlink(encoded(e.backup).constData());
         }
-        if (!e.displaced.isEmpty()) {
-            QFile::rename(e.displaced, e.final);
-            e.displaced.clear();
-        }
+        e.backup.clear();
     }
+    for (const QString &folder : qAsConst(folders))
+        WriterLock::syncFolder(folder);
 }
 
 void StagedFiles::discard()
 {
-    for (const Entry &e : qAsConst(m_entries))
-        if (!e.placed)
-            QFile::remove(e.temporary);
+    for (const Entry &e : qAsConst(m_entries)) {
+        if (!e.placed && !e.direct)
+            ::unlink(encoded(e.temporary).constData());
+        if (e.lock >= 0)
+            ::close(e.lock);
+    }
     m_entries.clear();
 }
 

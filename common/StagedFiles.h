@@ -1,8 +1,20 @@
 #pragma once
-// Files written under temporary names beside the names chosen for them and
-// put in place together at the end: until commit() nothing under a chosen
-// name changes, and after discard() (or the object's end without a commit)
-// none of the temporary files is left.
+// Files written under hidden temporary names beside the names chosen for
+// them and put in place at the end. Each chosen name holds, at every moment
+// and after any ending (a kill, a power loss), its earlier file or the whole
+// new one: a file is synced, its predecessor hard-linked to a hidden backup,
+// and the file renamed over the name in one step. Until commit() nothing
+// under a chosen name changes; after discard() (or the object's end without
+// a commit) none of the temporary files is left.
+//
+// The guarantee is per name: a kill while several names are put in place
+// may leave some of them new and some old. A commit that fails on its own
+// brings every earlier file back.
+//
+// A writer holds a lock on its temporary files while it lives (WriterLock);
+// the next writer to a name removes what an ended one left of that name's
+// pattern. A backup is never removed: it goes back under its name when the
+// name holds nothing, and is otherwise kept and listed (keptBackups()).
 //
 //   StagedFiles files;
 //   QFile out;
@@ -10,6 +22,7 @@
 //   ... write, close ...
 //   if (!files.commit()) ...          // every file under its chosen name, or none
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QFile;
@@ -26,34 +39,52 @@ public:
     // finalName. False when it cannot be made there, or when finalName names
     // what a file cannot replace (a folder, a file that may not be written).
     // A device or a pipe under finalName is opened itself: nothing may take
-    // its place, and nothing is kept back from it.
+    // its place, and nothing is kept back from it. So is a file in a folder
+    // that takes no new file: it is written in place.
     bool open(QFile &file, const QString &finalName);
     // The same for a writer that opens its file by name (a printer): the
-    // temporary file is made, empty, and its name returned; empty when it
-    // cannot be made.
+    // file is made, empty, and its name returned; empty when it cannot be
+    // made.
     QString reserve(const QString &finalName);
-    // Moves every file to its chosen name, replacing a file there. When one
-    // of them cannot be moved, those moved go again, the files that were
-    // there come back and false is returned; the temporary files stay for
-    // discard().
+    // Moves every file to its chosen name, replacing a file there (whose
+    // mode the new one takes). When one of them cannot be moved, the files
+    // that were there come back and false is returned; the temporary files
+    // left stay for discard().
     bool commit();
     // Removes the temporary files not committed.
     void discard();
 
     // The chosen names, in the order their files were opened.
     QStringList finalNames() const;
+    // Backups of earlier files that an ended writer left beside the chosen
+    // names, found while opening, kept because the name holds a file.
+    QStringList keptBackups() const { return m_keptBackups; }
+
+    // The steps of commit(), where a test may stop the process.
+    enum class Step {
+        Synced,    // every file on the disk, none placed yet
+        Linked,    // one earlier file has its backup
+        Renamed,   // one file is under its name
+        Committed, // every file in place and the folder synced; the backups still there
+    };
+    using StepHook = void (*)(Step);
+    static void setStepHook(StepHook hook);
 
 private:
     struct Entry
     {
         QString temporary;
         QString final;
-        QString displaced; // the file that was under the final name, set aside during commit
+        QString backup; // a link to the file that was under the final name, during commit
+        int lock = -1;  // the temporary file, held while this object has it
         bool placed = false;
-        bool direct = false; // written under its final name (a device)
+        bool direct = false; // written under its final name (a device, a folder taking no new file)
     };
-    static QString freeName(const QString &beside, const char *kind);
+    bool stage(QFile *file, const QString &finalName, QString *written);
+    void sweep(const QString &target);
     void undo();
+    static void step(Step s);
 
     QVector<Entry> m_entries;
+    QStringList m_keptBackups;
 };

@@ -10,6 +10,7 @@
 #include "export/CsvText.h"
 #include "tables/MyAbstractTableModel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -151,6 +152,7 @@ bool CsvConverter::writeRows(const RowPass &pass)
     cancel->storeRelease(0);
     m_records = 0;
     m_files.clear();
+    m_keptBackups.clear();
     filesOpened = 0;
 
     // The model's own reports reach the user through the converter, but not
@@ -195,6 +197,10 @@ bool CsvConverter::writeRows(const RowPass &pass)
         runCancellableTask(dialog, cancel, [this, &pass, window, cancel]() { return exportRows(pass, window, cancel); });
     disconnect(relayConsole);
     disconnect(relayDialog);
+    for (const QString &backup : qAsConst(m_keptBackups))
+        emit consoleMessage(tr("An earlier file was kept beside the chosen one by an export that did not end: %1")
+                                .arg(QDir::toNativeSeparators(backup)),
+                            2);
 
     switch (outcome) {
     case Outcome::Saved:
@@ -233,6 +239,7 @@ CsvConverter::Outcome CsvConverter::exportRows(const RowPass &pass, const QPoint
     m_staged = &files;
     Outcome outcome = writeStaged(pass, window, cancel);
     m_staged = nullptr;
+    m_keptBackups = files.keptBackups();
     if (outputFile.isOpen())
         outputFile.close();
     m_pending.clear();

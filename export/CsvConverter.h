@@ -150,6 +150,7 @@ private:
     QStringList m_files;
     Recorder m_family = Recorder::None;
     StagedFiles *m_staged = nullptr; // the export's files, while its task runs
+    QStringList m_keptBackups;       // earlier files an ended export left beside the names
     QAtomicInteger<char> m_ownCancel;
     QDate m_lastDate;
     QByteArray m_lastDateText;

@@ -403,6 +403,10 @@ void PdfConverter::startExport()
         job->file.discard();
         outcome = PdfOutcome::Failed;
     }
+    for (const QString &backup : job->file.keptBackups())
+        emit consoleMessage(tr("An earlier file was kept beside the chosen one by an export that did not end: %1")
+                                .arg(QDir::toNativeSeparators(backup)),
+                            2);
     if (outcome == PdfOutcome::Cancelled) {
         emit consoleMessage(tr("Exporting to PDF was cancelled; no file was written."), 2);
         return;

@@ -5,12 +5,16 @@
 #include "acquisition/FtpAccess.h"
 #include "acquisition/FtpTransfers.h"
 #include "common/Prompts.h"
+#include "common/WriterLock.h"
 #include "support/FtpTestServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,6 +218,44 @@ private slots:
         QCOMPARE(fileBytes(cfg.filesPath + "/b.csv"), fileBytes(m_root + "/b.csv"));
         QVERIFY(rec.console.contains("2 The file: a.csv was not saved, because file exist"));
         QCOMPARE(entries(cfg.filesPath), QStringList({"a.csv", "b.csv"}));
+    }
+
+    // A downloaded file takes the umask's mode, as every new file of the
+    // program; what an ended download left of its temporary files goes, a
+    // running one's and every other name stay.
+    void downloadModeAndLeftovers_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 027") << 027;
+    }
+    void downloadModeAndLeftovers()
+    {
+        QFETCH(int, mask);
+        useServer(FtpTestServer::Plain);
+        FtpTransfers transfers;
+        Recorder rec(transfers);
+        const DeviceCfg cfg = device();
+        const QStringList strangers{".download-abc.part", ".download-AbC123.part.keep", "download-AbC123.part",
+                                    ".download-AbC12!.part"};
+        for (const QString &name : strangers)
+            QVERIFY(writeFile(cfg.filesPath + "/" + name, "not ours"));
+        QVERIFY(writeFile(cfg.filesPath + "/.download-AbC123.part", "ended"));
+        const int running = WriterLock::create(cfg.filesPath + "/.download-Zz09Zz.part");
+        QVERIFY(running >= 0);
+        const mode_t old = ::umask(mode_t(mask));
+        QtCUrl curl;
+        const bool done = transfers.downloadFTPFiles(&curl, cfg, {url("/b.csv")});
+        ::umask(old);
+        ::close(running);
+        QVERIFY2(done, qPrintable(rec.console.join('\n')));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(cfg.filesPath + "/b.csv").constData(), &st), 0);
+        QCOMPARE(QString::number(st.st_mode & 07777, 8), QString::number(0666 & ~mask, 8));
+        QStringList expected = strangers;
+        expected << ".download-Zz09Zz.part" << "b.csv";
+        expected.sort();
+        QCOMPARE(entries(cfg.filesPath), expected);
     }
 
     void serverNamesRefused()

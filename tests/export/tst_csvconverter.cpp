@@ -1,14 +1,17 @@
 #include "common/ProgressDialog.h"
 #include "common/Connections.h"
+#include "common/StagedFiles.h"
 #include "export/CsvConverter.h"
 #include "support/DbTestUtil.h"
 #include "support/TestMain.h"
+#include "support/WriteShim.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -21,8 +24,11 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -248,6 +254,9 @@ private slots:
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
     void successReplacesAnEarlierFile();
+    void killedExport_data();
+    void killedExport();
+    void killedExportChild();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -950,7 +959,9 @@ void TestCsvConverter::failureLeavesNoFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the folder takes no file") << "read-only" << "Unable to write into a file";
+    // Root writes into any folder: the disk then has no room.
+    QTest::newRow("the folder takes no file, or the disk is full") << "read-only" << "Unable to write into a file";
+    QTest::newRow("the chosen name is a folder") << "name-folder" << "Unable to write into a file";
     QTest::newRow("a write fails midway") << "disk" << "Unable to write into a file";
     QTest::newRow("a follow-on file cannot be made") << "folder" << "Unable to write into a file";
     QTest::newRow("a read fails midway") << "read" << "Unable to read the table data";
@@ -984,16 +995,25 @@ void TestCsvConverter::failureLeavesNoFile()
         before << QStringLiteral("export_1.csv");
     } else if (failure == QLatin1String("read")) {
         m.failAtRead = 2;
+    }
+    QString target = first;
+    std::unique_ptr<writeshim::FullDisk> fullDisk;
+    if (failure == QLatin1String("name-folder")) {
+        target = QDir(folder).filePath(QStringLiteral("chosen.csv"));
+        QVERIFY(QDir().mkpath(target));
+        before.prepend(QStringLiteral("chosen.csv"));
     } else if (failure == QLatin1String("read-only")) {
+        // The file too: a file the user may write is written in place.
+        QVERIFY(QFile::setPermissions(first, QFile::ReadOwner));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user writes into a read-only folder");
+            fullDisk.reset(new writeshim::FullDisk(folder));
         }
     }
-    CsvConverter c(first, s, &m);
+    CsvConverter c(target, s, &m);
     QSignalSpy console(&c, &CsvConverter::consoleMessage);
     QSignalSpy dialog(&c, &CsvConverter::dialogMessage);
     {
@@ -1004,6 +1024,9 @@ void TestCsvConverter::failureLeavesNoFile()
         }
         QVERIFY(!c.convert());
     }
+    if (fullDisk)
+        QVERIFY(writeshim::FullDisk::refused() > 0);
+    fullDisk.reset();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(entries(folder), before);
     QCOMPARE(readAll(first), QByteArray("an earlier export"));
@@ -1030,6 +1053,191 @@ void TestCsvConverter::successReplacesAnEarlierFile()
     QCOMPARE(QFile::permissions(first) & QFileDevice::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(entries(folder), QStringList{"export.csv"});
     QCOMPARE(c.writtenFiles(), QStringList{first});
+}
+
+namespace {
+
+// The rows of the killed exports: values from base, three rows, split after
+// two rows when asked.
+void killFixture(FakeTableModel &m, CsvExportSettings &s, bool split, double base)
+{
+    m.columns = 3;
+    m.names = QStringList{QStringLiteral("t"), QStringLiteral("P")};
+    for (int r = 0; r < 3; ++r)
+        m.rows << Row{QStringLiteral("2024-05-01 10:00:0%1").arg(r), base + r, 0};
+    s = baseSettings();
+    s.limitRecordsPerFile = split;
+    s.maxRecordsPerFile = 2;
+}
+
+// "step" or "step:n": the n-th time (from 1) the export reaches it.
+QString s_killStep;
+int s_killAt = 1;
+int s_killSeen = 0;
+
+void killAt(const char *reached)
+{
+    if (s_killStep == QLatin1String(reached) && ++s_killSeen == s_killAt)
+        ::kill(::getpid(), SIGKILL);
+}
+
+void killAtStep(StagedFiles::Step step)
+{
+    switch (step) {
+    case StagedFiles::Step::Synced:
+        return killAt("synced");
+    case StagedFiles::Step::Linked:
+        return killAt("linked");
+    case StagedFiles::Step::Renamed:
+        return killAt("renamed");
+    case StagedFiles::Step::Committed:
+        return killAt("committed");
+    }
+}
+
+struct FileState
+{
+    QByteArray bytes;
+    ino_t inode = 0;
+};
+
+QMap<QString, FileState> folderState(const QString &folder)
+{
+    QMap<QString, FileState> state;
+    for (const QString &name : entries(folder)) {
+        struct stat st {};
+        ::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st);
+        state.insert(name, {readAll(QDir(folder).filePath(name)), st.st_ino});
+    }
+    return state;
+}
+
+} // namespace
+
+void TestCsvConverter::killedExport_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("while the rows are written") << "rows" << false;
+    QTest::newRow("the file synced, nothing placed") << "synced" << false;
+    QTest::newRow("the earlier file linked to its backup") << "linked" << false;
+    QTest::newRow("the file placed, its backup still there") << "committed" << false;
+    QTest::newRow("split: while the rows are written") << "rows" << true;
+    QTest::newRow("split: the second backup linked") << "linked:2" << true;
+    QTest::newRow("split: between the renames") << "renamed:1" << true;
+    QTest::newRow("split: every file placed, the backups still there") << "committed" << true;
+}
+
+// An export killed at each step of its end (in a child process, this test
+// executable run for killedExportChild) leaves under every name the earlier
+// file or the whole new one; the next export to the names removes what the
+// killed one left of its temporary files, and never a backup that holds a
+// file no name holds.
+void TestCsvConverter::killedExport()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, split);
+    const QString folder = path(QStringLiteral("killed"));
+    const QString reference = path(QStringLiteral("reference"));
+    for (const QString &f : {folder, reference}) {
+        QDir(f).removeRecursively();
+        QVERIFY(QDir().mkpath(f));
+    }
+    const QStringList names = split ? QStringList{"export.csv", "export_1.csv"} : QStringList{"export.csv"};
+    QMap<QString, QByteArray> earlier;
+    for (const QString &name : names) {
+        earlier[name] = "earlier " + name.toUtf8();
+        QVERIFY(!testdb::writeFile(QDir(folder).filePath(name), earlier[name]).isEmpty());
+    }
+    // What the killed export would have written.
+    QMap<QString, QByteArray> written;
+    {
+        FakeTableModel m;
+        CsvExportSettings s;
+        killFixture(m, s, split, 10.0);
+        CsvConverter c(QDir(reference).filePath("export.csv"), s, &m);
+        QVERIFY(c.convert());
+        for (const QString &name : names)
+            written[name] = readAll(QDir(reference).filePath(name));
+        QCOMPARE(entries(reference), names);
+    }
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORLOG_KILL_STEP"), step);
+    env.insert(QStringLiteral("QUORLOG_KILL_NAME"), QDir(folder).filePath("export.csv"));
+    env.insert(QStringLiteral("QUORLOG_KILL_SPLIT"), split ? QStringLiteral("1") : QStringLiteral("0"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("killedExportChild")});
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    const QMap<QString, FileState> left = folderState(folder);
+    for (const QString &name : names) {
+        QVERIFY2(left.contains(name), qPrintable(name));
+        const QByteArray bytes = left[name].bytes;
+        QVERIFY2(bytes == earlier[name] || bytes == written[name], bytes.constData());
+    }
+    // The backups that hold a file no name holds.
+    QStringList backups;
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".old")))
+            continue;
+        const QString name = it.key().mid(1, it.key().size() - 12);
+        QVERIFY2(names.contains(name), qPrintable(it.key()));
+        if (left[name].inode != it->inode)
+            backups << it.key();
+    }
+    if (step == QLatin1String("committed"))
+        QCOMPARE(backups.size(), names.size());
+    if (step == QLatin1String("rows") || step == QLatin1String("synced"))
+        QVERIFY(backups.isEmpty());
+
+    FakeTableModel m;
+    CsvExportSettings s;
+    killFixture(m, s, split, 10.0);
+    CsvConverter again(QDir(folder).filePath("export.csv"), s, &m);
+    QSignalSpy console(&again, &CsvConverter::consoleMessage);
+    QVERIFY(again.convert());
+    QStringList expected = names + backups;
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
+    for (const QString &name : names)
+        QCOMPARE(readAll(QDir(folder).filePath(name)), written[name]);
+    QStringList told;
+    for (const QList<QVariant> &call : console)
+        if (call.at(0).toString().startsWith(QLatin1String("An earlier file was kept beside the chosen one")))
+            told << call.at(0).toString();
+    QCOMPARE(told.size(), backups.size());
+    for (const QString &backup : qAsConst(backups)) {
+        QCOMPARE(left[backup].bytes, readAll(QDir(folder).filePath(backup)));
+        QVERIFY(told.join('\n').contains(backup));
+    }
+}
+
+void TestCsvConverter::killedExportChild()
+{
+    s_killStep = qEnvironmentVariable("QUORLOG_KILL_STEP");
+    if (s_killStep.isEmpty())
+        QSKIP("run by killedExport as its child process");
+    const int colon = s_killStep.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        s_killAt = s_killStep.mid(colon + 1).toInt();
+        s_killStep.truncate(colon);
+    }
+    FakeTableModel m;
+    CsvExportSettings s;
+    killFixture(m, s, qEnvironmentVariable("QUORLOG_KILL_SPLIT") == QLatin1String("1"), 10.0);
+    // Each row its own read, so that a file is under way at the second.
+    m.onRead = [&m]() {
+        if (m.reads == 2)
+            killAt("rows");
+    };
+    StagedFiles::setStepHook(killAtStep);
+    CsvConverter c(qEnvironmentVariable("QUORLOG_KILL_NAME"), s, &m);
+    c.convert();
+    QFAIL("the export ran to its end");
 }
 
 QUORLOG_TEST_MAIN(TestCsvConverter)

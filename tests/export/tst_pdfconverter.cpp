@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QThreadPool>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A report-shaped table: two period columns, then parameter columns with
@@ -144,6 +146,7 @@ private slots:
     void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
     void replacesFileWhenWhole();
+    void longNameAndLeftovers();
 
 private:
     QTemporaryDir m_dir;
@@ -464,6 +467,51 @@ void TestPdfConverter::replacesFileWhenWhole()
     QCOMPARE(QFile::permissions(path) & QFile::Permissions(0x7077), permissions);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("again.pdf")});
     QCOMPARE(prompts.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+// A name of 250 bytes (82 letters of three bytes) is written, with the
+// umask's mode; what an ended export left beside a name goes at the next
+// export to it, except a backup, which the console names.
+void TestPdfConverter::longNameAndLeftovers()
+{
+    TableModel model(3, 4);
+    QTemporaryDir dir;
+    const QString longName = dir.filePath(QString(82, QChar(0x1E01)) + QStringLiteral(".pdf"));
+    QCOMPARE(QFile::encodeName(QFileInfo(longName).fileName()).size(), 250);
+    const QString path = dir.filePath(QStringLiteral("again.pdf"));
+    const QString backup = dir.filePath(QStringLiteral(".again.pdf.bbbbbb.old"));
+    for (const QString &name : {path, backup, dir.filePath(QStringLiteral(".again.pdf.a1b2c3.part"))}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    ScriptedPrompts prompts;
+    {
+        PdfConverter writer(longName, QStringLiteral("Long"), QString(), QString(), true, true, 1, {}, &model);
+        writer.startExport();
+    }
+    QFile written(longName);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(4), QByteArray("%PDF"));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(longName).constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QString::number(0666 & ~mask, 8));
+
+    PdfConverter writer(path, QStringLiteral("Again"), QString(), QString(), true, true, 1, {}, &model);
+    QSignalSpy console(&writer, &PdfConverter::consoleMessage);
+    writer.startExport();
+    QStringList expected{QFileInfo(backup).fileName(), QStringLiteral("again.pdf"), QFileInfo(longName).fileName()};
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QStringList lines;
+    for (const QList<QVariant> &c : console)
+        lines << c.at(0).toString();
+    QVERIFY2(lines.contains(QStringLiteral("An earlier file was kept beside the chosen one by an export that did "
+                                           "not end: ")
+                            + QDir::toNativeSeparators(backup)),
+             qPrintable(lines.join('\n')));
 }
 
 QUORLOG_TEST_MAIN(TestPdfConverter)

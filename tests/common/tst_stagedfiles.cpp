@@ -1,0 +1,366 @@
+// Files put in place under chosen names: commit, undo, leftovers of ended
+// writers, names at the file system's limit and the modes files take.
+#include "common/StagedFiles.h"
+#include "common/WriterLock.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Stages bytes for name in files; false when it cannot be opened.
+bool stage(StagedFiles &files, const QString &name, const QByteArray &bytes)
+{
+    QFile out;
+    if (!files.open(out, name))
+        return false;
+    const bool written = out.write(bytes) == bytes.size();
+    out.close();
+    return written;
+}
+
+// Names of the folder seen at the first step of a commit.
+QStringList s_seenAtSync;
+QString s_watchedFolder;
+void recordNames(StagedFiles::Step step)
+{
+    if (step == StagedFiles::Step::Synced)
+        s_seenAtSync = entries(s_watchedFolder);
+}
+
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+// A folder that takes no new file while the object lives: mode 0555, and
+// for a user that writes into such a folder (root) also immutable.
+class ClosedFolder
+{
+public:
+    explicit ClosedFolder(const QString &folder) : m_path(QFile::encodeName(folder))
+    {
+        ::chmod(m_path.constData(), 0555);
+        if (refuses())
+            return;
+        setImmutable(true);
+        m_immutable = refuses();
+    }
+    ~ClosedFolder() { open(); }
+    bool isClosed() const { return m_immutable || refuses(); }
+    void open()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        m_immutable = false;
+        ::chmod(m_path.constData(), 0755);
+    }
+
+private:
+    bool refuses() const
+    {
+        const QByteArray probe = m_path + "/.probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        ::unlink(probe.constData());
+        return false;
+    }
+    void setImmutable(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+
+    QByteArray m_path;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+class TestStagedFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_serial = 0;
+
+    QString freshFolder()
+    {
+        const QString folder = m_dir.filePath(QString::number(++m_serial));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private slots:
+    void commit_data();
+    void commit();
+    void laterFileThatCannotBeMovedIn_data();
+    void laterFileThatCannotBeMovedIn();
+    void folderThatCannotBeWritten();
+    void nameAtTheLimit();
+    void leftoversOfEndedWriters();
+    void backupsAreNeverRemoved();
+};
+
+void TestStagedFiles::commit_data()
+{
+    QTest::addColumn<int>("earlierMode"); // 0: no earlier file
+    QTest::addColumn<int>("mask");
+    QTest::newRow("a new name takes the umask's mode") << 0 << 022;
+    QTest::newRow("a new name under another umask") << 0 << 077;
+    QTest::newRow("a replaced file keeps its mode") << 0640 << 022;
+    QTest::newRow("a replaced file keeps odd bits") << 02751 << 077;
+    QTest::newRow("a read-only file") << 0444 << 022;
+}
+
+void TestStagedFiles::commit()
+{
+    QFETCH(int, earlierMode);
+    QFETCH(int, mask);
+    const Umask masked{mode_t(mask)};
+    const QString folder = freshFolder();
+    const QString name = folder + "/export.csv";
+    if (earlierMode) {
+        QVERIFY(writeFile(name, "earlier"));
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode_t(earlierMode)), 0);
+    }
+    const bool mayWrite = ::access(QFile::encodeName(name).constData(), W_OK) == 0 || !earlierMode;
+
+    StagedFiles files;
+    QFile out;
+    // A file this user may not write is not replaced (root may write any).
+    QCOMPARE(files.open(out, name), mayWrite);
+    if (!mayWrite) {
+        QCOMPARE(readAll(name), QByteArray("earlier"));
+        QCOMPARE(entries(folder), QStringList{"export.csv"});
+        return;
+    }
+    out.write("new");
+    out.close();
+    // Nothing under the name changes before the commit.
+    QCOMPARE(readAll(name), earlierMode ? QByteArray("earlier") : QByteArray("<missing>"));
+    QVERIFY(files.commit());
+    QCOMPARE(readAll(name), QByteArray("new"));
+    QCOMPARE(entries(folder), QStringList{"export.csv"});
+    const mode_t expected = earlierMode ? mode_t(earlierMode) : mode_t(0666 & ~mask);
+    QCOMPARE(QString::number(modeOf(name), 8), QString::number(expected, 8));
+}
+
+void TestStagedFiles::laterFileThatCannotBeMovedIn_data()
+{
+    QTest::addColumn<bool>("firstExisted");
+    QTest::newRow("the first name held a file") << true;
+    QTest::newRow("the first name was free") << false;
+}
+
+// A folder takes the second name after the files were written: the first
+// file, already in place, goes again and the earlier one comes back.
+void TestStagedFiles::laterFileThatCannotBeMovedIn()
+{
+    QFETCH(bool, firstExisted);
+    const QString folder = freshFolder();
+    const QString first = folder + "/export.csv";
+    const QString second = folder + "/export_1.csv";
+    if (firstExisted) {
+        QVERIFY(writeFile(first, "earlier first"));
+        QCOMPARE(::chmod(QFile::encodeName(first).constData(), 0604), 0);
+    }
+    QVERIFY(writeFile(second, "earlier second"));
+
+    StagedFiles files;
+    QVERIFY(stage(files, first, "new first"));
+    QVERIFY(stage(files, second, "new second"));
+    QVERIFY(QFile::remove(second));
+    QVERIFY(QDir().mkdir(second));
+    QVERIFY(!files.commit());
+    files.discard();
+
+    QStringList expected{"export_1.csv"};
+    if (firstExisted) {
+        expected.prepend("export.csv");
+        QCOMPARE(readAll(first), QByteArray("earlier first"));
+        QCOMPARE(modeOf(first), mode_t(0604));
+    }
+    QCOMPARE(entries(folder), expected);
+}
+
+// Where the folder takes no new file but the file may be written, the file
+// is written in place; a name that is free there cannot be written. Root
+// writes into any folder of mode 0555: for root the folder is immutable.
+void TestStagedFiles::folderThatCannotBeWritten()
+{
+    const QString folder = freshFolder();
+    const QString name = folder + "/export.csv";
+    QVERIFY(writeFile(name, "earlier, longer than the new"));
+    QVERIFY(::chmod(QFile::encodeName(name).constData(), 0604) == 0);
+    ClosedFolder closed(folder);
+    if (!closed.isClosed())
+        QSKIP("the folder could not be closed to new files");
+    {
+        StagedFiles files;
+        QVERIFY(!stage(files, folder + "/other.csv", "new"));
+        QVERIFY(stage(files, name, "new"));
+        QVERIFY(files.commit());
+    }
+    closed.open();
+    QCOMPARE(readAll(name), QByteArray("new"));
+    QCOMPARE(modeOf(name), mode_t(0604));
+    QCOMPARE(entries(folder), QStringList{"export.csv"});
+}
+
+// 82 letters of three bytes and ".csv": 250 bytes, which the folder takes;
+// the hidden names beside it stay within 255 bytes, and two such names
+// that differ only at their end keep their own hidden names.
+void TestStagedFiles::nameAtTheLimit()
+{
+    const QString folder = freshFolder();
+    const QString stem(82, QChar(0x1E01));
+    const QString name = folder + "/" + stem + ".csv";
+    const QString other = folder + "/" + stem + ".txt";
+    QCOMPARE(QFile::encodeName(QFileInfo(name).fileName()).size(), 250);
+    QVERIFY(writeFile(name, "earlier"));
+
+    s_watchedFolder = folder;
+    StagedFiles::setStepHook(recordNames);
+    StagedFiles files;
+    QVERIFY(stage(files, name, "new"));
+    QVERIFY(stage(files, other, "other"));
+    const bool committed = files.commit();
+    StagedFiles::setStepHook(nullptr);
+    QVERIFY(committed);
+    QCOMPARE(readAll(name), QByteArray("new"));
+    QCOMPARE(readAll(other), QByteArray("other"));
+    QCOMPARE(entries(folder).size(), 2);
+    QCOMPARE(s_seenAtSync.size(), 3);
+    QSet<QString> hidden;
+    for (const QString &seen : qAsConst(s_seenAtSync)) {
+        QVERIFY2(QFile::encodeName(seen).size() <= 255, qPrintable(seen));
+        if (seen.startsWith('.'))
+            hidden.insert(seen.left(seen.lastIndexOf('.', seen.size() - 7)));
+    }
+    QCOMPARE(hidden.size(), 2);
+}
+
+// Temporary files of exactly the name's pattern whose writer is gone are
+// removed by the next writer to that name; a writer's file that is still
+// held (here, in this very process) and every other name stay.
+void TestStagedFiles::leftoversOfEndedWriters()
+{
+    const QString folder = freshFolder();
+    const QString name = folder + "/export.csv";
+    QVERIFY(writeFile(name, "earlier"));
+    const QStringList strangers{".export.csv.abc.part", ".export.csv.ABCDEF.part", ".export.csv.abcdef.part.keep",
+                                ".other.csv.abcdef.part", "export.csv.abcdef.part", ".export.csv.abcdef.tmp"};
+    for (const QString &stranger : strangers)
+        QVERIFY(writeFile(folder + "/" + stranger, "not ours"));
+    QVERIFY(writeFile(folder + "/.export.csv.0a1b2c.part", "ended"));
+    const int running = WriterLock::create(folder + "/.export.csv.zz99zz.part");
+    QVERIFY(running >= 0);
+
+    {
+        StagedFiles files;
+        QVERIFY(stage(files, name, "new"));
+        QVERIFY(files.commit());
+        QVERIFY(files.keptBackups().isEmpty());
+    }
+    QStringList expected = strangers;
+    expected << ".export.csv.zz99zz.part" << "export.csv";
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
+
+    // Its writer gone, the next export to the name removes it.
+    ::close(running);
+    {
+        StagedFiles files;
+        QVERIFY(stage(files, name, "newer"));
+        QVERIFY(files.commit());
+    }
+    expected.removeOne(".export.csv.zz99zz.part");
+    QCOMPARE(entries(folder), expected);
+    QCOMPARE(readAll(name), QByteArray("newer"));
+}
+
+// A backup an ended writer left: back under its name when the name holds
+// nothing, kept and listed when it holds another file, and dropped only when
+// it is a second name of the very file under the name.
+void TestStagedFiles::backupsAreNeverRemoved()
+{
+    const QString folder = freshFolder();
+    const QString missing = folder + "/missing.csv";
+    const QString present = folder + "/present.csv";
+    const QString linked = folder + "/linked.csv";
+    QVERIFY(writeFile(folder + "/.missing.csv.aaaaaa.old", "the user's file"));
+    QVERIFY(writeFile(present, "a newer export"));
+    QVERIFY(writeFile(folder + "/.present.csv.bbbbbb.old", "the user's earlier file"));
+    QVERIFY(writeFile(linked, "the user's file"));
+    QVERIFY(QFile::link(linked, folder + "/.linked.csv.cccccc.lnk")); // a link is no backup of ours
+    QCOMPARE(::link(QFile::encodeName(linked).constData(),
+                    QFile::encodeName(folder + "/.linked.csv.cccccc.old").constData()),
+             0);
+
+    StagedFiles files;
+    QFile out;
+    QVERIFY(files.open(out, missing));
+    out.close();
+    // Brought back before anything was written under the name.
+    QCOMPARE(readAll(missing), QByteArray("the user's file"));
+    QVERIFY(files.open(out, present));
+    out.close();
+    QVERIFY(files.open(out, linked));
+    out.close();
+    files.discard();
+
+    QCOMPARE(files.keptBackups(), QStringList{folder + "/.present.csv.bbbbbb.old"});
+    QCOMPARE(readAll(folder + "/.present.csv.bbbbbb.old"), QByteArray("the user's earlier file"));
+    QCOMPARE(entries(folder), QStringList({".linked.csv.cccccc.lnk", ".present.csv.bbbbbb.old", "linked.csv",
+                                           "missing.csv", "present.csv"}));
+    QCOMPARE(readAll(linked), QByteArray("the user's file"));
+}
+
+QUORLOG_TEST_MAIN(TestStagedFiles)
+#include "tst_stagedfiles.moc"
