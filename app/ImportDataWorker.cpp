@@ -622,6 +622,7 @@ ImportDataWorker::End ImportDataWorker::recorderCsv(const QString &table, const 
         return End::Cancelled;
     }
     m_skippedLines = reader.skippedLines();
+    m_countedLosses = reader.unreadableValues();
     // A file that gives no record is told by its own fault, and nothing of
     // it (no parameter of its header) is stored. What importData answers
     // stays as before: a header that names value columns made a file of the

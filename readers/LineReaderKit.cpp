@@ -408,20 +408,28 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
             return false;
         }
         bool tooLong = false;
+        bool cut = false;
         if (r == Read::TooLong) {
-            if (!m_longLineHandler) {
-                reportInvalidLine(lineNumber, line);
-                return false;
-            }
-            tooLong = true;
+            // Whether the file ends inside the line decides before its
+            // length: a cut last line is cut however long it is.
+            const QByteArray head = m_longLineHandler ? QByteArray() : line.bytes();
             bytesRead += m_lastReadSize;
-            if (skipRestOfLine(&bytesRead) == Read::Error) {
+            const Read rest = skipRestOfLine(&bytesRead);
+            if (rest == Read::Error) {
                 TRACE() << m_file.fileName() << ", " << m_file.errorString();
                 emit consoleMessage(m_file.errorString(), 3);
                 return false;
             }
+            cut = rest == Read::End || !m_lastLineTerminated;
+            if (!cut && !m_longLineHandler) {
+                reportInvalidLine(lineNumber, Field{head.constData(), head.size()});
+                return false;
+            }
+            tooLong = !cut;
         } else {
             bytesRead += m_lastReadSize;
+            // Blanks alone hold nothing to lose, with a line end or without.
+            cut = !m_lastLineTerminated && !line.trimmed().isEmpty();
         }
         if (size > 0) {
             const double p = double(bytesRead) / double(size) * 100.0;
@@ -435,8 +443,7 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
             m_longLineHandler(lineNumber);
             continue;
         }
-        // Blanks alone hold nothing to lose, with a line end or without.
-        if (!m_lastLineTerminated && !line.trimmed().isEmpty()) {
+        if (cut) {
             ++m_skippedLines;
             emit consoleMessage(text(kCutLine).arg(lineNumber), 2);
             continue;

@@ -119,9 +119,10 @@ public:
     // Handles one non-empty line; false when it has reported a failure.
     using LineHandler = std::function<bool(const Field &line, qint64 lineNumber)>;
 
-    // A line longer than the limit is an invalid line that ends the read. A
-    // reader that skips faulty lines sets a handler instead: the rest of the
-    // physical line is passed over and the handler reports the skip.
+    // A line longer than the limit is an invalid line that ends the read,
+    // unless the file ends inside it: then it is a cut line. A reader that
+    // skips faulty lines sets a handler instead: the rest of the physical
+    // line is passed over and the handler reports the skip.
     using LongLineHandler = std::function<void(qint64 lineNumber)>;
     void setLongLineHandler(LongLineHandler handler) { m_longLineHandler = std::move(handler); }
 
@@ -129,8 +130,10 @@ public:
     // readers that have no "Empty line in file" rule of their own.
     void setShortLinesToHandler(bool on) { m_shortLinesToHandler = on; }
 
-    // A line holding a NUL byte is skipped and counted, for readers that
-    // skip faulty lines; the others see it and read what they can.
+    // A line holding a NUL byte is skipped and counted, and the read goes
+    // on: a file-system hole (bytes overwritten with NULs, the size kept)
+    // can join two records into one line whose fields still fit. Off, the
+    // handler sees such a line.
     void setNulLinesSkipped(bool on) { m_nulLinesSkipped = on; }
 
     // The common read loop from the current file position to the end: progress
@@ -140,7 +143,8 @@ public:
     // On failure or cancel nothing stays written and count is untouched.
     // A last line without its line end is cut (the file was taken while it
     // was being written, or lost its end): it is never handed to the
-    // handler, whatever it holds, but named and counted as a line not read.
+    // handler, whatever it holds and however long it is, but named and
+    // counted as a line not read.
     bool runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNumber, const char *emptyLineTrace,
                      const LineHandler &handleLine);
 

@@ -190,6 +190,7 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     int cutLine = 0; // the last line, when the file ends inside it
     m_skippedLines = 0;
     m_overwritten = 0;
+    m_unreadableValues = 0;
     m_valueColumns = 0;
     m_noRecord = readers::RecorderFile::NoRecord::None;
 
@@ -250,6 +251,8 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
             const QStringRef value = fields.at(valueField - 1);
             if (value.trimmed().isEmpty())
                 continue;
+            if (!readers::RecorderFile::isFiniteNumber(value.unicode(), value.size()))
+                ++m_unreadableValues;
             const QString column = columnName(block, k, fields.at(valueField - 2).toString(),
                                               fields.at(valueField - 3).toString(), segment);
             columnSet.insert(column);
@@ -304,6 +307,9 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
                 tr("Line %1 was not read: it has no line end (the file ends inside it).").arg(cutLine), 2);
         emit consoleMessage(tr("Lines of the file that cannot be read, skipped: %1").arg(notRead), 2);
     }
+    if (m_unreadableValues > 0)
+        emit consoleMessage(tr("Values of the file that cannot be read, stored as written: %1").arg(m_unreadableValues),
+                            2);
 
     // Outside the transaction: the table and its columns stay whatever
     // happens to the rows.

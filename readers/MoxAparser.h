@@ -48,6 +48,10 @@ public:
     // Values of the last parseFile that a later line of the same time stamp
     // replaced with another value: lines of one time stamp make one row.
     qint64 overwrittenValues() const { return m_overwritten; }
+    // Value cells of the last parse that hold more than blanks and are no
+    // finite number as SQLite reads one: stored as written, and counted as
+    // values that cannot be read.
+    qint64 unreadableValues() const { return m_unreadableValues; }
     // When the last parseFile made no row, the message that says why (the
     // file empty, its header alone, …); empty when it made one.
     QString noRecordMessage() const;
@@ -77,6 +81,7 @@ private:
     QAtomicInteger<char> *m_cancelFlag;
     qint64 m_skippedLines = 0;
     qint64 m_overwritten = 0;
+    qint64 m_unreadableValues = 0;
     readers::RecorderFile::NoRecord m_noRecord = readers::RecorderFile::NoRecord::None;
     int m_valueColumns = 0;
 };

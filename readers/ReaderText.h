@@ -90,7 +90,7 @@ struct Measurement
     double value = 0;
     int flag = FlagValue;
     // The field held text that is neither a number nor the no-value marker
-    // (a NUL byte, letters): stored as no value, but the file lost a value.
+    // (letters, for example): stored as no value, but the file lost a value.
     bool unreadable = false;
 };
 

@@ -2,6 +2,9 @@
 
 #include <QDir>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace readers {
 
 bool LineSplitter::next(QStringRef *line)
@@ -61,6 +64,118 @@ QString RecorderFile::noRecordMessage(NoRecord why, const QString &path)
         return tr("The file %1 holds no record: none of its lines holds a value.").arg(file);
     }
     return QString();
+}
+
+namespace {
+
+// SQLite's blanks: space, TAB, LF, VT, FF, CR.
+bool isSqlBlank(ushort c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(ushort c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool RecorderFile::isFiniteNumber(const QChar *text, int size)
+{
+    const QChar *p = text;
+    const QChar *end = text + size;
+    while (p < end && isSqlBlank(p->unicode()))
+        ++p;
+    while (end > p && isSqlBlank(end[-1].unicode()))
+        --end;
+    // SQLite's number: [+-] digits [. digits] [e [+-] digits], the digits
+    // before or after the point may be missing but not both; ASCII only.
+    const QChar *q = p;
+    bool negative = false;
+    if (q < end && (q->unicode() == '+' || q->unicode() == '-')) {
+        negative = q->unicode() == '-';
+        ++q;
+    }
+    // The value as an integer while it fits, and the decimal exponent of
+    // its first significant digit (for the range).
+    quint64 magnitude = 0;
+    bool overflow = false;
+    int digits = 0;
+    int significantBeforePoint = 0; // digits from the first non-zero one, before the point
+    int leadingZerosAfterPoint = 0; // zeros after the point before the first non-zero digit
+    bool seenNonZero = false;
+    for (; q < end && isDigit(q->unicode()); ++q) {
+        const unsigned d = q->unicode() - '0';
+        ++digits;
+        if (d != 0 || seenNonZero) {
+            seenNonZero = true;
+            ++significantBeforePoint;
+        }
+        if (!overflow) {
+            if (magnitude > (quint64(1) << 63) / 10 + 1)
+                overflow = true;
+            else
+                magnitude = magnitude * 10 + d;
+            if (magnitude > (quint64(1) << 63))
+                overflow = true;
+        }
+    }
+    bool integer = true;
+    if (q < end && q->unicode() == '.') {
+        integer = false;
+        ++q;
+        for (; q < end && isDigit(q->unicode()); ++q) {
+            ++digits;
+            if (!seenNonZero) {
+                if (q->unicode() == '0')
+                    ++leadingZerosAfterPoint;
+                else
+                    seenNonZero = true;
+            }
+        }
+    }
+    if (digits == 0)
+        return false;
+    long exponent = 0;
+    if (q < end && (q->unicode() == 'e' || q->unicode() == 'E')) {
+        integer = false;
+        ++q;
+        bool negativeExponent = false;
+        if (q < end && (q->unicode() == '+' || q->unicode() == '-')) {
+            negativeExponent = q->unicode() == '-';
+            ++q;
+        }
+        if (q == end || !isDigit(q->unicode()))
+            return false;
+        for (; q < end && isDigit(q->unicode()); ++q)
+            exponent = exponent < 100000 ? exponent * 10 + (q->unicode() - '0') : exponent;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (q != end)
+        return false;
+    if (!seenNonZero)
+        return true; // a zero, however written
+    if (integer && !overflow && (!negative || magnitude <= (quint64(1) << 63))
+        && (negative || magnitude < (quint64(1) << 63))) {
+        // SQLite keeps such a text as an integer and compares it exactly
+        // with the nearest double: equal only where the double is exact.
+        const qint64 value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+        const double d = double(value);
+        return d >= -9223372036854775808.0 && d < 9223372036854775808.0 && qint64(d) == value;
+    }
+    // A real: equal to itself; finite unless beyond the largest double.
+    // The decimal exponent of the first significant digit tells, but at the
+    // very edge of the range.
+    const long magnitudeExponent =
+        exponent + (significantBeforePoint > 0 ? significantBeforePoint - 1 : -(leadingZerosAfterPoint + 1));
+    if (magnitudeExponent < 308)
+        return true;
+    if (magnitudeExponent > 308)
+        return false;
+    const QByteArray ascii = QString(p, int(end - p)).toLatin1();
+    return std::isfinite(std::strtod(ascii.constData(), nullptr));
 }
 
 } // namespace readers

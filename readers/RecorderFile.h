@@ -55,6 +55,19 @@ public:
 
     // "The file <path> holds no record: <why>."; empty for None.
     static QString noRecordMessage(NoRecord why, const QString &path);
+
+    // Whether SQLite reads the whole text as a finite number, that is
+    // CAST(x AS REAL) = x holds for it as a TEXT cell and the number is no
+    // infinity: the values the recorder reports take part in. Blanks around
+    // the number are allowed, as SQLite allows them.
+    static bool isFiniteNumber(const QChar *text, int size);
+    // A value cell that holds more than blanks and is no such number: what
+    // the recorder readers count as a value that cannot be read (and store as
+    // written).
+    static bool isUnreadableValue(const QStringRef &cell)
+    {
+        return !isFiniteNumber(cell.unicode(), cell.size()) && !cell.trimmed().isEmpty();
+    }
 };
 
 } // namespace readers

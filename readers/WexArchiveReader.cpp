@@ -15,6 +15,9 @@ WexArchiveReader::WexArchiveReader(LineReaderKit &kit, WexVariant variant)
     , m_format(QStringLiteral("yyyy-MM-ddHH:mm:ss"))
     , m_unitRule(variant == WexVariant::A ? &WexArchiveReader::unitTableA : &WexArchiveReader::unitTableB)
 {
+    // A NUL byte means the line is not as written: its values, its time,
+    // or another record joined to it by a hole.
+    m_kit.setNulLinesSkipped(true);
 }
 
 bool WexArchiveReader::checkHeader()

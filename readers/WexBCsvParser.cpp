@@ -18,6 +18,7 @@ namespace {
     QT_TRANSLATE_NOOP("WexBCsvParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
     QT_TRANSLATE_NOOP("WexBCsvParser", "Lines of the file that cannot be read, skipped: %1"),
     QT_TRANSLATE_NOOP("WexBCsvParser", "Values of the file that cannot be read, stored as no value: %1"),
+    QT_TRANSLATE_NOOP("WexBCsvParser", "Line skipped, it holds a NUL byte"),
     QT_TRANSLATE_NOOP("WexBCsvParser", "Rows of the file with fewer values than its header names, read by position: %1"),
 };
 

@@ -23,6 +23,7 @@ namespace {
     QT_TRANSLATE_NOOP("ZelACsvParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
     QT_TRANSLATE_NOOP("ZelACsvParser", "Lines of the file that cannot be read, skipped: %1"),
     QT_TRANSLATE_NOOP("ZelACsvParser", "Values of the file that cannot be read, stored as no value: %1"),
+    QT_TRANSLATE_NOOP("ZelACsvParser", "Line skipped, it holds a NUL byte"),
 };
 
 constexpr int kMaxLineLength = 2000;
@@ -35,6 +36,9 @@ ZelACsvParser::ZelACsvParser(ProgressDialog *progress, QAtomicInteger<char> *can
     , m_format(QStringLiteral("yyyy-MM-dd HH:mm"))
 {
     m_kit.forwardSignalsTo(this);
+    // A NUL byte means the line is not as written: its values, its time,
+    // or another record joined to it by a hole.
+    m_kit.setNulLinesSkipped(true);
 }
 
 ZelACsvParser::~ZelACsvParser() = default;

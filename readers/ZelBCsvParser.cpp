@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 using readers::Field;
 using readers::LineReaderKit;
 
@@ -23,6 +21,7 @@ namespace {
     QT_TRANSLATE_NOOP("ZelBCsvParser", "Line %1 was not read: it has no line end (the file ends inside it)."),
     QT_TRANSLATE_NOOP("ZelBCsvParser", "Lines of the file that cannot be read, skipped: %1"),
     QT_TRANSLATE_NOOP("ZelBCsvParser", "Values of the file that cannot be read, stored as no value: %1"),
+    QT_TRANSLATE_NOOP("ZelBCsvParser", "Line skipped, it holds a NUL byte"),
 };
 
 constexpr int kMaxLineLength = 2000;
@@ -36,6 +35,9 @@ ZelBCsvParser::ZelBCsvParser(ProgressDialog *progress, QAtomicInteger<char> *can
     , m_format(QStringLiteral("yyyy-MM-ddHH:mm:ss"))
 {
     m_kit.forwardSignalsTo(this);
+    // A NUL byte means the line is not as written: its values, its time,
+    // or another record joined to it by a hole.
+    m_kit.setNulLinesSkipped(true);
 }
 
 ZelBCsvParser::~ZelBCsvParser() = default;
@@ -92,15 +94,6 @@ bool ZelBCsvParser::handleLine(const Field &line, qint64 lineNumber)
     if (m_fields.size() != m_columnCount || !m_format.parse(m_fields[0], m_fields[1], &msecs)) {
         m_kit.reportInvalidLine(lineNumber, line);
         return false;
-    }
-    // A damaged name would make a parameter the instrument never had and
-    // put the value under it: such a line is as invalid as a wrong count.
-    for (int k = 0; k < m_groupCount; ++k) {
-        const Field &name = m_fields[5 + 3 * k];
-        if (std::memchr(name.data, '\0', size_t(name.size))) {
-            m_kit.reportInvalidLine(lineNumber, line);
-            return false;
-        }
     }
     readers::MeasurementWriter &writer = m_kit.writer();
     for (int k = 0; k < m_groupCount; ++k) {

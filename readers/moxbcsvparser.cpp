@@ -96,6 +96,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
     QElapsedTimer timer;
     timer.start();
     m_skippedLines = 0;
+    m_unreadableValues = 0;
     m_valueColumns = 0;
     m_noRecord = readers::RecorderFile::NoRecord::None;
 
@@ -182,6 +183,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
     int rowCounter = 0;
     qint64 stored = 0;
     qint64 notRead = 0; // lines skipped or cut
+    qint64 unreadable = 0; // value cells stored that are no number
     int lineNumber = 0;
     qint64 characters = 0;
     QVector<Row> batch;
@@ -279,8 +281,11 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         Row row(columns.size(), QStringRef(&kBlank));
         const int n = qMin(fields.size(), columns.size());
         for (int i = 0; i < n; ++i) {
-            if (!fields.at(i).isEmpty())
-                row[i] = fields.at(i);
+            const QStringRef &cell = fields.at(i);
+            if (!cell.isEmpty())
+                row[i] = cell;
+            if (i != dateColumn && i != timeColumn && readers::RecorderFile::isUnreadableValue(cell))
+                ++unreadable;
         }
         batch.append(row);
         ++stored;
@@ -309,6 +314,9 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         emit consoleMessage(tr("%1 more skipped lines are not listed.").arg(k.suppressed()), 2);
     if (notRead > 0)
         emit consoleMessage(tr("Lines of the file that cannot be read, skipped: %1").arg(notRead), 2);
+    if (unreadable > 0)
+        emit consoleMessage(tr("Values of the file that cannot be read, stored as written: %1").arg(unreadable), 2);
+    m_unreadableValues = unreadable;
     emit consoleMessage(QStringLiteral("Parsed %1 rows in %2 ms").arg(rowCounter).arg(timer.elapsed()), 1);
     m_skippedLines = notRead;
     if (beyondNuls) {

@@ -38,6 +38,10 @@ public:
     // the lines from that NUL on when more than NUL bytes follow (a tail of
     // NULs is a logger's unused space). 0 for a file read whole.
     qint64 skippedLines() const { return m_skippedLines; }
+    // Value cells of the last parse that hold more than blanks and are no
+    // finite number as SQLite reads one: stored as written, and counted as
+    // values that cannot be read.
+    qint64 unreadableValues() const { return m_unreadableValues; }
     // When the last parse made no record, the message that says why (the
     // file empty, its header alone, …); empty when it made one.
     QString noRecordMessage() const;
@@ -69,6 +73,7 @@ private:
 
     QFile m_file;
     qint64 m_skippedLines = 0;
+    qint64 m_unreadableValues = 0;
     readers::RecorderFile::NoRecord m_noRecord = readers::RecorderFile::NoRecord::None;
     int m_valueColumns = 0;
     ProgressDialog *m_progress;

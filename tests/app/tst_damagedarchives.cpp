@@ -42,6 +42,7 @@ const QString kNoValue = QStringLiteral("Values of the file that cannot be read,
 const QString kShortRows = QStringLiteral("Rows of the file with fewer values than its header names, read by "
                                           "position: %1");
 const QString kInvalidFormat = QStringLiteral("File has invalid format!");
+const QString kNulLine = QStringLiteral("Line skipped, it holds a NUL byte (%1)");
 
 // How an import ends: its last console line and what importData returned.
 const QString kEndsWhole = QStringLiteral("whole");
@@ -62,6 +63,20 @@ QByteArray chopped(const QByteArray &line, int chop)
 QByteArray cutAt(const QByteArray &line, const QByteArray &from, int keep)
 {
     return line.left(line.indexOf(from) + keep);
+}
+
+// The bytes from `fromKeep` bytes into `from` to `toKeep` bytes into the
+// next `to` overwritten with NULs, the size kept: a file-system hole. Across
+// a line end it joins the start of one record to the end of the next.
+QByteArray holed(QByteArray bytes, const QByteArray &from, int fromKeep, const QByteArray &to, int toKeep)
+{
+    const int start = bytes.indexOf(from) + fromKeep;
+    const int end = bytes.indexOf(to, start) + toKeep;
+    if (start < fromKeep || end < start)
+        return QByteArray("no such text");
+    for (int i = start; i < end; ++i)
+        bytes[i] = '\0';
+    return bytes;
 }
 
 // ---- ZelB: two lines of U1 and U2, ten minutes apart.
@@ -99,12 +114,25 @@ QByteArray zelbCut(char sep = ',')
 }
 
 const QStringList kZelBFirst{"00:10 U1 222.356", "00:10 U2 231.3"};
+const QStringList kZelBFourth{"00:40 U1 222.6", "00:40 U2 231.4"};
+
+// Four lines; a hole from U2's value of the second line to U2's value of the
+// third joins them into one line whose fields still fit.
+QByteArray zelbHoled(char sep)
+{
+    const QByteArray third = zelbLine(3, "00:30:00", zelbValue("2.225000E+02", sep), zelbValue("2.316000E+02", sep), sep);
+    const QByteArray fourth = zelbLine(4, "00:40:00", zelbValue("2.226000E+02", sep), zelbValue("2.314000E+02", sep), sep);
+    return holed(zelb::header(sep) + zelbFirst(sep) + zelbSecond(sep) + third + fourth,
+                 zelbValue("2.315000E+02", sep), 4, zelbValue("2.316000E+02", sep), 4);
+}
 const QStringList kZelBWhole = kZelBFirst + QStringList{"00:20 U1 222.4", "00:20 U2 231.5"};
 
 // ---- ZelA: two records of P.
 
 const QByteArray kZelA1 = "1,2016-10-24 00:10,2.292312E+02 W\r\n";
 const QByteArray kZelA2 = "2,2016-10-24 00:20,2.293000E+02 W\r\n";
+const QByteArray kZelA3 = "3,2016-10-24 00:30,2.294000E+02 W\r\n";
+const QByteArray kZelA4 = "4,2016-10-24 00:40,2.295000E+02 W\r\n";
 const QStringList kZelAWhole{"00:10 P 229.231", "00:20 P 229.3"};
 
 // ---- Quil: two channels, two rows half an hour apart (lines 4 and 5).
@@ -130,6 +158,17 @@ const QByteArray kWex1 = wex::row("2018-02-01", "00:00:00", {"2,250000e+01", "1,
 const QByteArray kWex2 = wex::row("2018-02-01", "01:00:00", {"2,260000e+01", "1,100000e+00", "2,110000e+01"});
 const QStringList kWexFirst{"00:00 U 22.5", "00:00 I 1", "00:00 T 21"};
 const QStringList kWexWhole = kWexFirst + QStringList{"01:00 U 22.6", "01:00 I 1.1", "01:00 T 21.1"};
+const QByteArray kWex3 = wex::row("2018-02-01", "02:00:00", {"2,270000e+01", "1,200000e+00", "2,120000e+01"});
+const QByteArray kWex4 = wex::row("2018-02-01", "03:00:00", {"2,280000e+01", "1,300000e+00", "2,130000e+01"});
+const QStringList kWexFourth{"03:00 U 22.8", "03:00 I 1.3", "03:00 T 21.3"};
+
+// WexA's header names R8000 fifth, as the instrument writes it.
+const QByteArray kWexAHead = "date\ttime\t\tU1\tI1\tR8000\tPF\tT\t \r\n\r\n";
+
+QByteArray wexARow(const QByteArray &time, const QByteArray &i1, const QByteArray &pf)
+{
+    return wex::row("2019-03-31", time, {"2,295000e+02", i1, "8,000000e+03", pf, "2,050000e+01"});
+}
 
 // ---- PQDIF: one voltage channel, its samples seconds after the start.
 
@@ -299,16 +338,30 @@ private slots:
                                                << kEndsNotWhole;
         QTest::newRow("whole, then NUL padding") << QByteArray(zelbWhole() + nuls(65536)) << kZelBWhole
                                                  << QStringList() << kEndsWhole;
+        // A line holding a NUL is no record: none of its values is stored,
+        // and the lines after it are read.
+        const QStringList nulLine{kNulLine.arg(3), kSkipped.arg(1)};
         QByteArray nulValue = zelbSecond(',');
         nulValue.replace("2.315000E+02", QByteArray("2.31\0\0\0E+02", 11));
-        QTest::newRow("NUL inside a value")
-            << QByteArray(h + zelbFirst(',') + nulValue)
-            << (kZelBFirst + QStringList{"00:20 U1 222.4", "00:20 U2 0 (no value)"}) << QStringList{kNoValue.arg(1)}
-            << kEndsNotWhole;
+        QTest::newRow("NUL inside a value") << QByteArray(h + zelbFirst(',') + nulValue) << kZelBFirst << nulLine
+                                            << kEndsNotWhole;
         QByteArray nulName = zelbSecond(',');
         nulName.replace(",U2,", QByteArray(",U\0\0,", 6));
-        QTest::newRow("NUL inside a name") << QByteArray(h + zelbFirst(',') + nulName) << QStringList()
-                                           << QStringList() << "Invalid line in file (3)";
+        QTest::newRow("NUL inside a name") << QByteArray(h + zelbFirst(',') + nulName) << kZelBFirst << nulLine
+                                           << kEndsNotWhole;
+        QTest::newRow("NUL inside a value, lines after it")
+            << QByteArray(h + nulValue + zelbFirst(',')) << kZelBFirst << QStringList{kNulLine.arg(2), kSkipped.arg(1)}
+            << kEndsNotWhole;
+        // Longer than any line may be, and cut: the lines before it stay.
+        QTest::newRow("cut, longer than the line limit")
+            << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 2) + QByteArray(2100, '0')) << kZelBFirst
+            << cut << kEndsNotWhole;
+        QTest::newRow("cut, longer than the line limit, then NUL padding")
+            << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 2) + QByteArray(70000, '0') + nuls(5000))
+            << kZelBFirst << cut << kEndsNotWhole;
+        QTest::newRow("longer than the line limit, with its line end")
+            << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 2) + QByteArray(2100, '0') + "\r\n")
+            << QStringList() << QStringList() << "Invalid line in file (3)";
         QTest::newRow("a field too many") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 2) + ",\r\n")
                                           << QStringList() << QStringList() << "Invalid line in file (3)";
         QTest::newRow("a field too few") << QByteArray(h + zelbFirst(',') + chopped(zelbSecond(','), 3) + "\r\n")
@@ -355,8 +408,14 @@ private slots:
         QTest::newRow("whole, then NUL padding") << QByteArray(kZelA1 + kZelA2 + nuls(5000)) << kZelAWhole
                                                  << QStringList() << kEndsWhole;
         QTest::newRow("NUL inside a value")
-            << QByteArray(kZelA1 + QByteArray("2,2016-10-24 00:20,2.29\0\0\0 W\r\n", 30))
-            << (first + QStringList{"00:20 P 0 (no value)"}) << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
+            << QByteArray(kZelA1 + QByteArray("2,2016-10-24 00:20,2.29\0\0\0 W\r\n", 30) + kZelA3)
+            << (first + QStringList{"00:30 P 229.4"}) << QStringList{kNulLine.arg(2), kSkipped.arg(1)}
+            << kEndsNotWhole;
+        QTest::newRow("cut, longer than the line limit")
+            << QByteArray(kZelA1 + "2,2016-10-24 00:20," + QByteArray(2100, '2')) << first << cut << kEndsNotWhole;
+        QTest::newRow("longer than the line limit, with its line end")
+            << QByteArray(kZelA1 + "2,2016-10-24 00:20," + QByteArray(2100, '2') + "\r\n") << QStringList()
+            << QStringList() << "Invalid line in file (2)";
         QTest::newRow("a blank before the value") << QByteArray(kZelA1 + "2,2016-10-24 00:20, 2.293000E+02 W\r\n")
                                                   << (first + QStringList{"00:20 P 0 (no value)"})
                                                   << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
@@ -403,6 +462,9 @@ private slots:
             << QByteArray(quilHead() + kQuil1
                           + quil::row(2, "2015-09-01", "00:30:00", {"    22,50", QByteArray("    1\0,90", 9)}))
             << kQuilFirst << QStringList{QStringLiteral("Line skipped, it holds a NUL byte (5)"), kSkipped.arg(1)}
+            << kEndsNotWhole;
+        QTest::newRow("cut, longer than the line limit")
+            << QByteArray(quilHead() + kQuil1 + chopped(kQuil2, 2) + QByteArray(5100, '0')) << kQuilFirst << cut
             << kEndsNotWhole;
         const QStringList wrongCount{QStringLiteral("Line skipped, wrong number of values (5)"), kSkipped.arg(1)};
         QTest::newRow("a field too many")
@@ -456,9 +518,18 @@ private slots:
         QTest::newRow("NUL inside a value")
             << QByteArray(wexHead() + kWex1
                           + wex::row("2018-02-01", "01:00:00",
-                                     {"2,260000e+01", QByteArray("1,1\0\0\0e+00", 10), "2,110000e+01"}))
-            << (kWexFirst + QStringList{"01:00 U 22.6", "01:00 I 0 (no value)", "01:00 T 21.1"})
-            << QStringList{kNoValue.arg(1)} << kEndsNotWhole;
+                                     {"2,260000e+01", QByteArray("1,1\0\0\0e+00", 10), "2,110000e+01"})
+                          + kWex4)
+            << (kWexFirst + kWexFourth) << QStringList{kNulLine.arg(4), kSkipped.arg(1)} << kEndsNotWhole;
+        QTest::newRow("cut, longer than the line limit")
+            << QByteArray(wexHead() + kWex1 + chopped(kWex2, 2) + QByteArray(5100, '0')) << kWexFirst << cut
+            << kEndsNotWhole;
+        QTest::newRow("cut, longer than the line limit, then NUL padding")
+            << QByteArray(wexHead() + kWex1 + chopped(kWex2, 2) + QByteArray(70000, '0') + nuls(70000)) << kWexFirst
+            << cut << kEndsNotWhole;
+        QTest::newRow("longer than the line limit, with its line end")
+            << QByteArray(wexHead() + kWex1 + chopped(kWex2, 2) + QByteArray(5100, '0') + "\r\n") << QStringList()
+            << QStringList() << "Invalid line in file (4)";
         // Which value a short row lost it cannot show: read by position,
         // counted, and the file is not whole.
         QTest::newRow("last value missing")
@@ -495,13 +566,55 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << kInvalidFormat;
         QTest::newRow("NUL inside the time")
             << QByteArray(wexHead() + kWex1 + QByteArray(kWex2).replace("01:00:00", QByteArray("01:0\0:00", 8)))
-            << QStringList() << QStringList() << "Invalid line in file (4)";
+            << kWexFirst << QStringList{kNulLine.arg(4), kSkipped.arg(1)} << kEndsNotWhole;
         QTest::newRow("NUL inside a name of the header")
             << QByteArray(wex::header({"U", QByteArray("I\0", 2), "T"}) + "\r\n" + kWex1 + kWex2) << QStringList()
             << QStringList() << kInvalidFormat;
         QTest::newRow("header only") << wexHead() << QStringList() << QStringList() << kEndsWhole;
     }
     void wexDamaged() { checkImport(WexB, QStringLiteral("d00")); }
+
+    // A hole from the middle of one record to the middle of the next leaves
+    // one line of the start of the first and the end of the second, its
+    // fields fitting the header: no value of it is stored, at either time.
+    void nulHoleAcrossLineEnd_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("suffix");
+        importColumns();
+        const QStringList zelb{kNulLine.arg(3), kSkipped.arg(1)};
+        QTest::newRow("ZelB") << int(ZelB) << "csv" << zelbHoled(',') << (kZelBFirst + kZelBFourth) << zelb
+                              << kEndsNotWhole;
+        QTest::newRow("ZelB, semicolons") << int(ZelB) << "csv" << zelbHoled(';') << (kZelBFirst + kZelBFourth)
+                                          << zelb << kEndsNotWhole;
+        QTest::newRow("ZelA") << int(ZelA) << "csv"
+                              << holed(kZelA1 + kZelA2 + kZelA3 + kZelA4, "2.293000", 4, "2.294000", 4)
+                              << QStringList{"00:10 P 229.231", "00:40 P 229.5"}
+                              << QStringList{kNulLine.arg(2), kSkipped.arg(1)} << kEndsNotWhole;
+        QTest::newRow("ZelA, the first line joined")
+            << int(ZelA) << "csv" << holed(kZelA1 + kZelA2 + kZelA3, "2.292312", 4, "2.293000", 4)
+            << QStringList{"00:30 P 229.4"} << QStringList{kNulLine.arg(1), kSkipped.arg(1)} << kEndsNotWhole;
+        const QByteArray wexA = kWexAHead + wexARow("00:00:00", "4,250000e+00", "9,500000e-01")
+                                + wexARow("01:00:00", "5,250000e+00", "9,400000e-01")
+                                + wexARow("02:00:00", "6,250000e+00", "9,300000e-01")
+                                + wexARow("03:00:00", "7,250000e+00", "9,200000e-01");
+        QTest::newRow("WexA") << int(WexA) << "d00" << holed(wexA, "5,250000e+00", 3, "6,250000e+00", 3)
+                              << QStringList{"00:00 U1 229.5", "00:00 I1 4.25", "00:00 R8000 8000", "00:00 PF 0.95",
+                                             "00:00 T 20.5",   "03:00 U1 229.5", "03:00 I1 7.25", "03:00 R8000 8000",
+                                             "03:00 PF 0.92",  "03:00 T 20.5"}
+                              << QStringList{kNulLine.arg(4), kSkipped.arg(1)} << kEndsNotWhole;
+        const QByteArray wex = holed(wexHead() + kWex1 + kWex2 + kWex3 + kWex4, "1,100000e+00", 3, "1,200000e+00", 3);
+        for (const int type : {int(WexB), int(WexC)})
+            QTest::newRow(type == WexB ? "WexB" : "WexC") << type << "d00" << wex << (kWexFirst + kWexFourth)
+                                                          << QStringList{kNulLine.arg(4), kSkipped.arg(1)}
+                                                          << kEndsNotWhole;
+    }
+    void nulHoleAcrossLineEnd()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, suffix);
+        checkImport(avaibleDevices_t(type), suffix);
+    }
 
     // An observation met before its data source is passed over: the file's
     // other values go in, and the file is not whole.

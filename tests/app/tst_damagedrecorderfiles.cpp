@@ -36,6 +36,7 @@ const QString kNotWhole = QStringLiteral("The file was imported, but not whole: 
 const QString kCut = QStringLiteral("Line %1 was not read: it has no line end (the file ends inside it).");
 const QString kRepeated = QStringLiteral("Values of the file not written, as a later row of the file holds another "
                                          "value at the same date and time: %1");
+const QString kNoNumber = QStringLiteral("Values of the file that cannot be read, stored as written: %1");
 const QByteArray kNuls(4096, '\0');
 
 const QDateTime kMoxBStart(QDate(2026, 1, 14), QTime(3, 30, 36, 500), Qt::UTC);
@@ -355,6 +356,22 @@ void TestDamagedRecorderFiles::moxbData_data()
                                                  << true << kNotWhole << kCut.arg(5);
     QTest::newRow("a lone CR, then NUL padding") << h + moxbRecords(1, 3) + withoutEnd(moxb(4)) + '\r' + kNuls
                                                  << moxbList({1, 2, 3, 4}) << true << kWhole << QString();
+    // A value cell that SQLite does not read whole as a finite number is
+    // stored as written and counted; blanks around a number are none.
+    const QByteArray letter = replaced(moxb(3), ",282.039,", ",282.0l9,");
+    QTest::newRow("a digit turned letter") << h + moxbRecords(1, 2) + letter + moxb(4)
+                                           << QByteArrayList{moxb(1), moxb(2), letter, moxb(4)} << true << kNotWhole
+                                           << kNoNumber.arg(1);
+    QByteArray noNumbers = moxb(1);
+    const QList<QPair<QByteArray, QByteArray>> cells{
+        {"280.013", "NaN"}, {"280.513", "inf"}, {"281.013", "0x10"}, {"281.513", "1.2.3"}, {"282.013", "1e400"}};
+    for (const auto &cell : cells)
+        noNumbers = replaced(noNumbers, ',' + cell.first + ',', ',' + cell.second + ',');
+    QTest::newRow("cells of no finite number") << h + noNumbers + moxb(2) << QByteArrayList{noNumbers, moxb(2)}
+                                               << true << kNotWhole << kNoNumber.arg(5);
+    const QByteArray blanks = replaced(replaced(moxb(1), ",280.013,", ", 280.013 ,"), ",280.513,", ",  ,");
+    QTest::newRow("blanks around a number, a blank cell") << h + blanks + moxb(2) << QByteArrayList{blanks, moxb(2)}
+                                                          << true << kWhole << QString();
     QTest::newRow("a record of its number alone")
         << h + moxb(1) + "2" + QByteArray(63, ',') + "\r\n" + moxbRecords(3, 4) << moxbList({1, 3, 4}) << true
         << kNotWhole << skipped.arg(3).arg(QStringLiteral("its date and time \" \" cannot be read"));
@@ -446,6 +463,18 @@ void TestDamagedRecorderFiles::moxaData_data()
         << kNotWhole << kRepeated.arg(1);
     QTest::newRow("a repeated time with equal values")
         << h + moxaLines(0, 2) + moxa(2) + moxa(3) << moxaList({0, 1, 2, 3}) << true << kWhole << QString();
+    const QByteArray letter = replaced(moxa(1), "3.148412E+01", "3.14l412E+01");
+    QTest::newRow("a digit turned letter") << h + moxa(0) + letter + moxaLines(2, 3)
+                                           << QByteArrayList{moxa(0), letter, moxa(2), moxa(3)} << true << kNotWhole
+                                           << kNoNumber.arg(1);
+    const QByteArray noNumbers = replaced(
+        replaced(replaced(moxa(1), "Ch1,0.000000E+00", "Ch1,NaN"), "Ch2,0.000000E+00", "Ch2,1e400"),
+        "Ch3,0.000000E+00", "Ch3,0x10");
+    QTest::newRow("values of no finite number") << h + moxa(0) + noNumbers << QByteArrayList{moxa(0), noNumbers}
+                                                << true << kNotWhole << kNoNumber.arg(3);
+    const QByteArray blanks = replaced(moxa(1), "Ch1,0.000000E+00", "Ch1, 0.000000E+00 ");
+    QTest::newRow("blanks around a number") << h + moxa(0) + blanks << QByteArrayList{moxa(0), blanks} << true
+                                            << kWhole << QString();
     QTest::newRow("empty groups and empty lines") << h + moxa(0) + "\r\n\r\n" + moxa(1)
                                                          + "2025-03-10,17:14:45,1741626885,1,,,,,,,,,,,,,,,,,,\r\n"
                                                   << moxaList({0, 1}) << true << kWhole << QString();
@@ -618,6 +647,8 @@ void TestDamagedRecorderFiles::textsInPolish()
         {"moxbcsvparser", "%1 more skipped lines are not listed."},
         {"moxbcsvparser", "Lines of the file that cannot be read, skipped: %1"},
         {"MoxAparser", "its %1 fields do not form whole groups of register, name and value"},
+        {"moxbcsvparser", "Values of the file that cannot be read, stored as written: %1"},
+        {"MoxAparser", "Values of the file that cannot be read, stored as written: %1"},
         {"RecorderFile", "The file %1 holds no record: it is empty."},
         {"RecorderFile", "The file %1 holds no record: it holds only NUL bytes."},
         {"RecorderFile", "The file %1 holds no record: it holds only its header line."},

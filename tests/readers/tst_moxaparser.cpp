@@ -185,7 +185,9 @@ void TestMoxAParser::equalStampsMerge()
                           "block2_value1_Ch1_14500_t1=c",
                           "2025-03-10 10:00:01|block2_value1_Ch1_14500_t1=d"}));
     QCOMPARE(log.progress.last(), 100);
-    QVERIFY(log.console.isEmpty());
+    // Letters are no numbers: stored as written, and counted.
+    QCOMPARE(log.console.size(), 1);
+    QVERIFY(log.hasConsole(QStringLiteral("Values of the file that cannot be read, stored as written: 5"), 2));
     // a2 replaced a: one value of the file lost, which the import tells.
     QCOMPARE(r.overwritten, qint64(1));
     QCOMPARE(r.skipped, qint64(0));

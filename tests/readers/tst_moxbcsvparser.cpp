@@ -6,8 +6,11 @@
 #include "support/ReaderTestUtil.h"
 #include "support/TestMain.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace {
 
@@ -72,6 +75,7 @@ private slots:
     void noRecord();
     void wideTimeAsTheToolkitReadsIt_data();
     void wideTimeAsTheToolkitReadsIt();
+    void numberCellsAsSqliteReadsThem();
 
 private:
     Run run(const QByteArray &bytes, ReaderLog *log = nullptr, QAtomicInteger<char> *cancel = nullptr);
@@ -496,6 +500,70 @@ void TestMoxBCsvParser::wideTimeAsTheToolkitReadsIt()
     QCOMPARE(recorderColumns::parseWideTime(QStringRef(&date), QStringRef(&time), &fromCells), toolkitReads);
     if (toolkitReads)
         QCOMPARE(fromCells, toolkit);
+}
+
+// Which cells the recorder readers count as values that cannot be read: a
+// text that SQLite, holding it in a TEXT column, does not read whole as a
+// finite number (CAST(x AS REAL) = x, as the recorder reports ask). Checked
+// against SQLite itself on a table of written and generated cells.
+void TestMoxBCsvParser::numberCellsAsSqliteReadsThem()
+{
+    QStringList cells{
+        "3.34l412E+01", "282.0l3", "NaN", "nan", "inf", "-inf", "Infinity", "0x10", "1.2.3", "1e400", "-1e400",
+        "1e308", "9.99e307", "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
+        "1.79769313486231580793e308", "17976931348623157" + QString(292, QLatin1Char('0')),
+        "17976931348623159" + QString(292, QLatin1Char('0')), "1" + QString(309, QLatin1Char('0')),
+        "0.00000000000000000001e328", "1e-400", "4.9e-324", "2.4e-324", "0e99999999999", "1e99999999999",
+        "1e-99999999999", "2.150000E+01", "0.000000E+00", "1.5", " 1.5", "1.5 ", "\t1.5\t", " 1.5 ", "+1.5", "-0",
+        ".5", "5.", "-.5", "+.5e1", "5.e3", "1e5", "1E+5", "1e", "1e+", "1.e", "e5", "+", "-", ".", "+-1", "1 5",
+        "1,5", "1_0", "00012", "0.000", "0", "-0.0", "9007199254740992", "9007199254740993", "-9007199254740993",
+        "9007199254740994", "9223372036854775807", "9223372036854775806", "9223372036854775808",
+        "-9223372036854775808", "-9223372036854775809", "18446744073709551616", "99999999999999999999",
+        "123456789012345678901234", "0012345678901234567890", "000000000000000000000000009007199254740993",
+        "1.0000000000000000000000001", "3.0000000000000000000000000001e2", "\u0661", "\uff11", "1\u00a0",
+        "\u00a01", "x", "1x", "x1", "0.1", "123.456e-2", "1e-5", "TRUE", "1d5", "1f"};
+    // Short texts of digits, signs, points, exponents and blanks, in every
+    // arrangement a damaged digit might make.
+    QRandomGenerator random(67);
+    const QString alphabet = QStringLiteral("0123456789+-.eE lx\t");
+    for (int i = 0; i < 4000; ++i) {
+        QString cell;
+        const int length = 1 + int(random.bounded(9));
+        for (int k = 0; k < length; ++k)
+            cell += alphabet.at(int(random.bounded(alphabet.size())));
+        cells << cell;
+    }
+    for (int i = 0; i < 500; ++i) {
+        cells << QString::number(qint64(random.generate64() >> random.bounded(64)))
+              << QString::number(-qint64(random.generate64() >> random.bounded(64)))
+              << QString::number(random.generateDouble() * std::pow(10.0, random.bounded(-330, 330)), 'g', 17);
+    }
+
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE Cells (id INTEGER PRIMARY KEY, x TEXT)")));
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO Cells (id, x) VALUES (?, ?)")));
+    for (int i = 0; i < cells.size(); ++i) {
+        q.addBindValue(i);
+        q.addBindValue(cells.at(i));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(q.exec(QStringLiteral("SELECT id, x, CAST(x AS REAL) = x, CAST(x AS REAL) FROM Cells ORDER BY id")));
+    int rows = 0;
+    int numbers = 0;
+    while (q.next()) {
+        const QString cell = q.value(1).toString();
+        QCOMPARE(cell, cells.at(q.value(0).toInt()));
+        const bool sqlite = q.value(2).toInt() == 1 && std::isfinite(q.value(3).toDouble());
+        QVERIFY2(readers::RecorderFile::isFiniteNumber(cell.constData(), cell.size()) == sqlite,
+                 qPrintable(QStringLiteral("[%1] SQLite: %2").arg(cell).arg(sqlite)));
+        numbers += sqlite ? 1 : 0;
+        ++rows;
+    }
+    QCOMPARE(rows, cells.size());
+    // The generated cells hold both kinds in number.
+    QVERIFY(numbers > 1000);
+    QVERIFY(rows - numbers > 1000);
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE Cells")));
 }
 
 QUORLOG_TEST_MAIN(TestMoxBCsvParser)

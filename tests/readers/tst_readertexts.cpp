@@ -112,9 +112,13 @@ void TestReaderTexts::entries_data()
     for (const char *context : {"WexACsvParser", "WexBCsvParser", "WexCCsvParser"})
         QTest::newRow(QByteArray(context) + ", short rows")
             << context << "Rows of the file with fewer values than its header names, read by position: %1";
-    for (const char *context : {"QuilACsvParser", "ZelCAuditParser", "ZelCDipSwellParser", "ZelCAlarmParser",
+    for (const char *context : {"ZelBCsvParser", "ZelACsvParser", "WexACsvParser", "WexBCsvParser", "WexCCsvParser",
+                                "QuilACsvParser", "ZelCAuditParser", "ZelCDipSwellParser", "ZelCAlarmParser",
                                 "MoxBTotalizerParser", "moxbauditparser"})
         QTest::newRow(QByteArray(context) + ", NUL line") << context << "Line skipped, it holds a NUL byte";
+    for (const char *context : {"MoxAparser", "moxbcsvparser"})
+        QTest::newRow(QByteArray(context) + ", no number")
+            << context << "Values of the file that cannot be read, stored as written: %1";
     QTest::newRow("MoxB, cut at a NUL")
         << "moxbcsvparser" << "Reading stopped at a NUL byte in line %1; the rest of the file was not read.";
     QTest::newRow("step-driven reader's end") << "NormalDeviceParser" << "Parse table data in: ";

@@ -277,7 +277,6 @@ void TestWexCsvParser::values_data()
     QTest::newRow("garbage is no value") << QByteArray("abc") << 0.0 << 2 << true;
     QTest::newRow("half a number is no value") << QByteArray("2,5x") << 0.0 << 2 << true;
     QTest::newRow("blanks only are no value") << QByteArray("   ") << 0.0 << 2 << false;
-    QTest::newRow("NUL inside") << QByteArray("2,5\0\0e+00", 9) << 0.0 << 2 << true;
 }
 
 void TestWexCsvParser::values()
@@ -631,8 +630,6 @@ void TestWexCsvParser::badInput_data()
                                       << false << QStringLiteral("Invalid line in file (3)");
     QTest::newRow("single word") << QByteArray(h + "garbage\r\n") << true << false
                                  << QStringLiteral("Invalid line in file (3)");
-    QTest::newRow("NUL bytes") << QByteArray(h + QByteArray(300, '\0') + "\r\n") << true << false
-                               << QStringLiteral("Invalid line in file (3)");
 }
 
 void TestWexCsvParser::badInput()

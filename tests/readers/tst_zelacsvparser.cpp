@@ -143,7 +143,6 @@ void TestZelACsvParser::values_data()
     QTest::newRow("leading blank") << QByteArray(" 2.5 W") << 0.0 << 2 << true;
     QTest::newRow("garbage") << QByteArray("abc W") << 0.0 << 2 << true;
     QTest::newRow("empty") << QByteArray("") << 0.0 << 2 << false;
-    QTest::newRow("NUL inside") << QByteArray("2.29\0\0 W", 8) << 0.0 << 2 << true;
 }
 
 void TestZelACsvParser::values()

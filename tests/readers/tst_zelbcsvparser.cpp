@@ -255,7 +255,6 @@ void TestZelBCsvParser::values_data()
     QTest::newRow("decimal comma under ;") << ';' << QByteArray("2,5") << 2.5 << 0 << false;
     QTest::newRow("marker with comma under ;") << ';' << QByteArray("-1,000000E+20") << -1e20 << 2 << false;
     QTest::newRow("tab separator") << '\t' << QByteArray("3.300000E+00") << 3.3 << 0 << false;
-    QTest::newRow("NUL inside") << ',' << QByteArray("2.31\0\0E+02", 10) << 0.0 << 2 << true;
     QTest::newRow("blanks are empty") << ',' << QByteArray("   ") << 0.0 << 2 << false;
 }
 
@@ -723,8 +722,6 @@ void TestZelBCsvParser::badInput_data()
                                       << true << false << QStringLiteral("Invalid line in file (2)");
     QTest::newRow("date with blank") << QByteArray(h + oneGroupLine(" 2016-10-24", "09:35:57", "U1", "1.0E+00"))
                                      << true << false << QStringLiteral("Invalid line in file (2)");
-    QTest::newRow("NUL bytes") << QByteArray(h + QByteArray(300, '\0') + "\r\n") << true << false
-                               << QStringLiteral("Invalid line in file (2)");
 }
 
 void TestZelBCsvParser::badInput()
