@@ -11,7 +11,9 @@
 // and how long a Cancel clicked during it took to end it (goals: 200 ms and
 // 300 ms), also the flat export's and the start of a flat export of each
 // grouped session, and ends with the largest ratio (goal: 2). Also the time
-// of one number's text, the export's own and the toolkit's.
+// of one number's text, the export's own and the toolkit's, and the grouped
+// first screen and export of a session whose times hold two values of a
+// parameter at 1 % of them, against the same session without them.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
@@ -32,8 +34,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -432,6 +436,63 @@ int main(int argc, char *argv[])
         largestRatio = qMax(largestRatio, run.ms / plainMs);
         largestGap = qMax(largestGap, qMax(run.gap, cancelled.gap));
         latency = qMax(latency, cancelled.cancelMs);
+    }
+
+    // The grouped session again with a second value of each parameter at 1 %
+    // of its times (a grouped row each more): its first screen and export as
+    // ratios to those of the session without them (goal: 1.5).
+    {
+        const QString base = QStringLiteral("grouped");
+        const QString name = QStringLiteral("grouped_multi");
+        Connections::registerFile(name, dir.filePath(name + QStringLiteral(".sqlite")), o);
+        QSqlDatabase db = Connections::database(name);
+        QSqlQuery q(db);
+        if (!NarrowFixture::writeLarge(db, qint64(GroupedParameters) * GroupedTimes, GroupedParameters, &error)
+            || !q.exec(QStringLiteral("INSERT INTO Data (idParameters, dateTime, value, flag) SELECT idParameters, "
+                                      "dateTime, value + 0.25, flag FROM Data WHERE (dateTime / 1000) % 100 = 7"))) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(error), qPrintable(q.lastError().text()));
+            return 1;
+        }
+        const auto firstScreen = [](const QString &connection) {
+            std::vector<qint64> times;
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer t;
+                t.start();
+                TempDatabaseTableModel m(Connections::database(connection));
+                m.setGroupByDate(true);
+                double sum = 0;
+                for (int r = 0; r < qMin(256, m.rowCount()); ++r)
+                    sum += m.index(r, 1).data().toDouble();
+                times.push_back(t.nsecsElapsed() / 1000);
+                if (sum < 0)
+                    std::printf("?\n");
+            }
+            std::sort(times.begin(), times.end());
+            return qMax<double>(1, times[times.size() / 2]) / 1000.0;
+        };
+        const double screenBase = firstScreen(base);
+        const double screenMulti = firstScreen(name);
+        TempDatabaseTableModel baseSession(Connections::database(base));
+        TempDatabaseTableModel multiSession(db);
+        double exportBase = 0;
+        double exportMulti = 0;
+        qint64 records = 0;
+        for (int i = 0; i < 2; ++i) {
+            const Run b = runExport(baseSession, exportSettings(true), dir.filePath(QStringLiteral("base%1.csv").arg(i)));
+            const Run m = runExport(multiSession, exportSettings(true), dir.filePath(QStringLiteral("multi%1.csv").arg(i)));
+            if (!b.ok || !m.ok)
+                return 1;
+            exportBase = i ? qMin(exportBase, b.ms) : b.ms;
+            exportMulti = i ? qMin(exportMulti, m.ms) : m.ms;
+            records = m.records;
+        }
+        print("grouped_multi_rows", double(records));
+        print("grouped_multi_first_screen_ms", screenMulti);
+        print("grouped_multi_first_screen_base_ms", screenBase);
+        print("grouped_multi_first_screen_ratio", screenMulti / screenBase);
+        print("grouped_multi_export_ms", exportMulti);
+        print("grouped_multi_export_base_ms", exportBase);
+        print("grouped_multi_export_ratio", exportMulti / exportBase);
     }
 
     // A filtered recorder session, 20 channels x 90,000 rows.

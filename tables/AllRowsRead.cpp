@@ -15,7 +15,45 @@ AllRowsRead::AllRowsRead(std::function<QSqlDatabase()> connection, QString text,
 {
 }
 
+AllRowsRead::AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QSqlRecord record,
+                         MakeSource source, qint64 cap)
+    : m_connection(std::move(connection))
+    , m_text(std::move(text))
+    , m_cap(cap)
+    , m_makeSource(std::move(source))
+    , m_record(std::move(record))
+{
+}
+
 AllRowsRead::~AllRowsRead() = default;
+
+AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInteger<char> *cancel)
+{
+    const auto stopped = [cancel]() { return cancel && cancel->loadAcquire() != 0; };
+    QString error;
+    const std::shared_ptr<PackedRowSource> source = m_makeSource(db, &error);
+    if (source) {
+        m_cells = PackedRows(m_record.count());
+        for (;;) {
+            if (stopped())
+                return Outcome::Cancelled;
+            if (!source->appendRow(m_cells))
+                break;
+            if (m_cap >= 0 && m_rows >= m_cap) {
+                // The row past the cap stays held: it only tells there are more.
+                m_more = true;
+                break;
+            }
+            ++m_rows;
+        }
+        error = source->errorText();
+    }
+    if (error.isEmpty())
+        return Outcome::Read;
+    m_error = QSqlError(QString(), error, QSqlError::StatementError);
+    TRACE() << "Load all failed:" << error;
+    return stopped() ? Outcome::Cancelled : Outcome::Failed;
+}
 
 AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
 {
@@ -30,7 +68,9 @@ AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
     // A sort of millions of rows before the first one stops at the Cancel too.
     const CancelWatch watch(db, cancel);
     Outcome outcome = Outcome::Read;
-    {
+    if (m_makeSource) {
+        outcome = readSource(db, cancel);
+    } else {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         bool ok = q.prepare(m_text);

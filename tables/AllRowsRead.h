@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class AllRowsRead
 {
@@ -33,6 +34,12 @@ public:
     // database (asked for on the worker). At most cap rows are kept (none
     // kept: every row); more() tells whether the statement has more.
     AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QVariantList values, qint64 cap = -1);
+    // Rows a source of the model's makes (its grouped rows) rather than a
+    // statement: source opens it on the worker's connection (null and error
+    // set when refused); record gives the columns, text names the rows.
+    using MakeSource = std::function<std::shared_ptr<PackedRowSource>(const QSqlDatabase &db, QString *error)>;
+    AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QSqlRecord record, MakeSource source,
+                qint64 cap = -1);
     AllRowsRead(const AllRowsRead &) = default;
     virtual ~AllRowsRead();
 
@@ -61,11 +68,13 @@ public:
 
 private:
     Outcome finish(Outcome outcome);
+    Outcome readSource(const QSqlDatabase &db, QAtomicInteger<char> *cancel);
 
     std::function<QSqlDatabase()> m_connection;
     QString m_text;
     QVariantList m_values;
     qint64 m_cap;
+    MakeSource m_makeSource;
 
     QSqlRecord m_record;
     PackedRows m_cells;

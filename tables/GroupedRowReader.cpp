@@ -71,17 +71,28 @@ bool GroupedRowReader::fail(const QString &error)
 }
 
 bool GroupedRowReader::open(const QSqlDatabase &db, const QString &text, const QVariantList &values,
-                            const QList<int> &parameters)
+                            const QVariantList &keys, FlagRule valid, Stamp stamp)
 {
     close();
     m_error.clear();
     m_done = false;
     m_pending = false;
-    m_parameters = parameters.size();
-    m_slotOf.clear();
-    for (int i = parameters.size() - 1; i >= 0; --i)
-        m_slotOf.insert(parameters.at(i), i);
-    m_sums = QVector<Sum>(2 * m_parameters);
+    m_timeRows = 0;
+    m_nextRow = 0;
+    m_valid = std::move(valid);
+    m_stamp = stamp;
+    m_parameters = keys.size();
+    m_slotOfId.clear();
+    m_slotOfName.clear();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QVariant &key = keys.at(i);
+        if (key.userType() == QMetaType::QString)
+            m_slotOfName[key.toString()].append(i);
+        else
+            m_slotOfId[key.toLongLong()].append(i);
+    }
+    m_slots = QVector<Slot>(m_parameters);
+    m_touched.clear();
     m_rows.reset(new SqliteStatement);
     m_helper.reset(new SqliteStatement);
     if (!m_rows->prepare(db, text))
@@ -140,7 +151,53 @@ bool GroupedRowReader::sameKey(const Key &a, const Key &b)
     return a.type == SqliteStatement::Null || a.other == b.other;
 }
 
-bool GroupedRowReader::next(QVector<QVariant> &cells)
+const QVector<int> *GroupedRowReader::slotsOfRow() const
+{
+    switch (m_rows->type(1)) {
+    case SqliteStatement::Integer: {
+        const auto it = m_slotOfId.constFind(m_rows->int64(1));
+        return it == m_slotOfId.constEnd() ? nullptr : &it.value();
+    }
+    case SqliteStatement::Text: {
+        const auto it = m_slotOfName.constFind(m_rows->value(1).toString());
+        return it == m_slotOfName.constEnd() ? nullptr : &it.value();
+    }
+    default:
+        return nullptr;
+    }
+}
+
+QVariant GroupedRowReader::cell(int column)
+{
+    switch (m_rows->type(column)) {
+    case SqliteStatement::Integer:
+        return QVariant(qlonglong(m_rows->int64(column)));
+    case SqliteStatement::Float:
+        // As SQLite's sum() of the one value gives it (0.0 for -0.0).
+        return QVariant(0.0 + m_rows->real(column));
+    case SqliteStatement::Null:
+        return QVariant(QVariant::String); // no value, as the driver reads one
+    default:
+        break;
+    }
+    // A text or bytes: what SQLite's sum() of it gives, as the grouped
+    // statement showed such a cell (a rare value; the view has always read
+    // it so).
+    QVariant out;
+    if (m_helper->prepare(*m_rows, QStringLiteral("SELECT sum(?)"))) {
+        m_helper->bind(1, m_rows->value(column));
+        if (m_helper->step() == SqliteStatement::Row)
+            out = m_helper->value(0);
+        else
+            fail(m_helper->errorText());
+    } else {
+        fail(m_helper->errorText());
+    }
+    m_helper->finalize();
+    return out;
+}
+
+bool GroupedRowReader::readTime()
 {
     if (m_done || !m_rows)
         return false;
@@ -156,12 +213,30 @@ bool GroupedRowReader::next(QVector<QVariant> &cells)
         }
     }
     m_pending = false;
-    const Key key = currentKey();
+    for (int s : qAsConst(m_touched)) {
+        m_slots[s].valid.clear();
+        m_slots[s].hasNotValid = false;
+    }
+    m_touched.clear();
+    m_key = currentKey();
+    if (m_stamp == Stamp::AsStored)
+        m_stampText = m_rows->value(0);
     for (;;) {
-        const auto slot = m_slotOf.constFind(m_rows->int64(1));
-        if (slot != m_slotOf.constEnd()) {
-            take(m_sums[2 * slot.value()], 2);
-            take(m_sums[2 * slot.value() + 1], 3);
+        if (const QVector<int> *columns = slotsOfRow()) {
+            const Entry entry{cell(2), cell(3)};
+            // The flag as the view reads it (a missing flag reads 0).
+            const bool valid = m_valid(entry.flag.toInt());
+            for (int s : *columns) {
+                Slot &slot = m_slots[s];
+                if (slot.valid.isEmpty() && !slot.hasNotValid)
+                    m_touched.append(s);
+                if (valid) {
+                    slot.valid.append(entry);
+                } else if (!slot.hasNotValid) {
+                    slot.notValid = entry;
+                    slot.hasNotValid = true;
+                }
+            }
         }
         const SqliteStatement::Step step = m_rows->step();
         if (step == SqliteStatement::Error)
@@ -170,70 +245,53 @@ bool GroupedRowReader::next(QVector<QVariant> &cells)
             m_done = true;
             break;
         }
-        if (!sameKey(key, currentKey())) {
+        if (!sameKey(m_key, currentKey())) {
             m_pending = true;
             break;
         }
     }
-    cells.append(stampText(key));
-    for (Sum &sum : m_sums)
-        cells.append(result(sum));
+    // A time of the statement makes a row even when none of its values
+    // belongs to a column, as GROUP BY makes one.
+    m_timeRows = 1;
+    for (int s : qAsConst(m_touched))
+        m_timeRows = qMax(m_timeRows, m_slots.at(s).valid.size());
+    m_nextRow = 0;
+    if (m_stamp == Stamp::Seconds)
+        m_stampText = stampText(m_key);
     return !failed();
 }
 
-void GroupedRowReader::take(Sum &sum, int column)
+bool GroupedRowReader::next(QVector<QVariant> &cells)
 {
-    const SqliteStatement::Type type = m_rows->type(column);
-    if (type == SqliteStatement::Null)
-        return;
-    if (sum.count++ == 0) {
-        if (type == SqliteStatement::Integer) {
-            sum.integer = true;
-            sum.i = m_rows->int64(column);
-            return;
+    if (m_nextRow >= m_timeRows && !readTime())
+        return false;
+    const int k = m_nextRow++;
+    cells.append(m_stampText);
+    const QVariant none(QVariant::String);
+    for (const Slot &slot : qAsConst(m_slots)) {
+        if (k < slot.valid.size()) {
+            cells.append(slot.valid.at(k).value);
+            cells.append(slot.valid.at(k).flag);
+        } else if (k == 0 && slot.hasNotValid && slot.valid.isEmpty()) {
+            cells.append(slot.notValid.value);
+            cells.append(slot.notValid.flag);
+        } else {
+            cells.append(none);
+            cells.append(none);
         }
-        if (type == SqliteStatement::Float) {
-            sum.integer = false;
-            sum.d = m_rows->real(column);
-            if (std::isfinite(sum.d))
-                return;
-        }
-        sum.exact = false;
-        sum.all.append(m_rows->value(column));
-        return;
     }
-    if (sum.exact) {
-        sum.exact = false;
-        sum.all.append(sum.integer ? QVariant(qlonglong(sum.i)) : QVariant(sum.d));
-    }
-    sum.all.append(m_rows->value(column));
+    return true;
 }
 
-QVariant GroupedRowReader::result(Sum &sum)
+qint64 GroupedRowReader::countRows()
 {
-    QVariant out;
-    if (sum.count == 0) {
-        out = QVariant(QVariant::String); // no value, as the driver reads one
-    } else if (sum.exact) {
-        // SQLite's sum of one number: the integer, or 0.0 plus the double
-        // (which turns -0.0 into 0.0).
-        out = sum.integer ? QVariant(qlonglong(sum.i)) : QVariant(0.0 + sum.d);
-    } else if (!failed()) {
-        // Several values at one time, a text, or no finite number: SQLite's
-        // own sum of them, in the order read.
-        QString text = QStringLiteral("SELECT sum(column1) FROM (VALUES (?)");
-        for (int i = 1; i < sum.all.size(); ++i)
-            text += QStringLiteral(", (?)");
-        text += QLatin1Char(')');
-        out = askSqlite(text, [this, &sum]() {
-            for (int i = 0; i < sum.all.size(); ++i)
-                m_helper->bind(i + 1, sum.all.at(i));
-        });
+    qint64 rows = qMax(0, m_timeRows - m_nextRow);
+    m_nextRow = m_timeRows;
+    while (readTime()) {
+        rows += m_timeRows;
+        m_nextRow = m_timeRows;
     }
-    sum.count = 0;
-    sum.exact = true;
-    sum.all.clear();
-    return out;
+    return failed() ? -1 : rows;
 }
 
 QVariant GroupedRowReader::stampText(const Key &key)
@@ -241,7 +299,8 @@ QVariant GroupedRowReader::stampText(const Key &key)
     if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
         return plainStamp(key.integer);
     // Before 1970, past 9999, or not an integer: as SQLite writes it.
-    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() {
+    QVariant out;
+    if (m_helper->prepare(*m_rows, QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"))) {
         switch (key.type) {
         case SqliteStatement::Integer:
             m_helper->bind(1, key.integer);
@@ -256,14 +315,6 @@ QVariant GroupedRowReader::stampText(const Key &key)
             m_helper->bind(1, key.other);
             break;
         }
-    });
-}
-
-QVariant GroupedRowReader::askSqlite(const QString &text, const std::function<void()> &bind)
-{
-    QVariant out;
-    if (m_helper->prepare(*m_rows, text)) {
-        bind();
         if (m_helper->step() == SqliteStatement::Row)
             out = m_helper->value(0);
         else
@@ -273,4 +324,14 @@ QVariant GroupedRowReader::askSqlite(const QString &text, const std::function<vo
     }
     m_helper->finalize();
     return out;
+}
+
+bool GroupedRowSource::appendRow(PackedRows &rows)
+{
+    m_cells.clear();
+    if (!m_reader->next(m_cells))
+        return false;
+    for (const QVariant &cell : qAsConst(m_cells))
+        rows.append(cell);
+    return true;
 }

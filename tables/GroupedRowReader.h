@@ -1,13 +1,19 @@
 #pragma once
-// The rows of a narrow table grouped by time, for a row export: one row per
-// time stamp, its text ("yyyy-MM-dd HH:mm:ss" of the second, as SQLite's
-// strftime writes it), then for each parameter the sum of its values and the
-// sum of its flags at that time, as SQLite's sum() has them (null where the
-// parameter has none). The same rows, cell for cell and of the same types,
-// as a statement with one pair of sum(case when idParameters = ? ...) per
-// parameter and GROUP BY dateTime; but that statement evaluates every pair
-// for every value it reads, so its cost grows with the number of parameters.
-// Here the values are read once, in time order, and put into their row.
+// The rows of a narrow table grouped by time, for the table and its export.
+// A grouped cell is one stored value with its own flag, never a number made
+// of several: at one time stamp there are as many rows as the most valid
+// values (by the model's flag rule) any column's parameter holds there; row
+// k holds each parameter's k-th valid value in the order read (Data.id),
+// and a parameter with fewer is empty on the later rows. A parameter with no
+// valid value there shows its first not-valid entry on the first row, so a
+// "no value" entry never stands beside a stored value. One value per
+// parameter and time gives one row per time stamp, its cells as SQLite's
+// sum() of that one value had them (a text reads as its number).
+// The values are read once, in time order, and put into their rows: a window
+// function or a sort over all rows would make the first screen wait for the
+// whole table.
+#include "tables/PackedRows.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -23,27 +29,38 @@ class SqliteStatement;
 class GroupedRowReader
 {
 public:
+    // What the row's first cell shows.
+    enum class Stamp {
+        Seconds,  // the ms time as "yyyy-MM-dd HH:mm:ss" of its second (SQLite's strftime)
+        AsStored, // the time value itself (a text the archive's view makes)
+    };
+    using FlagRule = std::function<bool(int flag)>;
+
     GroupedRowReader();
     ~GroupedRowReader();
     GroupedRowReader(const GroupedRowReader &) = delete;
     GroupedRowReader &operator=(const GroupedRowReader &) = delete;
 
-    // text selects dateTime, idParameters, value and flag of the values to
-    // group, ordered by dateTime and, within a time, as the grouped statement
-    // would read them; values are bound in order. parameters gives the
-    // columns' order. False (errorText) when the statement is refused.
-    bool open(const QSqlDatabase &db, const QString &text, const QVariantList &values, const QList<int> &parameters);
+    // text selects the time, the parameter's key, value and flag of the
+    // values to group, ordered by time and within a time by Data.id; values
+    // are bound in order. keys gives the columns' parameters in order (ids,
+    // or names where the key is a name); valid is the model's flag rule.
+    // False (errorText) when the statement is refused.
+    bool open(const QSqlDatabase &db, const QString &text, const QVariantList &values, const QVariantList &keys,
+              FlagRule valid, Stamp stamp = Stamp::Seconds);
     // Cells of a row: the text, then a value and a flag per parameter.
     int columns() const { return 1 + 2 * m_parameters; }
     // Appends the next row's cells; false at the end or on a failure.
     bool next(QVector<QVariant> &cells);
+    // The rows left to read, counted without making them; -1 on a failure.
+    qint64 countRows();
     bool failed() const { return !m_error.isEmpty(); }
     QString errorText() const { return m_error; }
     // Releases the statements; the connection may then be closed.
     void close();
 
 private:
-    // A group's key as SQLite compares dateTime values.
+    // A group's key as SQLite compares time values.
     struct Key
     {
         int type = 0;
@@ -51,32 +68,62 @@ private:
         double real = 0;
         QVariant other; // text or bytes
     };
-    // What one sum has taken so far.
-    struct Sum
+    struct Entry
     {
-        int count = 0;
-        bool exact = true;  // one integer or one finite double: the sum is that number
-        bool integer = false;
-        qint64 i = 0;
-        double d = 0;
-        QVariantList all;   // every value, in order, once the sum is not exact
+        QVariant value;
+        QVariant flag;
+    };
+    // What one parameter holds at the current time.
+    struct Slot
+    {
+        QVector<Entry> valid;
+        Entry notValid;
+        bool hasNotValid = false;
     };
 
     Key currentKey() const;
     static bool sameKey(const Key &a, const Key &b);
-    void take(Sum &sum, int column);
-    QVariant result(Sum &sum);
+    // The column slots of the current statement row's parameter (several
+    // where two columns share a name).
+    const QVector<int> *slotsOfRow() const;
+    QVariant cell(int column);
+    // Reads the next time's values into m_slots; false at the end or on a
+    // failure.
+    bool readTime();
     QVariant stampText(const Key &key);
     bool fail(const QString &error);
-    // The one value of a statement of the helper's, its values bound by bind.
-    QVariant askSqlite(const QString &text, const std::function<void()> &bind);
 
     std::unique_ptr<SqliteStatement> m_rows;
-    std::unique_ptr<SqliteStatement> m_helper; // SQLite's own sum() and strftime() where they are needed
-    QHash<qint64, int> m_slotOf;
+    std::unique_ptr<SqliteStatement> m_helper; // SQLite's own strftime() and sum() where they are needed
+    QHash<qint64, QVector<int>> m_slotOfId;
+    QHash<QString, QVector<int>> m_slotOfName;
+    FlagRule m_valid;
+    Stamp m_stamp = Stamp::Seconds;
     int m_parameters = 0;
-    QVector<Sum> m_sums; // value and flag per parameter
+    QVector<Slot> m_slots;
+    QVector<int> m_touched; // slots holding something at the current time
+    Key m_key;              // the current time
+    int m_timeRows = 0;     // rows the current time makes
+    int m_nextRow = 0;      // the next of them to hand out
+    QVariant m_stampText;
     bool m_pending = false; // the statement stands on the first row of the next time
     bool m_done = false;
     QString m_error;
+};
+
+// The grouped rows as a source of packed rows: the table reads them on as
+// the view asks, Load all reads them on a worker.
+class GroupedRowSource : public PackedRowSource
+{
+public:
+    explicit GroupedRowSource(std::unique_ptr<GroupedRowReader> reader)
+        : m_reader(std::move(reader))
+    {
+    }
+    bool appendRow(PackedRows &rows) override;
+    QString errorText() const override { return m_reader->errorText(); }
+
+private:
+    std::unique_ptr<GroupedRowReader> m_reader;
+    QVector<QVariant> m_cells;
 };

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
@@ -62,6 +63,7 @@ void MyAbstractSqlModel::attachQueryModel()
 void MyAbstractSqlModel::releaseRows()
 {
     m_heldColumns = -1;
+    m_groupedRows = false;
     // Freeing a million cached rows takes long: a large result goes with
     // its own inner model after the new first screen is up.
     if (queryModel->rowCount() < 100000 || !isResetting()) {
@@ -275,15 +277,14 @@ bool MyAbstractSqlModel::beginRowExport()
             reportSqlError(db.lastError(), 3);
         return false;
     }
-    QString groupedText;
-    QVariantList groupedValues;
-    if (pivot && hasTableStatement() && groupedRowExport(&groupedText, &groupedValues)) {
-        groupedExport = new GroupedRowReader;
-        if (!groupedExport->open(db, groupedText, groupedValues, paramIds)) {
-            reportSqlError(QSqlError(QString(), groupedExport->errorText(), QSqlError::StatementError), 3);
-            endRowExport();
+    if (pivot && m_groupedRows && hasTableStatement()) {
+        QString error;
+        std::unique_ptr<GroupedRowReader> reader = openGroupedReader(db, m_lastQueryText, m_lastQueryValues, &error);
+        if (!reader) {
+            reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
             return false;
         }
+        groupedExport = reader.release();
         return true;
     }
     rowExportQuery = new QSqlQuery(db);
@@ -371,11 +372,82 @@ QSqlDatabase MyAbstractSqlModel::rowExportConnection() const
     return currentConnection();
 }
 
-bool MyAbstractSqlModel::groupedRowExport(QString *text, QVariantList *values)
+bool MyAbstractSqlModel::groupedValues(QString *text, QVariantList *values)
 {
     Q_UNUSED(text)
     Q_UNUSED(values)
     return false;
+}
+
+QVariantList MyAbstractSqlModel::groupedKeys() const
+{
+    QVariantList keys;
+    for (int id : paramIds)
+        keys << id;
+    return keys;
+}
+
+std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGroupedReader(const QSqlDatabase &db, const QString &text,
+                                                                        const QVariantList &values,
+                                                                        QString *error) const
+{
+    auto reader = std::make_unique<GroupedRowReader>();
+    if (!reader->open(db, text, values, groupedKeys(), [this](int flag) { return isFlagValid(flag); },
+                      groupedStamp())) {
+        *error = reader->errorText();
+        return nullptr;
+    }
+    return reader;
+}
+
+bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
+{
+    m_fill.end();
+    ResetScope reset(this);
+    m_heldColumns = -1;
+    m_groupedRows = false;
+    QString text;
+    QVariantList values;
+    if (!groupedValues(&text, &values))
+        return false;
+    QSqlRecord record;
+    for (int c = 0; c < columnNames.size(); ++c)
+        record.append(QSqlField(columnNames.at(c), c == 0 ? QVariant::String : QVariant::Double));
+    const QSqlDatabase db = currentConnection();
+    QString error;
+    std::unique_ptr<GroupedRowReader> reader;
+    bool ok = false;
+    if (db.isOpen() && m_exportCopy) {
+        // The export reads the rows on its own thread: here the statement is
+        // only prepared, so a refused one is refused here as before.
+        SqliteStatement check;
+        ok = check.prepare(db, text);
+        error = check.errorText();
+    } else if (db.isOpen()) {
+        reader = openGroupedReader(db, text, values, &error);
+        ok = reader != nullptr;
+    }
+    if (!ok) {
+        TRACE() << "rejected grouped values:" << text;
+        if (!databaseGone())
+            reportSqlError(db.isOpen() ? QSqlError(QString(), error, QSqlError::StatementError) : db.lastError(), 3);
+        queryModel->clear();
+        m_lastQueryText.clear();
+        m_lastQueryValues.clear();
+        return false;
+    }
+    m_lastReportedError.clear();
+    m_lastQueryText = text;
+    m_lastQueryValues = values;
+    m_groupedRows = true;
+    m_groupedColumns = columnNames;
+    if (m_exportCopy) {
+        m_heldColumns = record.count();
+        return true;
+    }
+    queryModel->setQuery(PackedRows::query(db.driver(), text, record, PackedRows(record.count()),
+                                           std::make_shared<GroupedRowSource>(std::move(reader))));
+    return true;
 }
 
 bool MyAbstractSqlModel::canFetchMore(const QModelIndex &parent) const
@@ -434,6 +506,10 @@ void MyAbstractSqlModel::filled()
 MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
 {
     CapCounts counts;
+    if (m_groupedRows) {
+        counts.total = groupedRowCount();
+        return counts;
+    }
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -497,7 +573,15 @@ void MyAbstractSqlModel::noteFetchCap()
 
 qint64 MyAbstractSqlModel::groupedRowCount()
 {
-    return -1;
+    QString text;
+    QVariantList values;
+    if (!groupedValues(&text, &values))
+        return -1;
+    const QSqlDatabase db = currentConnection();
+    QString error;
+    const std::unique_ptr<GroupedRowReader> reader = db.isOpen() ? openGroupedReader(db, text, values, &error)
+                                                                 : nullptr;
+    return reader ? reader->countRows() : -1;
 }
 
 QStringList MyAbstractSqlModel::getColumnNames() const
@@ -530,8 +614,26 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
     // Enough rows for the batches a load here would fetch past the cap, and
     // one more to tell whether the cap hides any.
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
-    auto read = std::make_shared<AllRowsRead>([this]() { return currentConnection(); }, m_lastQueryText,
-                                              m_lastQueryValues, cap);
+    std::shared_ptr<AllRowsRead> read;
+    if (m_groupedRows) {
+        QSqlRecord record;
+        for (int c = 0; c < m_groupedColumns.size(); ++c)
+            record.append(QSqlField(m_groupedColumns.at(c), c == 0 ? QVariant::String : QVariant::Double));
+        const QString text = m_lastQueryText;
+        const QVariantList values = m_lastQueryValues;
+        read = std::make_shared<AllRowsRead>(
+            [this]() { return currentConnection(); }, text, record,
+            [this, text, values](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+                std::unique_ptr<GroupedRowReader> reader = openGroupedReader(db, text, values, error);
+                if (!reader)
+                    return nullptr;
+                return std::make_shared<GroupedRowSource>(std::move(reader));
+            },
+            cap);
+    } else {
+        read = std::make_shared<AllRowsRead>([this]() { return currentConnection(); }, m_lastQueryText,
+                                             m_lastQueryValues, cap);
+    }
     const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
     if (capped && !noted) {
         // The notice of a table the cap cuts counts its rows: a pass over
@@ -600,6 +702,7 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
     m_fill.end();
     ResetScope reset(this);
     m_heldColumns = -1;
+    m_groupedRows = false;
     const QSqlDatabase db = currentConnection();
     QSqlQuery q(db);
     bool ok = db.isOpen() && q.prepare(text);
@@ -796,7 +899,7 @@ void MyAbstractSqlModel::rebindToCurrentThread()
         return;
     }
     ResetScope reset(this);
-    if (!setModelQuery(m_lastQueryText, m_lastQueryValues))
+    if (m_groupedRows ? !setGroupedQuery(m_groupedColumns) : !setModelQuery(m_lastQueryText, m_lastQueryValues))
         return;
     if (loadAll) {
         fetchAllRows();

@@ -1,6 +1,7 @@
 #pragma once
 #include "database/FiltersCfg.h"
 #include "tables/BackgroundFill.h"
+#include "tables/GroupedRowReader.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include "common/Connections.h"
@@ -9,7 +10,6 @@
 #include <QSqlError>
 #include <QVariantList>
 
-class GroupedRowReader;
 class QSqlQuery;
 class QSqlQueryModel;
 class SqliteStatement;
@@ -112,15 +112,21 @@ protected:
 
     bool event(QEvent *e) override;
 
-    // The statement a grouped row export reads the values through instead
-    // of the grouped statement (GroupedRowReader): dateTime, idParameters,
-    // value and flag of the values the grouped statement sums, ordered by
-    // dateTime and within a time as it reads them. False: the export runs
-    // the grouped statement itself.
-    virtual bool groupedRowExport(QString *text, QVariantList *values);
+    // The values the grouped rows are made of (GroupedRowReader): time,
+    // parameter key, value and flag, ordered by time and within a time by
+    // Data.id. False: the model has no grouped rows (no parameters).
+    virtual bool groupedValues(QString *text, QVariantList *values);
+    // The grouped columns' parameters in order: their ids, or where the
+    // values name their parameter, the names.
+    virtual QVariantList groupedKeys() const;
+    virtual GroupedRowReader::Stamp groupedStamp() const { return GroupedRowReader::Stamp::Seconds; }
+    // Shows the grouped rows (groupedValues) under the given result column
+    // names: read as the view asks, on this thread's connection. A refused
+    // statement is reported (icon 3) and leaves the model empty.
+    bool setGroupedQuery(const QStringList &columnNames);
 
-    // Rows of the table grouped by date (one per time stamp); -1 when not
-    // known. Asked once the flat table reaches the fetch cap, so the notice
+    // Rows of the table grouped by date (GroupedRowReader's rule); -1 when
+    // not known. Asked once the flat table reaches the fetch cap, so the notice
     // can tell whether grouping would show every row.
     virtual qint64 groupedRowCount();
     // Whether load-all stops at the fetch cap (the analysers' tables load
@@ -174,6 +180,9 @@ private:
     };
     CapCounts capCounts();
     void dropExportQuery();
+    // The grouped rows' reader on db, or null (error set when refused).
+    std::unique_ptr<GroupedRowReader> openGroupedReader(const QSqlDatabase &db, const QString &text,
+                                                        const QVariantList &values, QString *error) const;
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread and on pool threads.
@@ -184,6 +193,10 @@ private:
     int m_rowsBeforeMove = 0;
     int m_fetchLimit = MaxFetchedRows;
     bool m_exportCopy = false;
+    // The table shows grouped rows made by GroupedRowReader (m_lastQueryText
+    // is then the statement of its values); their result columns.
+    bool m_groupedRows = false;
+    QStringList m_groupedColumns;
     // The columns of the statement an export copy holds without running it
     // (-1: none). Running it here, on the window's thread, would fetch a
     // screen nobody sees, and the first rows of a grouped statement over

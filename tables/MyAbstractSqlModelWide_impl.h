@@ -682,8 +682,10 @@ void MyAbstractSqlModelWide<Table>::selectParameterColumns(bool fileSession)
         text += QStringLiteral(" WHERE %1 BETWEEN ? AND ?").arg(timeExpression());
         values << filters.startDateTime << filters.endDateTime;
     }
-    text += groupByDate ? QStringLiteral(" GROUP BY date, time ORDER BY date DESC, time DESC")
-                        : QStringLiteral(" ORDER BY id ASC");
+    // Grouped by date and time newest first, every record of a time on its
+    // own row in import order: one record picked by a GROUP BY would hide the
+    // others stored at that time.
+    text += groupByDate ? QStringLiteral(" ORDER BY date DESC, time DESC, id ASC") : QStringLiteral(" ORDER BY id ASC");
     TRACE() << "querystr: " << text;
     if (!setModelQuery(text, values, columns))
         return;

@@ -91,11 +91,13 @@ namespace {
 class PackedResult final : public QSqlResult
 {
 public:
-    PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows, QSqlQuery source)
+    PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows, QSqlQuery source,
+                 std::shared_ptr<PackedRowSource> made = nullptr)
         : QSqlResult(driver)
         , m_record(std::move(record))
         , m_rows(std::move(rows))
         , m_source(std::move(source))
+        , m_made(std::move(made))
     {
         // The model and its export look at the statement's text.
         QSqlResult::setQuery(text);
@@ -136,6 +138,15 @@ private:
     // is this result's then, as the driver's would be).
     bool readOn()
     {
+        if (m_made) {
+            if (m_made->appendRow(m_rows))
+                return true;
+            const QString error = m_made->errorText();
+            if (!error.isEmpty())
+                setLastError(QSqlError(QString(), error, QSqlError::StatementError));
+            m_made.reset(); // its statements go now, as the driver's do at the end
+            return false;
+        }
         if (!m_source.isActive())
             return false;
         if (m_source.next()) {
@@ -152,6 +163,7 @@ private:
     QSqlRecord m_record;
     PackedRows m_rows;
     QSqlQuery m_source;
+    std::shared_ptr<PackedRowSource> m_made;
 };
 
 } // namespace
@@ -160,4 +172,10 @@ QSqlQuery PackedRows::query(const QSqlDriver *driver, const QString &text, const
                             QSqlQuery source)
 {
     return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), std::move(source)));
+}
+
+QSqlQuery PackedRows::query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
+                            std::shared_ptr<PackedRowSource> source)
+{
+    return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), QSqlQuery(), std::move(source)));
 }

@@ -13,7 +13,10 @@
 
 #include <vector>
 
+#include <memory>
+
 class QSqlDriver;
+class PackedRowSource;
 
 class PackedRows
 {
@@ -38,6 +41,9 @@ public:
     // model asks for them. text is the statement's, record its columns.
     static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
                            QSqlQuery source = QSqlQuery());
+    // The same with rows a source of ours makes (on the calling thread).
+    static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
+                           std::shared_ptr<PackedRowSource> source);
 
 private:
     struct Cell
@@ -61,4 +67,15 @@ private:
     std::vector<std::vector<Cell>> m_cells;
     std::vector<std::vector<QChar>> m_text;
     std::vector<QVariant> m_others; // values of any other type (rare)
+};
+
+// Rows made by code rather than read from one statement (the grouped rows).
+class PackedRowSource
+{
+public:
+    virtual ~PackedRowSource() = default;
+    // Appends the next row's cells; false at the end or on a failure.
+    virtual bool appendRow(PackedRows &rows) = 0;
+    // Why it stopped early; empty when it came to its end.
+    virtual QString errorText() const = 0;
 };

@@ -128,42 +128,19 @@ void TempDatabaseTableModel::updateQuery()
                 columnsVisibilityList.append(i != 1 || filters.hasParameters());
             }
         } else if (!paramIds.isEmpty()) {
-            QString text = QStringLiteral("SELECT ") + TimeText;
+            // One value per cell, as stored (GroupedRowReader).
+            QStringList columns{QStringLiteral("dateTime_s")};
             columnsVisibilityList.append(true);
             groupColumnNames.append(QStringLiteral("dateTime_s"));
             for (int i = 0; i < paramIds.size(); ++i) {
-                text += QStringLiteral(", sum(case when idParameters = ? then value end) AS ")
-                        + sql::quoteIdentifier(paramHeaders.at(i))
-                        + QStringLiteral(", sum(case when idParameters = ? then flag end) AS ")
-                        + sql::quoteIdentifier(paramNames.at(i) + QStringLiteral("_flag"));
-                values << paramIds.at(i) << paramIds.at(i);
+                columns << paramHeaders.at(i) << paramNames.at(i) + QStringLiteral("_flag");
                 columnsVisibilityList << true << false;
                 groupColumnNames.append(paramHeaders.at(i));
             }
-            text += QStringLiteral(" FROM Data WHERE %1 IN (%2)")
-                        .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
-                             sql::placeholders(paramIds.size()));
-            for (int id : qAsConst(paramIds))
-                values << id;
-            if (filters.hasPeriod()) {
-                text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
-                values << filters.startDateTime << filters.endDateTime;
-            }
-            if (useLowerBound) {
-                text += QStringLiteral(" AND dateTime >= ?");
-                values << lowerBound;
-            }
-            text += QStringLiteral(" GROUP BY dateTime ORDER BY dateTime");
-
-            if (setModelQuery(text, values)) {
-                // The driver drops double quotes from result column names:
-                // titles are set here, as the aliases read.
+            if (setGroupedQuery(columns)) {
                 queryModel->setHeaderData(0, Qt::Horizontal, flatColumnNames.value(0), Qt::EditRole);
-                for (int i = 0; i < paramIds.size(); ++i) {
-                    queryModel->setHeaderData(2 * i + 1, Qt::Horizontal, paramHeaders.at(i), Qt::EditRole);
-                    queryModel->setHeaderData(2 * i + 2, Qt::Horizontal, paramNames.at(i) + QStringLiteral("_flag"),
-                                              Qt::EditRole);
-                }
+                for (int i = 1; i < columns.size(); ++i)
+                    queryModel->setHeaderData(i, Qt::Horizontal, columns.at(i), Qt::EditRole);
             }
         }
         // Grouped without parameters: nothing to pivot, the table stays empty.
@@ -183,35 +160,13 @@ void TempDatabaseTableModel::reportQueryTime(qint64 ms)
 
 qint64 TempDatabaseTableModel::groupedRowCount()
 {
-    // The grouped statement's rows: one per time stamp of its parameters.
-    if (paramIds.isEmpty())
-        return 0;
-    QString text = QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data WHERE idParameters IN (%1)")
-                       .arg(sql::placeholders(paramIds.size()));
-    QVariantList values;
-    for (int id : qAsConst(paramIds))
-        values << id;
-    if (filters.hasPeriod()) {
-        text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
-        values << filters.startDateTime << filters.endDateTime;
-    }
-    const QSqlDatabase db = currentConnection();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!db.isOpen() || !q.prepare(text))
-        return -1;
-    for (const QVariant &v : qAsConst(values))
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toLongLong();
+    return paramIds.isEmpty() ? 0 : MyAbstractSqlModel::groupedRowCount();
 }
 
-bool TempDatabaseTableModel::groupedRowExport(QString *text, QVariantList *values)
+bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)
 {
-    // The values the grouped statement of updateQuery sums, under its
-    // conditions, in the order it reads them: by time, and within a time by
-    // the row's own order, as the time index has them.
+    // The shown parameters' values under the table's conditions, by time
+    // and within a time in import order.
     if (paramIds.isEmpty())
         return false;
     const bool byTime = scanByTime();

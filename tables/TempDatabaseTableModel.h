@@ -4,7 +4,8 @@
 // Table of a session whose measurements sit in the narrow Data table: a
 // temporary database filled by a reader, or the application database seen
 // through a filter. Flat (one row per value) or grouped by time (one value
-// and one hidden flag column per parameter).
+// and one hidden flag column per parameter, a time holding several values of
+// a parameter on as many rows).
 class TempDatabaseTableModel : public MyAbstractSqlModel
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
-    bool groupedRowExport(QString *text, QVariantList *values) override;
+    bool groupedValues(QString *text, QVariantList *values) override;
     void reportQueryTime(qint64 ms) override;
 
 private:

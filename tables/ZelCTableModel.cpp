@@ -73,32 +73,22 @@ void ZelCTableModel::updateQuery()
             // Nothing to pivot: an empty table rather than a broken statement.
             reportConsole(tr("No parameters to group by date."), 2);
         } else {
-            QString text = QStringLiteral("SELECT DISTINCT dateTime");
-            QVariantList values;
+            // One value per cell, as stored (GroupedRowReader).
+            QStringList columns{QStringLiteral("dateTime")};
             columnsVisibilityList.append(true);
             groupColumnNames.append(QStringLiteral("dateTime"));
             for (int i = 0; i < paramNames.size(); ++i) {
                 const QString &name = paramNames.at(i);
                 const QString unit = paramUnits.value(i);
                 const QString display = unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
-                // Names are bound as values; the column titles are quoted.
-                text += QStringLiteral(", sum(case when name = ? then value end) AS ") + sql::quoteIdentifier(display)
-                        + QStringLiteral(", sum(case when name = ? then flag end) AS ")
-                        + sql::quoteIdentifier(name + QStringLiteral("_flag"));
-                values << name << name;
+                columns << display << name + QStringLiteral("_flag");
                 columnsVisibilityList << true << false;
                 groupColumnNames.append(display);
             }
-            text += QStringLiteral(" FROM dataConnected GROUP BY dateTime");
-            if (setModelQuery(text, values)) {
-                // The driver drops double quotes from result column names:
-                // titles are set here, as the aliases read.
+            if (setGroupedQuery(columns)) {
                 queryModel->setHeaderData(0, Qt::Horizontal, flatColumnNames.value(0), Qt::EditRole);
-                for (int i = 0; i < paramNames.size(); ++i) {
-                    queryModel->setHeaderData(2 * i + 1, Qt::Horizontal, groupColumnNames.at(i + 1), Qt::EditRole);
-                    queryModel->setHeaderData(2 * i + 2, Qt::Horizontal, paramNames.at(i) + QStringLiteral("_flag"),
-                                              Qt::EditRole);
-                }
+                for (int i = 1; i < columns.size(); ++i)
+                    queryModel->setHeaderData(i, Qt::Horizontal, columns.at(i), Qt::EditRole);
             }
         }
 
@@ -124,11 +114,25 @@ void ZelCTableModel::reportQueryTime(qint64 ms)
 
 qint64 ZelCTableModel::groupedRowCount()
 {
+    return paramNames.isEmpty() ? 0 : MyAbstractSqlModel::groupedRowCount();
+}
+
+bool ZelCTableModel::groupedValues(QString *text, QVariantList *values)
+{
+    // The view names each value's parameter. Its time text sorts as time;
+    // within a time the values keep the order the view reads them in (its
+    // Data order), which SQLite's sort leaves as it found it.
     if (paramNames.isEmpty())
-        return 0;
-    QSqlQuery q(currentConnection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM DataConnected")) || !q.next())
-        return -1;
-    return q.value(0).toLongLong();
+        return false;
+    *text = QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime");
+    values->clear();
+    return true;
+}
+
+QVariantList ZelCTableModel::groupedKeys() const
+{
+    QVariantList keys;
+    for (const QString &name : paramNames)
+        keys << name;
+    return keys;
 }

@@ -2,7 +2,8 @@
 #include "tables/MyAbstractSqlModel.h"
 
 // Table of the ZelC, ZelD and ZelDX analyser archives, read through their
-// DataConnected view: flat, or pivoted by parameter name; the analysers' own
+// DataConnected view: flat, or grouped by time with a column per parameter
+// name (GroupedRowReader's rule); the analysers' own
 // flag rules and a millisecond time format.
 class ZelCTableModel : public MyAbstractSqlModel
 {
@@ -26,6 +27,9 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
+    bool groupedValues(QString *text, QVariantList *values) override;
+    QVariantList groupedKeys() const override;
+    GroupedRowReader::Stamp groupedStamp() const override { return GroupedRowReader::Stamp::AsStored; }
     bool capsLoadAll() const override { return false; }
     void reportQueryTime(qint64 ms) override;
 };

@@ -113,8 +113,8 @@ private slots:
     void copyWritesWhatTheUnmarkedCopyWrites();
     void pageRunsNoGroupedStatementOnTheWindowThread_data();
     void pageRunsNoGroupedStatementOnTheWindowThread();
-    void refusedGroupingWritesNoFile_data();
-    void refusedGroupingWritesNoFile();
+    void groupingPastTheColumnLimit_data();
+    void groupingPastTheColumnLimit();
 
 private:
     QSqlDatabase database(const QString &name);
@@ -165,8 +165,8 @@ void TestCsvExportCopy::initTestCase()
             QVERIFY2(ZelCFixture::addValue(archive, 2, kT0 + k * 1000 + 250, k * 0.25, 0, &e), qPrintable(e));
     }
     QVERIFY2(ZelCFixture::createSchema(database(QStringLiteral("archive_empty")), &e), qPrintable(e));
-    // More parameters than SQLite gives a statement columns when grouped
-    // (two a parameter): the grouped statement is refused.
+    // More parameters than SQLite gives a statement columns, were there two
+    // columns a parameter.
     QVERIFY2(NarrowFixture::writeLarge(database(QStringLiteral("toowide")), 1001, 1001, &e), qPrintable(e));
 }
 
@@ -340,17 +340,17 @@ void TestCsvExportCopy::pageRunsNoGroupedStatementOnTheWindowThread()
     QCOMPARE(lines, 1 + (grouped ? 600 : 20 * 600));
 }
 
-// A grouping whose statement the table refuses leaves the table empty: the
-// export is no success, says why and writes no file (a header-only file
-// "Saved 0 records" told the user the session was empty).
-void TestCsvExportCopy::refusedGroupingWritesNoFile_data()
+// More parameters than SQLite gives one statement columns (the grouped
+// statement had two a parameter and was refused, leaving the table empty):
+// the grouped rows are read from the values and the export writes them all.
+void TestCsvExportCopy::groupingPastTheColumnLimit_data()
 {
     QTest::addColumn<bool>("marked");
     QTest::newRow("the page's copy") << true;
     QTest::newRow("an unmarked copy") << false;
 }
 
-void TestCsvExportCopy::refusedGroupingWritesNoFile()
+void TestCsvExportCopy::groupingPastTheColumnLimit()
 {
     QFETCH(bool, marked);
     TempDatabaseTableModel session(database(QStringLiteral("toowide")));
@@ -359,11 +359,13 @@ void TestCsvExportCopy::refusedGroupingWritesNoFile()
     grouped.groupByDate = true;
     const QString folder = m_dir.filePath(QStringLiteral("toowide_%1").arg(marked));
     const Export out = exportCopy(session, grouped, marked, folder);
-    QVERIFY(!out.ok);
-    QCOMPARE(out.records, 0);
-    QVERIFY2(out.files.isEmpty(), qPrintable(out.files.value(0).first));
-    QVERIFY2(out.warnings.contains(QStringLiteral("Unable to read the table data")),
-             qPrintable(QVariant(out.warnings).toStringList().join(QStringLiteral(" | "))));
+    QVERIFY(out.ok);
+    QCOMPARE(out.records, 1);
+    QCOMPARE(out.files.size(), 1);
+    const QList<QByteArray> lines = out.files.at(0).second.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).count('\t'), 1001);
+    QCOMPARE(lines.at(1).count('\t'), 1001);
 }
 
 QUORLOG_TEST_MAIN(TestCsvExportCopy)

@@ -409,7 +409,8 @@ void TestCsvExportPage::generateWritesTheSessionTable()
         QCOMPARE(m_prompts->calls.last().dir, out);
     }
     const QList<QByteArray> lines = readAll(out).split('\n');
-    QCOMPARE(lines.size(), 1 + NarrowFixture::SmallTimeCount);
+    // The last time holds two values of U1: a row each.
+    QCOMPARE(lines.size(), 1 + NarrowFixture::SmallTimeCount + 1);
     QCOMPARE(lines.at(0), QByteArray("Date;Time;U1 [V];I1 [A];U1 [V];it's\r"));
     // k = 0: flag 0 for all; k = 2: flag 2 (invalid) for all, written empty.
     QCOMPARE(lines.at(1), QByteArray("2023-11-14;22:13:20;10;20;30;40\r"));

@@ -280,12 +280,15 @@ void TestMoxBTableModels::groupingNewestFirst()
             [&resetThreads]() { resetThreads << QThread::currentThread(); }, Qt::DirectConnection);
     m.setGroupByDate(true);
     // The reload comes after the progress window's ticks.
-    QTRY_COMPARE_WITH_TIMEOUT(m.rowCount(), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!resetThreads.isEmpty(), 10000);
+    // Newest first; the two records of one time each on a row, in import
+    // order.
     QStringList order;
     for (int r = 0; r < m.rowCount(); ++r)
-        order << m.data(m.index(r, 1)).toString() + QLatin1Char(' ') + m.data(m.index(r, 2)).toString();
-    QCOMPARE(order, (QStringList{"2026-01-15 00:00:00.000", "2026-01-14 23:59:59.999", "2026-01-14 03:30:36.500"}));
-    QVERIFY(!resetThreads.isEmpty());
+        order << m.data(m.index(r, 1)).toString() + QLatin1Char(' ') + m.data(m.index(r, 2)).toString()
+                     + QLatin1Char(' ') + m.data(m.index(r, 3)).toString();
+    QCOMPARE(order, (QStringList{"2026-01-15 00:00:00.000 20", "2026-01-14 23:59:59.999 40",
+                                 "2026-01-14 03:30:36.500 10", "2026-01-14 03:30:36.500 30"}));
     for (QThread *t : qAsConst(resetThreads))
         QCOMPARE(t, m.thread());
     QVERIFY(m.getColumnNames().isEmpty());

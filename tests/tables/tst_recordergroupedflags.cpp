@@ -123,7 +123,8 @@ void TestRecorderGroupedFlags::eachCellByItsOwnChannel()
         }
         QCOMPARE(testdb::exec(db, statements), QStringList());
     }
-    // Two rows at one time (grouped into one) and one at another.
+    // Two records at one time (each shown, in import order) and one at
+    // another.
     rectable::writeTexts(db, table, columns,
                          {QStringList{"2026-03-29", "02:30:00"} + cells, QStringList{"2026-03-29", "02:30:00"} + cells,
                           QStringList{"2026-03-28", "23:59:59"} + cells});
@@ -139,15 +140,15 @@ void TestRecorderGroupedFlags::eachCellByItsOwnChannel()
         model.reset(new TempDatabaseTableModelMoxA(db, filters));
     QCOMPARE(model->rowCount(), 3);
     model->setGroupByDate(true);
-    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, 10000);
     QCOMPARE(model->columnCount(), 3 + bare.size());
 
     const QColor grey(160, 160, 160);
-    for (int r = 0; r < 2; ++r) {
-        QCOMPARE(model->data(model->index(r, 1)).toString(), r == 0 ? QStringLiteral("2026-03-29")
-                                                                   : QStringLiteral("2026-03-28"));
-        QCOMPARE(model->data(model->index(r, 2)).toString(), r == 0 ? QStringLiteral("02:30:00")
-                                                                   : QStringLiteral("23:59:59"));
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(model->data(model->index(r, 1)).toString(), r < 2 ? QStringLiteral("2026-03-29")
+                                                                  : QStringLiteral("2026-03-28"));
+        QCOMPARE(model->data(model->index(r, 2)).toString(), r < 2 ? QStringLiteral("02:30:00")
+                                                                  : QStringLiteral("23:59:59"));
         for (int c = 0; c < 3; ++c)
             QVERIFY(!model->data(model->index(r, c), Qt::ForegroundRole).isValid());
         for (int i = 0; i < bare.size(); ++i) {
@@ -169,7 +170,7 @@ void TestRecorderGroupedFlags::eachCellByItsOwnChannel()
     QVERIFY(model->beginRowExport());
     MyAbstractTableModel::ExportSection section;
     QVERIFY(model->readRowExport(section, 10));
-    QCOMPARE(section.rows, 2);
+    QCOMPARE(section.rows, 3);
     for (int r = 0; r < section.rows; ++r)
         for (int c = 0; c < section.columns; ++c)
             QCOMPARE(section.shownAt(r, c).toString(), model->data(model->index(r, c)).toString());

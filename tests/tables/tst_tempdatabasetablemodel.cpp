@@ -237,7 +237,8 @@ void TestTempDatabaseTableModel::groupedRows()
 {
     TempDatabaseTableModel m(m_small);
     m.setGroupByDate(true);
-    QCOMPARE(m.rowCount(), NarrowFixture::SmallTimeCount);
+    // The last time holds two values of U1: a row each.
+    QCOMPARE(m.rowCount(), NarrowFixture::SmallTimeCount + 1);
     QCOMPARE(m.columnCount(), 9);
     QCOMPARE(m.getColumnsVisibilityList(),
              (QList<bool>{true, true, false, true, false, true, false, true, false}));
@@ -250,11 +251,15 @@ void TestTempDatabaseTableModel::groupedRows()
     QCOMPARE(text(m, 2, 1), QStringLiteral("---"));
     QCOMPARE(text(m, 2, 7), QStringLiteral("---")); // "it's" of Meter B, quoted safely
     QCOMPARE(m.data(m.index(3, 7)).toDouble(), 43.0);
-    // The two U1 values of one millisecond are summed into one row; the other
-    // parameters have nothing then.
-    QCOMPARE(text(m, 5, 0), QStringLiteral("2023-11-14 22:18:20"));
-    QCOMPARE(m.data(m.index(5, 1)).toDouble(), 3.0);
-    QVERIFY(m.data(m.index(5, 3)).isNull());
+    // The two U1 values of one millisecond stand on two rows of that time,
+    // as stored and in import order, never summed; the other parameters have
+    // nothing then.
+    for (int r : {5, 6}) {
+        QCOMPARE(text(m, r, 0), QStringLiteral("2023-11-14 22:18:20"));
+        QCOMPARE(m.data(m.index(r, 1)).toDouble(), double(r - 4));
+        QCOMPARE(m.data(m.index(r, 2)).toInt(), 0);
+        QVERIFY(m.data(m.index(r, 3)).isNull());
+    }
     // Time column and flags untouched by the rules.
     QCOMPARE(text(m, 2, 0), QStringLiteral("2023-11-14 22:15:20"));
     QCOMPARE(m.data(m.index(2, 2)).toInt(), 2);
@@ -337,14 +342,14 @@ void TestTempDatabaseTableModel::filters_data()
 {
     QTest::addColumn<FiltersCfg>("f");
     QTest::addColumn<int>("flatRows");
-    QTest::addColumn<int>("groupedRows");
-    QTest::newRow("none") << filter({}) << 22 << 6;
+    QTest::addColumn<int>("groupedRows"); // the two U1 values of the last time on two rows
+    QTest::newRow("none") << filter({}) << 22 << 7;
     QTest::newRow("ids") << filter({2}) << 5 << 5;
     QTest::newRow("period") << filter({}, T0 + Step, T0 + 3 * Step) << 12 << 3;
-    QTest::newRow("ids and period") << filter({1, 4}, T0 + Step, T0 + 5 * Step + 999) << 10 << 5;
-    QTest::newRow("start only") << filter({1}, T0 + 3 * Step, 0) << 7 << 6;
-    QTest::newRow("end only") << filter({}, 0, T0) << 22 << 6;
-    QTest::newRow("period, no ids, edges") << filter({}, T0 + 5 * Step + 999, T0 + 5 * Step + 999) << 2 << 1;
+    QTest::newRow("ids and period") << filter({1, 4}, T0 + Step, T0 + 5 * Step + 999) << 10 << 6;
+    QTest::newRow("start only") << filter({1}, T0 + 3 * Step, 0) << 7 << 7;
+    QTest::newRow("end only") << filter({}, 0, T0) << 22 << 7;
+    QTest::newRow("period, no ids, edges") << filter({}, T0 + 5 * Step + 999, T0 + 5 * Step + 999) << 2 << 2;
 }
 
 void TestTempDatabaseTableModel::filters()
@@ -378,7 +383,7 @@ void TestTempDatabaseTableModel::viewSeesFlatAndGroupedCounts()
     m.setGroupByDate(true);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(view.horizontalHeader()->count(), 9);
-    QCOMPARE(view.verticalHeader()->count(), 6);
+    QCOMPARE(view.verticalHeader()->count(), 7); // two values of U1 at the last time
     QCOMPARE(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("U1 [V]\n(Meter A)"));
     QCOMPARE(view.model()->data(view.model()->index(2, 1)).toString(), QStringLiteral("---"));
 
@@ -750,7 +755,7 @@ void TestTempDatabaseTableModel::builtOnWorkerReadOnGuiThread()
     QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Flag"));
     QCOMPARE(m->data(m->index(0, 5)).toString(), QStringLiteral("\u2714"));
     m->setGroupByDate(true);
-    QCOMPARE(m->rowCount(), NarrowFixture::SmallTimeCount);
+    QCOMPARE(m->rowCount(), NarrowFixture::SmallTimeCount + 1);
     const auto records = readExport(*m, 8);
     QCOMPARE(records.size(), NarrowFixture::SmallRowCount);
 }

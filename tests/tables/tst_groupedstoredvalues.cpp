@@ -1,0 +1,377 @@
+// The grouped forms show stored values only: through the real table page
+// ("Group by date", then Load all) and the real CSV export (grouped, its
+// default), over sessions whose store holds several values of a parameter at
+// one time (the repeated autumn hour of a local-time archive, a file holding
+// one time twice, a complete file beside a damaged copy in both orders, three
+// values beside one, analyser samples sharing a millisecond) and the usual
+// one value. At each time there are as many rows as the most valid values a
+// parameter holds there, each cell one stored value with its own flag in
+// import order; a parameter without a valid value shows its "no value"
+// entry ("---") on the first row only. No sum, no "---" beside a value.
+#include "app/Framework.h"
+#include "common/Connections.h"
+#include "common/Prompts.h"
+#include "export/CSVExportPage.h"
+#include "support/DbTestUtil.h"
+#include "support/TestMain.h"
+#include "tables/NarrowFixture.h"
+#include "tables/TempDatabaseTableModel.h"
+#include "tables/ZelCFixture.h"
+#include "tables/ZelCTableModel.h"
+#include "tables/ui/TableViewPage.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// One stored value: parameter (1 = U2 [V], 2 = I1 [A], 3 = P [W]), time,
+// value, flag (2: no value).
+struct Stored
+{
+    int parameter;
+    QDateTime time;
+    double value;
+    int flag;
+};
+using StoredList = QVector<Stored>;
+
+// 2024-10-27 in Europe/Warsaw: 03:00 CEST turns to 02:00 CET, so a file kept
+// in local time writes 02:00-02:45 twice (00:00-00:45 UTC, then 01:00-01:45).
+QDateTime local(int h, int m, int repeat = 0)
+{
+    const QDateTime first = QDateTime(QDate(2024, 10, 27), QTime(h - 2, m), Qt::UTC).addSecs(repeat * 3600);
+    // The reader's reading of the local stamp, as the zone gives it.
+    Q_ASSERT(first.toLocalTime().time() == QTime(h, m));
+    return first;
+}
+
+QDateTime utc(int h, int m, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(2024, 5, 6), QTime(h, m, s, ms), Qt::UTC);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QPushButton *button(QWidget &page, const char *name)
+{
+    return page.findChild<QPushButton *>(QLatin1String(name));
+}
+
+// The grouped table as the view shows it: per row the time, then each shown
+// value column's text.
+QStringList shownRows(const QAbstractItemModel &m, const QList<bool> &visible)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (visible.value(c, true))
+                row << m.index(r, c).data().toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoredList)
+
+class TestGroupedStoredValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void groupedRows_data();
+    void groupedRows();
+    void analyserSamplesSharingAMillisecond();
+    void flatNoticeCountsGroupedRows();
+
+private:
+    QSqlDatabase meterSession(const QString &name, const StoredList &values);
+    // The page grouped by date, then Load all: the rows it shows.
+    QStringList viaPage(MyAbstractTableModel *model);
+    // The grouped CSV export of the session's table.
+    QByteArray viaExport(MyAbstractTableModel *model, const QString &name);
+
+    QTemporaryDir m_dir;
+};
+
+void TestGroupedStoredValues::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    g_framework = new Framework();
+}
+
+void TestGroupedStoredValues::cleanup()
+{
+    g_framework->tableModel = nullptr;
+}
+
+QSqlDatabase TestGroupedStoredValues::meterSession(const QString &name, const StoredList &values)
+{
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QString error;
+    if (!NarrowFixture::createSchema(db, &error))
+        qWarning() << error;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (1, 'ZelB 1', 2)"));
+    q.exec(QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (1, 1, 'U2', 'V'), "
+                          "(2, 1, 'I1', 'A'), (3, 1, 'P', 'W')"));
+    q.prepare(QStringLiteral("INSERT INTO Data (idParameters, dateTime, value, flag) VALUES (?, ?, ?, ?)"));
+    for (const Stored &s : values) {
+        q.addBindValue(s.parameter);
+        q.addBindValue(s.time.toMSecsSinceEpoch());
+        q.addBindValue(s.value);
+        q.addBindValue(s.flag);
+        if (!q.exec())
+            qWarning() << q.lastError().text();
+    }
+    return db;
+}
+
+QStringList TestGroupedStoredValues::viaPage(MyAbstractTableModel *model)
+{
+    g_framework->tableModel = model;
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return {QStringLiteral("<not shown>")};
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    button(page, "groupButton")->click();
+    if (resets.isEmpty() && !resets.wait(20000))
+        return {QStringLiteral("<not grouped>")};
+    const QStringList firstScreen = shownRows(*model, model->getColumnsVisibilityList());
+    button(page, "loadAllData")->click();
+    QTest::qWait(20);
+    const QStringList loaded = shownRows(*model, model->getColumnsVisibilityList());
+    // Read on a worker and handed over, the rows are those read as the view
+    // asked.
+    if (loaded != firstScreen)
+        return QStringList{QStringLiteral("<load all differs>")} + loaded;
+    g_framework->tableModel = nullptr;
+    return loaded;
+}
+
+QByteArray TestGroupedStoredValues::viaExport(MyAbstractTableModel *model, const QString &name)
+{
+    g_framework->tableModel = model;
+    ScriptedPrompts prompts;
+    const QString out = m_dir.filePath(name + QStringLiteral(".csv"));
+    {
+        CSVExportPage page;
+        prompts.fileAnswers.enqueue(out);
+        button(page, "generateButton")->click();
+    }
+    g_framework->tableModel = nullptr;
+    return readAll(out);
+}
+
+void TestGroupedStoredValues::groupedRows_data()
+{
+    QTest::addColumn<StoredList>("stored");
+    QTest::addColumn<QStringList>("rows"); // time|U2|I1|P as the page shows them
+    QTest::addColumn<QByteArray>("csv");
+
+    // The first hour of the repeat holds the larger values: the rows keep the
+    // import order, not the values' order.
+    StoredList autumn;
+    for (int repeat = 0; repeat < 2; ++repeat)
+        for (int m : {0, 15}) {
+            autumn << Stored{1, local(2, m, repeat), repeat ? 231.1 : 232.5, 0}
+                   << Stored{2, local(2, m, repeat), repeat ? 6.5 : 6.75, 0};
+        }
+    QTest::newRow("autumn repeat") << autumn
+                                   << QStringList{"2024-10-27 00:00:00|232.5|6.75|", "2024-10-27 00:15:00|232.5|6.75|",
+                                                  "2024-10-27 01:00:00|231.1|6.5|", "2024-10-27 01:15:00|231.1|6.5|"}
+                                   << QByteArray("DateTime\tU2 [V]\tI1 [A]\tP [W]\r\n"
+                                                 "2024-10-27 00:00:00\t232,5\t6,75\t\r\n"
+                                                 "2024-10-27 00:15:00\t232,5\t6,75\t\r\n"
+                                                 "2024-10-27 01:00:00\t231,1\t6,5\t\r\n"
+                                                 "2024-10-27 01:15:00\t231,1\t6,5\t");
+
+    // The repeated hour written at the same UTC time (the file's own clock
+    // stamps): two rows at one time, the larger first as imported.
+    QTest::newRow("one time twice") << StoredList{{1, utc(0, 10), 231.2, 0}, {2, utc(0, 10), 5.2, 0},
+                                                 {1, utc(0, 10), 231.1, 0}, {2, utc(0, 10), 5.15445, 0},
+                                                 {1, utc(0, 20), 231.3, 0}, {2, utc(0, 20), 5.3, 0}}
+                                    << QStringList{"2024-05-06 00:10:00|231.2|5.2|", "2024-05-06 00:10:00|231.1|5.15445|",
+                                                   "2024-05-06 00:20:00|231.3|5.3|"}
+                                    << QByteArray("DateTime\tU2 [V]\tI1 [A]\tP [W]\r\n"
+                                                  "2024-05-06 00:10:00\t231,2\t5,2\t\r\n"
+                                                  "2024-05-06 00:10:00\t231,1\t5,15445\t\r\n"
+                                                  "2024-05-06 00:20:00\t231,3\t5,3\t");
+
+    // A complete file beside a copy with a digit turned letter: the copy's U2
+    // at 00:10 is "no value" (0, flag 2). Either order shows the stored value.
+    const StoredList complete{{1, utc(0, 10), 231.2, 0}, {2, utc(0, 10), 5.2, 0}};
+    const StoredList damaged{{1, utc(0, 10), 0, 2}, {2, utc(0, 10), 5.2, 0}};
+    const QStringList oneRow{"2024-05-06 00:10:00|231.2|5.2|", "2024-05-06 00:10:00||5.2|"};
+    const QByteArray oneRowCsv("DateTime\tU2 [V]\tI1 [A]\tP [W]\r\n"
+                               "2024-05-06 00:10:00\t231,2\t5,2\t\r\n"
+                               "2024-05-06 00:10:00\t\t5,2\t");
+    QTest::newRow("complete, then damaged") << complete + damaged << oneRow << oneRowCsv;
+    QTest::newRow("damaged, then complete") << damaged + complete << oneRow << oneRowCsv;
+
+    // Only "no value" at a time: one row with "---".
+    QTest::newRow("no value alone") << StoredList{{1, utc(0, 10), 0, 2}, {1, utc(0, 10), 0, 2},
+                                                 {2, utc(0, 10), 5.2, 0}}
+                                    << QStringList{"2024-05-06 00:10:00|---|5.2|"}
+                                    << QByteArray("DateTime\tU2 [V]\tI1 [A]\tP [W]\r\n"
+                                                  "2024-05-06 00:10:00\t---\t5,2\t");
+
+    // Three values of U2 at one time beside one of P; flags kept per cell.
+    QTest::newRow("three and one") << StoredList{{1, utc(1, 0), 230.5, 0}, {3, utc(1, 0), 1500, 1},
+                                                {1, utc(1, 0), 229.5, 1}, {1, utc(1, 0), 231.5, 0},
+                                                {1, utc(1, 1), 230, 0}}
+                                   << QStringList{"2024-05-06 01:00:00|230.5||1500", "2024-05-06 01:00:00|229.5||",
+                                                  "2024-05-06 01:00:00|231.5||", "2024-05-06 01:01:00|230||"}
+                                   << QByteArray("DateTime\tU2 [V]\tI1 [A]\tP [W]\r\n"
+                                                 "2024-05-06 01:00:00\t230,5\t\t1500\r\n"
+                                                 "2024-05-06 01:00:00\t229,5\t\t\r\n"
+                                                 "2024-05-06 01:00:00\t231,5\t\t\r\n"
+                                                 "2024-05-06 01:01:00\t230\t\t");
+
+    // The usual case: one value per parameter and time, one row per time.
+    QTest::newRow("one value each") << StoredList{{1, utc(2, 0), 230.25, 0}, {2, utc(2, 0), 4.5, 1},
+                                                 {3, utc(2, 0), 0, 2}, {1, utc(2, 10), 231, 0}}
+                                    << QStringList{"2024-05-06 02:00:00|230.25|4.5|---", "2024-05-06 02:10:00|231||"}
+                                    << QByteArray("DateTime\tU2 [V]\tI1 [A]\tP [W]\r\n"
+                                                  "2024-05-06 02:00:00\t230,25\t4,5\t---\r\n"
+                                                  "2024-05-06 02:10:00\t231\t\t");
+}
+
+void TestGroupedStoredValues::groupedRows()
+{
+    QFETCH(StoredList, stored);
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, csv);
+    const QString name = QStringLiteral("meter_%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    QSqlDatabase db = meterSession(name, stored);
+    QVERIFY(db.isOpen());
+
+    TempDatabaseTableModel table(db);
+    const QStringList shown = viaPage(&table);
+    QCOMPARE(shown, rows);
+
+    // Every stored valid value appears once, and no "---" stands in a time
+    // where the parameter has a value.
+    QMap<QString, QStringList> validAt; // "time|column" -> values
+    for (const Stored &s : stored)
+        if (s.flag != 2)
+            validAt[QStringLiteral("%1|%2")
+                        .arg(s.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                        .arg(s.parameter)]
+                << QString::number(s.value);
+    QMap<QString, QStringList> seen;
+    for (const QString &row : shown) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        for (int p = 1; p < cells.size(); ++p) {
+            const QString key = cells.at(0) + QLatin1Char('|') + QString::number(p);
+            if (cells.at(p) == QLatin1String("---"))
+                QVERIFY2(!validAt.contains(key), qPrintable(key));
+            else if (!cells.at(p).isEmpty())
+                seen[key] << cells.at(p);
+        }
+    }
+    QCOMPARE(seen, validAt);
+
+    TempDatabaseTableModel session(db);
+    QCOMPARE(viaExport(&session, name), csv);
+}
+
+void TestGroupedStoredValues::analyserSamplesSharingAMillisecond()
+{
+    // An analyser session (the DataConnected view of an opened archive or
+    // PQDIF file): four samples of one waveform in one millisecond, one of
+    // another, an invalid sample (flag 1) beside valid ones, a not-ready one
+    // (128, valid).
+    QSqlDatabase db = testdb::open(QStringLiteral("archive"), m_dir.filePath(QStringLiteral("zelc.sqlite")),
+                                   testdb::Sync::Scratch);
+    QString error;
+    QVERIFY2(ZelCFixture::createSchema(db, &error), qPrintable(error));
+    QVERIFY(ZelCFixture::addParameter(db, 1, QStringLiteral("Waveform VAB"), QStringLiteral("V"), &error));
+    QVERIFY(ZelCFixture::addParameter(db, 2, QStringLiteral("Waveform IA"), QStringLiteral("A"), &error));
+    const qint64 t = utc(3, 0, 0, 125).toMSecsSinceEpoch();
+    const struct
+    {
+        int parameter;
+        qint64 time;
+        double value;
+        int flag;
+    } samples[] = {{1, t, -45001.5, 0},  {2, t, 12.5, 0},      {1, t, -45020.25, 0}, {1, t, 99, 1},
+                   {1, t, -44990, 128}, {1, t, -45100.75, 0}, {1, t + 1, 5, 1},     {2, t + 1, 13, 0}};
+    for (const auto &s : samples)
+        QVERIFY2(ZelCFixture::addValue(db, s.parameter, s.time, s.value, s.flag, &error), qPrintable(error));
+
+    const QStringList expected{"2024-05-06 03:00:00.125|-45001.5|12.5", "2024-05-06 03:00:00.125|-45020.25|",
+                               "2024-05-06 03:00:00.125|-44990|", "2024-05-06 03:00:00.125|-45100.75|",
+                               "2024-05-06 03:00:00.126|---|13"};
+    ZelCTableModel table(Connections::database(QStringLiteral("archive")));
+    QCOMPARE(viaPage(&table), expected);
+
+    ZelCTableModel session(Connections::database(QStringLiteral("archive")));
+    const QByteArray csv = viaExport(&session, QStringLiteral("zelc"));
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines.at(1).contains("-45001,5\t12,5"), lines.at(1).constData());
+    QVERIFY2(lines.at(2).contains("-45020,25\t"), lines.at(2).constData());
+    QVERIFY2(lines.at(3).contains("-44990\t"), lines.at(3).constData());
+    QVERIFY2(lines.at(4).contains("-45100,75\t"), lines.at(4).constData());
+    QVERIFY2(lines.at(5).endsWith("\t13"), lines.at(5).constData());
+}
+
+void TestGroupedStoredValues::flatNoticeCountsGroupedRows()
+{
+    // The cap notices count the grouped rows by the same rule: 600 times,
+    // the first 200 holding two values of U2: 1400 values, 800 grouped rows.
+    StoredList stored;
+    for (int i = 0; i < 600; ++i) {
+        const QDateTime t = utc(4, 0).addSecs(i);
+        stored << Stored{1, t, double(i), 0} << Stored{2, t, 1.5, 0};
+        if (i < 200)
+            stored << Stored{1, t, i + 0.5, 0};
+    }
+    QSqlDatabase db = meterSession(QStringLiteral("notice"), stored);
+    const auto notices = [](const QSignalSpy &console) {
+        QStringList out;
+        for (const QList<QVariant> &args : console)
+            if (args.at(1).toInt() == 2)
+                out << args.at(0).toString();
+        return out;
+    };
+    TempDatabaseTableModel table(db);
+    table.setFetchLimit(300);
+    QSignalSpy console(&table, SIGNAL(consoleMessage(QString, int)));
+    while (table.canFetchMore(QModelIndex()))
+        table.fetchMore(QModelIndex());
+    QCOMPARE(notices(console), QStringList{QStringLiteral("The table shows the first %1 of 1400 rows. Grouped by "
+                                                          "date it has 800 rows, cut off at the same limit; the CSV "
+                                                          "export reaches all of them.")
+                                               .arg(table.rowCount())});
+    console.clear();
+    table.setGroupByDate(true);
+    while (table.canFetchMore(QModelIndex()))
+        table.fetchMore(QModelIndex());
+    QVERIFY(table.rowCount() < 800);
+    QCOMPARE(notices(console), QStringList{QStringLiteral("The table grouped by date shows the first %1 of 800 "
+                                                          "rows. The CSV export reaches all of them.")
+                                               .arg(table.rowCount())});
+}
+
+QUORLOG_TEST_MAIN(TestGroupedStoredValues)
+#include "tst_groupedstoredvalues.moc"
