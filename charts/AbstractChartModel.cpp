@@ -3,6 +3,7 @@
 #include "common/CancelWatch.h"
 #include "common/Connections.h"
 #include "common/ProgressDialog.h"
+#include "common/SqliteStatement.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
 #include "common/UiHost.h"
@@ -61,6 +62,7 @@ AbstractChartModel::~AbstractChartModel()
 {
     qDeleteAll(timeSeries);
     qDeleteAll(valueSeries);
+    qDeleteAll(m_spare);
 }
 
 QSqlDatabase AbstractChartModel::connection() const
@@ -76,16 +78,40 @@ QString AbstractChartModel::rangeCondition() const
            + number(filtersCfg.endDateTime);
 }
 
+QVector<double> *AbstractChartModel::spareVector()
+{
+    // The roomiest that nothing else holds (a drawn chart may still share
+    // the last section's): cleared, it keeps its room.
+    int best = -1;
+    for (int i = 0; i < m_spare.size(); ++i) {
+        const QVector<double> *v = m_spare.at(i);
+        if (v->isDetached() && (best < 0 || v->capacity() > m_spare.at(best)->capacity()))
+            best = i;
+    }
+    if (best < 0)
+        return new QVector<double>();
+    QVector<double> *v = m_spare.takeAt(best);
+    v->clear();
+    return v;
+}
+
+void AbstractChartModel::keepSpare(QList<QVector<double> *> &vectors)
+{
+    m_spare.append(vectors);
+    vectors.clear();
+    while (m_spare.size() > 2 * qMax(paramCnt, 0))
+        delete m_spare.takeFirst();
+}
+
 void AbstractChartModel::resetSeries()
 {
-    qDeleteAll(valueSeries);
-    valueSeries.clear();
-    qDeleteAll(timeSeries);
-    timeSeries.clear();
-    for (int i = 0; i < paramCnt; ++i) {
-        valueSeries.append(new QVector<double>());
-        timeSeries.append(new QVector<double>());
-    }
+    keepSpare(valueSeries);
+    keepSpare(timeSeries);
+    // Values first: the wide tables' series share one vector of times.
+    for (int i = 0; i < paramCnt; ++i)
+        valueSeries.append(spareVector());
+    for (int i = 0; i < paramCnt; ++i)
+        timeSeries.append(spareVector());
 }
 
 bool AbstractChartModel::loadData(uint rowIndex, uint rowLen)
@@ -171,8 +197,8 @@ AbstractChartModel::LoadOutcome AbstractChartModel::runLoad(uint rowIndex, uint 
     m_lastOutcome = outcome;
 
     if (outcome == LoadOutcome::Loaded) {
-        qDeleteAll(shown.timeSeries);
-        qDeleteAll(shown.valueSeries);
+        keepSpare(shown.timeSeries);
+        keepSpare(shown.valueSeries);
         return outcome;
     }
     restoreShown(shown);
@@ -241,13 +267,18 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
         m_seriesDistinctHere = false;
         makeOneParamStringQueryDB_Limit(text, it);
         const bool distinctHere = m_seriesDistinctHere;
-        if (!query.exec(text)) {
-            TRACE() << "Chart series query failed:" << query.lastError().text();
+        // Stepped through SQLite's own calls: the driver's copy of every row
+        // into a list of QVariants cost more than reading the values.
+        SqliteStatement rows;
+        SqliteStatement::Step next = SqliteStatement::Error;
+        if (rows.prepare(conn, text))
+            next = rows.step();
+        if (next == SqliteStatement::Error) {
+            TRACE() << "Chart series query failed:" << rows.errorText();
             continue;
         }
         if (rowIndex > totalRowCnt) {
             abortFlag = true;
-            query.finish();
             return;
         }
         loadedRecordsCnt = 0;
@@ -260,10 +291,12 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
         // SELECT DISTINCT would have them; the rows arrive in time order.
         qint64 groupTime = 0;
         QVarLengthArray<QPair<QVariant, int>, 4> seen;
-        while (query.next() && !aborted()) {
-            const qint64 ms = query.value(0).toLongLong();
-            const QVariant value = query.value(1);
-            const int flag = query.value(2).toInt();
+        for (; next == SqliteStatement::Row && !aborted(); next = rows.step()) {
+            // Times and flags are integers; anything else is read as the
+            // driver's values were.
+            const qint64 ms = rows.type(0) == SqliteStatement::Integer ? rows.int64(0) : rows.value(0).toLongLong();
+            const QVariant value = rows.value(1);
+            const int flag = rows.type(2) == SqliteStatement::Integer ? int(rows.int64(2)) : rows.value(2).toInt();
             if (distinctHere) {
                 if (seen.isEmpty() || ms != groupTime) {
                     groupTime = ms;
@@ -296,7 +329,6 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
             if (++loadedRecordsCnt > rowLen)
                 break;
         }
-        query.finish();
     }
     if (aborted())
         return;

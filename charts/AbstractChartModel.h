@@ -112,7 +112,8 @@ protected:
     QSqlDatabase connection() const;
     // " AND dateTime >= S AND dateTime <= E" when the filter gives a period.
     QString rangeCondition() const;
-    // Deletes the series and makes paramCnt empty vectors in each list.
+    // Deletes the series and makes paramCnt empty vectors in each list
+    // (those of a section shown before where nothing else holds them).
     void resetSeries();
     // The table model whose flag rule the load applies (none: every flag).
     const MyAbstractTableModel *flagModel() const { return m_flagModel; }
@@ -142,7 +143,17 @@ private:
     // does), otherwise from rowIndex by offset.
     QString sectionTimesQuery(uint rowIndex, uint rowLen) const;
 
+    // An empty vector for a series, with the room of one that was drawn
+    // before when nothing else holds that one.
+    QVector<double> *spareVector();
+    // Keeps the vectors of a section replaced for the next load, and deletes
+    // what is more than a section's.
+    void keepSpare(QList<QVector<double> *> &vectors);
+
     const MyAbstractTableModel *m_flagModel = nullptr;
+    // Vectors of replaced sections: a section is megabytes, and memory the
+    // program had given back cost more to touch again than to fill.
+    QList<QVector<double> *> m_spare;
     bool m_flagModelSet = false;
     // The model's registration, held for as long as the model lives.
     Connections::Binding m_binding;

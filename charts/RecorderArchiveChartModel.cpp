@@ -2,12 +2,14 @@
 
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
+#include "common/SqliteStatement.h"
 #include "common/Trace.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <climits>
 
 RecorderArchiveChartModel::RecorderArchiveChartModel(QSqlDatabase db, const QString &table, QObject *parent)
@@ -130,50 +132,92 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
         expected = rowIndex < maxParamRowCnt ? qMin(rowLen, maxParamRowCnt - rowIndex) : 0;
     ProgressDialog::postMaximum(QPointer<ProgressDialog>(dialog), int(qMin<quint64>(expected + 1, INT_MAX)));
 
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    // The axis spans the whole table, whichever section is shown.
-    readEdgeTime(query, QStringLiteral("MIN"), &sectionFirstTime);
-    readEdgeTime(query, QStringLiteral("MAX"), &sectionLastTime);
+    const QSqlDatabase db = connection();
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        // The axis spans the whole table, whichever section is shown.
+        readEdgeTime(query, QStringLiteral("MIN"), &sectionFirstTime);
+        readEdgeTime(query, QStringLiteral("MAX"), &sectionLastTime);
+    }
 
     QStringList columns{QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("time")};
     for (const QString &name : paramNamesList.mid(0, paramCnt))
         columns << recorderwide::column(m_table, name);
-    query.prepare(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                  + sql::quoteIdentifier(m_table) + recorderwide::positionWindowClause(QStringLiteral("id")));
-    query.addBindValue(qulonglong(rowLen));
-    query.addBindValue(qulonglong(rowIndex));
-    if (!query.exec()) {
-        // A statement stopped by the Cancel failed for no fault of its own.
+    // Read through SQLite's own calls: a section is millions of cells, and
+    // the driver made a UTF-16 copy of every one before it was read.
+    SqliteStatement section;
+    if (section.prepare(db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                + sql::quoteIdentifier(m_table)
+                                + recorderwide::positionWindowClause(QStringLiteral("id")))) {
+        section.bind(1, qint64(rowLen));
+        section.bind(2, qint64(rowIndex));
+    } else {
         if (!aborted())
-            emit consoleMessage(tr("Failed to execute query: %1").arg(query.lastError().text()), 0);
+            emit consoleMessage(tr("Failed to execute query: %1").arg(section.errorText()), 0);
         return;
     }
 
-    sectionStartRow = rowIndex;
     const uint step = qMax(rowLen / 25, 1u);
     uint rows = 0;
     uint unreadable = 0;
     const int count = qMin(paramCnt, timeSeries.size());
-    while (query.next() && !aborted()) {
+    // Every series has a point at every readable row: one vector of times,
+    // shared by all of them at the end. Reserved, so that appending does
+    // not copy the section over and over.
+    QVector<double> times;
+    if (maxParamRowCnt > 0) {
+        times.reserve(int(expected));
+        for (int i = 0; i < count; ++i)
+            valueSeries[i]->reserve(int(expected));
+    }
+    // A row's values go to as many vectors: gathered a block of rows at a
+    // time, each vector takes its part in one piece.
+    constexpr int BlockRows = 64;
+    QVector<double> block(count * BlockRows);
+    int blocked = 0;
+    const auto flush = [&]() {
+        for (int i = 0; blocked > 0 && i < count; ++i) {
+            QVector<double> &values = *valueSeries[i];
+            const int size = values.size();
+            values.resize(size + blocked);
+            std::copy_n(block.constData() + i * BlockRows, blocked, values.data() + size);
+        }
+        blocked = 0;
+    };
+    SqliteStatement::Step next = SqliteStatement::Row;
+    while ((next = section.step()) == SqliteStatement::Row && !aborted()) {
         ++rows;
         if (rows % step == 0)
             emit progressValueChanged(int(rows));
         qint64 ms = 0;
-        if (!recorderwide::parseMsecs(query.value(1).toString(), query.value(2).toString(), &ms)) {
+        const bool texts = section.type(1) == SqliteStatement::Text && section.type(2) == SqliteStatement::Text;
+        if (!(texts ? recorderwide::parseMsecs(section.utf8(1), section.utf8(2), &ms)
+                    : recorderwide::parseMsecs(section.value(1).toString(), section.value(2).toString(), &ms))) {
             // A row with no readable time has no place on the axis.
             ++unreadable;
             continue;
         }
-        const double t = toChartTime(ms);
-        for (int i = 0; i < count; ++i) {
-            timeSeries[i]->append(t);
-            valueSeries[i]->append(recorderwide::cellValue(query.value(i + 3)));
-        }
+        times.append(toChartTime(ms));
+        for (int i = 0; i < count; ++i)
+            block[i * BlockRows + blocked] = recorderwide::cellValue(section, i + 3);
+        if (++blocked == BlockRows)
+            flush();
     }
-    query.finish();
+    flush();
+    section.finalize();
     if (aborted())
         return;
+    if (next == SqliteStatement::Error) {
+        // A statement that fails part way draws nothing, as one that fails
+        // at its start.
+        resetSeries();
+        emit consoleMessage(tr("Failed to execute query: %1").arg(section.errorText()), 0);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        *timeSeries[i] = times;
+    sectionStartRow = rowIndex;
     if (unreadable)
         TRACE() << "Rows without a readable date and time:" << unreadable;
 

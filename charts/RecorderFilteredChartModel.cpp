@@ -3,6 +3,7 @@
 #include "charts/RecorderWideTable.h"
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
+#include "common/SqliteStatement.h"
 #include "common/Trace.h"
 #include "tables/MyAbstractTableModel.h"
 
@@ -172,28 +173,31 @@ bool RecorderFilteredChartModel::readSectionKeys(const QStringList &columns)
         return false;
     // The time once per row; the rows that count are picked out here, and
     // sorted here rather than by SQLite's sorter.
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT ") + getTimeExprStr() + QStringLiteral(", rowid, ")
-                    + anyNotNull(m_table, columns, 0, columns.size()) + QStringLiteral(" FROM ")
-                    + sql::quoteIdentifier(m_table))) {
-        TRACE() << "SQL Error: " << query.lastError().text();
+    SqliteStatement rows;
+    if (!rows.prepare(db, QStringLiteral("SELECT ") + getTimeExprStr() + QStringLiteral(", rowid, ")
+                              + anyNotNull(m_table, columns, 0, columns.size()) + QStringLiteral(" FROM ")
+                              + sql::quoteIdentifier(m_table))) {
+        TRACE() << "SQL Error: " << rows.errorText();
         return false;
     }
     const bool period = filtersCfg.hasPeriod();
-    for (uint rows = 0; query.next(); ++rows) {
-        if ((rows & 0xfff) == 0 && aborted())
+    SqliteStatement::Step next = SqliteStatement::Row;
+    for (uint n = 0; (next = rows.step()) == SqliteStatement::Row; ++n) {
+        if ((n & 0xfff) == 0 && aborted())
             return false;
-        const QVariant t = query.value(0);
-        if (t.isNull() || !query.value(2).toBool())
+        // The expressions give integers; anything else is read as the
+        // driver's values were.
+        if (rows.isNull(0))
             continue;
-        const qint64 ms = t.toLongLong();
+        if (rows.type(2) == SqliteStatement::Integer ? rows.int64(2) == 0 : !rows.value(2).toBool())
+            continue;
+        const qint64 ms = rows.type(0) == SqliteStatement::Integer ? rows.int64(0) : rows.value(0).toLongLong();
         if (period && (ms < filtersCfg.startDateTime || ms > filtersCfg.endDateTime))
             continue;
-        m_keys.append(RowKey{ms, query.value(1).toLongLong()});
+        m_keys.append(RowKey{ms, rows.int64(1)});
     }
-    if (query.lastError().isValid()) {
-        TRACE() << "SQL Error: " << query.lastError().text();
+    if (next == SqliteStatement::Error) {
+        TRACE() << "SQL Error: " << rows.errorText();
         m_keys.clear();
         return false;
     }
@@ -292,72 +296,121 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
         for (const QString &name : qAsConst(read))
             selected << recorderwide::column(m_table, name);
         // Rows stored in time order come in that order by row; others are
-        // sorted as the section's order is.
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                      + sql::quoteIdentifier(m_table) + QStringLiteral(" WHERE rowid BETWEEN ? AND ?")
-                      + (rowOrder ? QString() : QStringLiteral(" ORDER BY ") + getTimeExprStr() + QStringLiteral(", rowid")));
-        query.addBindValue(lowRow);
-        query.addBindValue(highRow);
-        readOk = query.exec();
-        if (!readOk)
-            TRACE() << "Chart series query failed:" << query.lastError().text();
+        // sorted as the section's order is. Read through SQLite's own calls:
+        // the driver made a UTF-16 copy of each of the section's cells.
+        SqliteStatement rows;
+        readOk = rows.prepare(db, QStringLiteral("SELECT ") + selected.join(QStringLiteral(", "))
+                                      + QStringLiteral(" FROM ") + sql::quoteIdentifier(m_table)
+                                      + QStringLiteral(" WHERE rowid BETWEEN ? AND ?")
+                                      + (rowOrder ? QString()
+                                                  : QStringLiteral(" ORDER BY ") + getTimeExprStr()
+                                                        + QStringLiteral(", rowid")));
+        if (readOk) {
+            rows.bind(1, lowRow);
+            rows.bind(2, highRow);
+        } else {
+            TRACE() << "Chart series query failed:" << rows.errorText();
+        }
         const MyAbstractTableModel *flags = flagModel();
         const bool flagValid = !flags || flags->isFlagValid(0);
         const uint step = expected / 25;
         uint processed = 0;
         uint lastReported = 0;
         QVector<QVariant> cells(read.size());
-        while (readOk && query.next()) {
+        // A cell's point: skipped (an empty mark), or its reading.
+        QVector<char> skip(read.size());
+        QVector<double> readings(read.size());
+        const int sectionRows = int(to - from);
+        while (readOk) {
+            const SqliteStatement::Step next = rows.step();
+            if (next == SqliteStatement::Done)
+                break;
+            if (next == SqliteStatement::Error) {
+                TRACE() << "Chart series query failed:" << rows.errorText();
+                readOk = false;
+                break;
+            }
             if (aborted())
                 return;
-            const auto at = position.constFind(query.value(0).toLongLong());
+            const auto at = position.constFind(rows.int64(0));
             if (at == position.constEnd())
                 continue;
-            const qint64 ms = m_keys.at(int(from) + at.value()).time;
+            const int p = at.value();
+            const qint64 ms = m_keys.at(int(from) + p).time;
             const double time = toChartTime(ms);
-            for (int c = 0; c < cells.size(); ++c)
-                cells[c] = query.value(c + 1);
-            for (int i = 0; i < series; ++i) {
-                const int c = columnOf.at(i);
-                if (c < 0)
-                    continue;
-                const QVariant &value = cells.at(c);
-                // The recorder tables' empty marks.
-                if (value.isNull())
-                    continue;
-                if (value.type() == QVariant::String) {
-                    const QString text = value.toString();
-                    if (text.isEmpty() || text == QLatin1String(" "))
+            // The rows come in the section's order, so rows of one time come
+            // together: only such rows can repeat a value at a time.
+            const bool sharedTime = (p > 0 && m_keys.at(int(from) + p - 1).time == ms)
+                                    || (p + 1 < sectionRows && m_keys.at(int(from) + p + 1).time == ms);
+            if (!sharedTime) {
+                for (int c = 0; c < read.size(); ++c) {
+                    const int column = c + 1;
+                    const SqliteStatement::Type type = rows.type(column);
+                    // The recorder tables' empty marks.
+                    skip[c] = type == SqliteStatement::Null;
+                    bool numeric = false;
+                    double reading = 0;
+                    if (type == SqliteStatement::Text) {
+                        const std::string_view text = rows.utf8(column);
+                        skip[c] = text.empty() || text == " ";
+                        if (!skip.at(c) && !SqliteStatement::asciiNumber(text, &reading, &numeric))
+                            reading = rows.value(column).toDouble(&numeric);
+                    } else if (type != SqliteStatement::Null) {
+                        reading = rows.number(column, &numeric);
+                    }
+                    if (!skip.at(c))
+                        readings[c] = numeric && std::isfinite(reading) && flagValid ? reading : NoValue;
+                }
+                for (int i = 0; i < series; ++i) {
+                    const int c = columnOf.at(i);
+                    if (c < 0 || skip.at(c))
                         continue;
-                }
-                // A point once per time and value, as SELECT DISTINCT gave.
-                QVarLengthArray<QVariant, 2> &same = seen[i];
-                if (points.at(i) == 0 || lastTime.at(i) != ms) {
                     lastTime[i] = ms;
-                    same.clear();
-                } else if (std::find(same.cbegin(), same.cend(), value) != same.cend()) {
-                    continue;
+                    seen[i].clear();
+                    timeSeries[i]->append(time);
+                    valueSeries[i]->append(readings.at(c));
+                    ++points[i];
+                    ++processed;
                 }
-                same.append(value);
-                bool numeric = false;
-                const double reading = value.toDouble(&numeric);
-                timeSeries[i]->append(time);
-                valueSeries[i]->append(numeric && std::isfinite(reading) && flagValid ? reading : NoValue);
-                ++points[i];
-                ++processed;
+            } else {
+                for (int c = 0; c < cells.size(); ++c)
+                    cells[c] = rows.value(c + 1);
+                for (int i = 0; i < series; ++i) {
+                    const int c = columnOf.at(i);
+                    if (c < 0)
+                        continue;
+                    const QVariant &value = cells.at(c);
+                    // The recorder tables' empty marks.
+                    if (value.isNull())
+                        continue;
+                    if (value.type() == QVariant::String) {
+                        const QString text = value.toString();
+                        if (text.isEmpty() || text == QLatin1String(" "))
+                            continue;
+                    }
+                    // A point once per time and value, as SELECT DISTINCT gave.
+                    QVarLengthArray<QVariant, 2> &same = seen[i];
+                    if (points.at(i) == 0 || lastTime.at(i) != ms) {
+                        lastTime[i] = ms;
+                        same.clear();
+                    } else if (std::find(same.cbegin(), same.cend(), value) != same.cend()) {
+                        continue;
+                    }
+                    same.append(value);
+                    bool numeric = false;
+                    const double reading = value.toDouble(&numeric);
+                    timeSeries[i]->append(time);
+                    valueSeries[i]->append(numeric && std::isfinite(reading) && flagValid ? reading : NoValue);
+                    ++points[i];
+                    ++processed;
+                }
             }
             if (processed - lastReported >= step && processed > lastReported) {
                 emit progressValueChanged(int(processed));
                 lastReported = processed;
             }
         }
-        if (readOk && query.lastError().isValid()) {
-            TRACE() << "Chart series query failed:" << query.lastError().text();
-            readOk = false;
-        }
-        query.finish();
+        rows.finalize();
         if (aborted())
             return;
     }

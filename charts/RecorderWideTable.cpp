@@ -3,6 +3,7 @@
 #include "charts/AbstractChartModel.h"
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
+#include "common/SqliteStatement.h"
 #include "common/Trace.h"
 #include "common/UtcTime.h"
 #include "tables/MyAbstractSqlModelMoxB.h"
@@ -42,6 +43,48 @@ bool parseMsecs(const QString &date, const QString &time, qint64 *msecs)
     return true;
 }
 
+namespace {
+
+// The value of n ASCII digits at text[at]; -1 when one is not a digit.
+int digits(std::string_view text, size_t at, size_t n)
+{
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+bool parseMsecs(std::string_view date, std::string_view time, qint64 *msecs)
+{
+    // The recorders' own "yyyy-MM-dd" and "HH:mm:ss[.zzz]" are read here:
+    // the format parser took longer than the rest of a chart row. Any other
+    // shape goes to it.
+    const int year = date.size() == 10 && date[4] == '-' && date[7] == '-' ? digits(date, 0, 4) : -1;
+    const int month = year > 0 ? digits(date, 5, 2) : -1;
+    const int day = month >= 0 ? digits(date, 8, 2) : -1;
+    const bool clock = time.size() >= 8 && time[2] == ':' && time[5] == ':';
+    const int hour = clock ? digits(time, 0, 2) : -1;
+    const int minute = hour >= 0 ? digits(time, 3, 2) : -1;
+    const int second = minute >= 0 ? digits(time, 6, 2) : -1;
+    const bool fraction = time.size() > 9 && time[8] == '.' && digits(time, 9, time.size() - 9) >= 0;
+    if (day < 0 || second < 0 || (time.size() > 8 && !fraction) || time.size() > 18) {
+        return parseMsecs(QString::fromUtf8(date.data(), int(date.size())),
+                          QString::fromUtf8(time.data(), int(time.size())), msecs);
+    }
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second);
+    if (!d.isValid() || !t.isValid())
+        return false;
+    const int ms = fraction ? digits(time, 9, qMin<size_t>(3, time.size() - 9)) : 0;
+    *msecs = utc::make(d, t).toMSecsSinceEpoch() + ms;
+    return true;
+}
+
 QString timeExpression()
 {
     // One text for both families' tables.
@@ -60,6 +103,52 @@ double cellValue(const QVariant &cell)
     const double v = cell.toDouble(&ok);
     // "nan" and "inf" read as numbers, but no axis can hold them.
     return ok && std::isfinite(v) ? v : AbstractChartModel::NoValue;
+}
+
+double cellValue(const SqliteStatement &row, int column)
+{
+    switch (row.type(column)) {
+    case SqliteStatement::Null:
+        return AbstractChartModel::NoValue;
+    case SqliteStatement::Integer:
+        // Its text is digits: never an empty-cell word.
+        return double(row.int64(column));
+    case SqliteStatement::Float: {
+        const double v = row.real(column);
+        return std::isfinite(v) ? v : AbstractChartModel::NoValue;
+    }
+    case SqliteStatement::Text: {
+        const std::string_view raw = row.utf8(column);
+        std::string_view text = raw;
+        // Past ASCII, trimming and lower case are Unicode's: the QVariant's
+        // reading decides.
+        for (const char c : text)
+            if (uchar(c) >= 0x80)
+                return cellValue(row.value(column));
+        // QChar::isSpace of ASCII.
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!text.empty() && blank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && blank(text.back()))
+            text.remove_suffix(1);
+        if (text.size() <= 5) {
+            char lower[5];
+            for (size_t i = 0; i < text.size(); ++i)
+                lower[i] = (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] - 'A' + 'a') : text[i];
+            const std::string_view word(lower, text.size());
+            if (word.empty() || word == "blank" || word == "n/a" || word == "---" || word == "none")
+                return AbstractChartModel::NoValue;
+        }
+        double v = 0;
+        bool ok = false;
+        if (!SqliteStatement::asciiNumber(raw, &v, &ok))
+            break;
+        return ok && std::isfinite(v) ? v : AbstractChartModel::NoValue;
+    }
+    case SqliteStatement::Blob:
+        break;
+    }
+    return cellValue(row.value(column));
 }
 
 QString column(const QString &table, const QString &name)

@@ -12,6 +12,10 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <string_view>
+
+class SqliteStatement;
+
 namespace recorderwide {
 
 // Milliseconds since 1970 of a row's "yyyy-MM-dd" date and "HH:mm:ss" or
@@ -19,6 +23,8 @@ namespace recorderwide {
 // Up to three digits after the point are milliseconds, as timeExpression()
 // reads them. False when either text is not such a date or time.
 bool parseMsecs(const QString &date, const QString &time, qint64 *msecs);
+// The same of the texts as SQLite keeps them (UTF-8).
+bool parseMsecs(std::string_view date, std::string_view time, qint64 *msecs);
 
 // The same in SQL over the columns date and time; NULL when unreadable.
 QString timeExpression();
@@ -27,6 +33,9 @@ QString timeExpression();
 // empty text, the recorders' empty-cell words (blank, n/a, ---, none in any
 // case, blanks around) and anything that is not a finite number.
 double cellValue(const QVariant &cell);
+// The same of a statement's cell in its current row, read without making
+// a QVariant of it.
+double cellValue(const SqliteStatement &row, int column);
 
 // A column of a table, both quoted: SQLite reads an unknown lone "name" as
 // text, so a column gone from the table would count every row and chart its

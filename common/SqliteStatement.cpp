@@ -2,7 +2,9 @@
 
 #include "common/Connections.h"
 
+#include <QLocale>
 #include <QSqlResult>
+#include <QStringView>
 
 #include <sqlite3.h>
 
@@ -197,4 +199,104 @@ QVariant SqliteStatement::value(int column) const
         return QVariant(QString(text, sqlite3_column_bytes16(m_stmt, column) / int(sizeof(QChar))));
     }
     }
+}
+
+std::string_view SqliteStatement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+}
+
+namespace {
+
+// A plain decimal ("-230.25") of at most 15 digits. Its digits and the power
+// of ten are exact doubles, so one division rounds it as every correct
+// reading of the text does.
+bool plainDecimal(std::string_view text, double *value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++i;
+    quint64 digits = 0;
+    int count = 0;
+    int whole = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + quint64(c - '0');
+            ++(point ? fraction : whole);
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    // "5.", ".5" and "-0" are left to the full reading.
+    if (whole == 0 || (point && fraction == 0) || (negative && digits == 0))
+        return false;
+    const double v = double(digits) / Powers[fraction];
+    *value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+bool SqliteStatement::asciiNumber(std::string_view text, double *value, bool *ok)
+{
+    bool read = false;
+    if (!ok)
+        ok = &read;
+    if (plainDecimal(text, value)) {
+        *ok = true;
+        return true;
+    }
+    // QString::toDouble is the C locale's reading that refuses group
+    // separators; an ASCII text is the same characters in UTF-16.
+    constexpr size_t Short = 64;
+    if (text.size() > Short)
+        return false;
+    QChar wide[Short];
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uchar c = uchar(text[i]);
+        if (c >= 0x80)
+            return false;
+        wide[i] = QLatin1Char(char(c));
+    }
+    static const QLocale reading = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
+    *value = reading.toDouble(QStringView(wide, qsizetype(text.size())), ok);
+    return true;
+}
+
+double SqliteStatement::number(int column, bool *ok) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        if (ok)
+            *ok = true;
+        return double(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        if (ok)
+            *ok = true;
+        return sqlite3_column_double(m_stmt, column);
+    case SQLITE_TEXT: {
+        double v = 0;
+        if (asciiNumber(utf8(column), &v, ok))
+            return v;
+        break;
+    }
+    default:
+        break;
+    }
+    return value(column).toDouble(ok);
 }

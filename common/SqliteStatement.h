@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <string_view>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -63,6 +65,16 @@ public:
     // The column as Qt's SQLite driver reads it: qlonglong, double, QString,
     // QByteArray, or a null QString for no value.
     QVariant value(int column) const;
+    // The column's text as SQLite keeps it (UTF-8), valid until the next
+    // step; for a column of another kind, SQLite's text of it.
+    std::string_view utf8(int column) const;
+    // The column as value(column).toDouble(ok) reads it, without the QVariant
+    // or, for a short ASCII text, the UTF-16 copy: a chart reads millions.
+    double number(int column, bool *ok = nullptr) const;
+    // The number of a text as QString::toDouble reads it, into *value and
+    // *ok; false, with nothing read, for a text past ASCII or longer than 64
+    // bytes (read those through value()).
+    static bool asciiNumber(std::string_view text, double *value, bool *ok);
 
     // The database's own words for the last failure ("database or disk is
     // full"), and SQLite's primary result code of it (0 when none).

@@ -5,6 +5,7 @@
 #include "charts/moxbcsvchart.h"
 #include "charts/ui/ChartViewPage.h"
 #include "common/Connections.h"
+#include "common/SqliteStatement.h"
 #include "readers/moxbcsvparser.h"
 #include "support/DbTestUtil.h"
 #include "support/MoxBCsvWriter.h"
@@ -187,6 +188,14 @@ private slots:
         QTest::newRow("bad date") << "2026-02-30" << "03:30:36" << false << qint64(0);
         QTest::newRow("short time") << "2026-01-14" << "03:30" << false << qint64(0);
         QTest::newRow("empty") << "" << "" << false << qint64(0);
+        QTest::newRow("hour 24") << "2026-01-14" << "24:00:00" << false << qint64(0);
+        QTest::newRow("second 60") << "2026-01-14" << "23:59:60" << false << qint64(0);
+        QTest::newRow("year 0") << "0000-01-14" << "03:30:36" << false << qint64(0);
+        QTest::newRow("more digits") << "2026-01-14" << "03:30:36.123456789" << true
+                                     << utcMsecs(2026, 1, 14, 3, 30, 36, 123);
+        QTest::newRow("letter in the digits") << "2026-01-14" << "03:30:36.5x" << false << qint64(0);
+        QTest::newRow("one-digit month") << "2026-1-14" << "03:30:36" << false << qint64(0);
+        QTest::newRow("blank after the time") << "2026-01-14" << "03:30:36 " << false << qint64(0);
     }
 
     void recorderTimes()
@@ -197,6 +206,14 @@ private slots:
         QFETCH(qint64, msecs);
         qint64 out = -1;
         QCOMPARE(recorderwide::parseMsecs(date, time, &out), ok);
+        // The same from the texts as SQLite keeps them.
+        const QByteArray date8 = date.toUtf8();
+        const QByteArray time8 = time.toUtf8();
+        qint64 out8 = -1;
+        QCOMPARE(recorderwide::parseMsecs(std::string_view(date8.constData(), size_t(date8.size())),
+                                          std::string_view(time8.constData(), size_t(time8.size())), &out8),
+                 ok);
+        QCOMPARE(out8, out);
         if (ok) {
             QCOMPARE(out, msecs);
             // The SQL of the filtered tables reads the same instant.
@@ -231,13 +248,33 @@ private slots:
         QTest::newRow("decimal comma") << QVariant("12,5") << NoValue;
         QTest::newRow("nan") << QVariant("nan") << NoValue;
         QTest::newRow("inf") << QVariant("inf") << NoValue;
+        QTest::newRow("integer") << QVariant(qlonglong(-40)) << -40.0;
+        QTest::newRow("blanks around a number") << QVariant(" 7.5\r\n") << 7.5;
+        QTest::newRow("a word's letters") << QVariant("nonE") << NoValue;
+        QTest::newRow("longer than a word") << QVariant("blanks") << NoValue;
+        QTest::newRow("no-break space") << QVariant(QString::fromUtf8("none\u00a0")) << NoValue;
+        QTest::newRow("no-break space after a number") << QVariant(QString::fromUtf8("3\u00a0")) << 3.0;
+        QTest::newRow("bytes") << QVariant(QByteArray("8.5")) << 8.5;
     }
 
+    // The value of the cell, and the same read from a table through the
+    // statement the chart's section reads.
     void cellValues()
     {
         QFETCH(QVariant, cell);
         QFETCH(double, value);
         QCOMPARE(recorderwide::cellValue(cell), value);
+        QVERIFY(testdb::exec(archive, {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS cells (c)"),
+                                       QStringLiteral("DELETE FROM cells")})
+                    .isEmpty());
+        QSqlQuery q(archive);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO cells VALUES (?)")));
+        q.addBindValue(cell);
+        QVERIFY(q.exec());
+        SqliteStatement read;
+        QVERIFY(read.prepare(archive, QStringLiteral("SELECT c FROM cells")));
+        QCOMPARE(int(read.step()), int(SqliteStatement::Row));
+        QCOMPARE(recorderwide::cellValue(read, 0), value);
     }
 
     // Names, cids, visibility and units from a settings database in either

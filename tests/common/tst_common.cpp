@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -57,6 +58,8 @@ private slots:
     void cancelWatchAtOnceStopsWhatRuns_data();
     void cancelWatchAtOnceStopsWhatRuns();
     void rawStatementReportsTheDatabasesReason();
+    void rawStatementReadsNumbersAsTheDriver_data();
+    void rawStatementReadsNumbersAsTheDriver();
     void transactionRollsBackOnEarlyReturn();
     void transactionReportsFailedCommit();
     void queuedCallSkipsDeletedTarget();
@@ -899,6 +902,75 @@ void TestCommon::rawStatementReportsTheDatabasesReason()
     QVERIFY(!read.prepare(db, QStringLiteral("SELECT missing FROM t")));
     QVERIFY2(read.errorText().contains(QStringLiteral("no such column")), qPrintable(read.errorText()));
     Connections::remove(QStringLiteral("raw"));
+}
+
+void TestCommon::rawStatementReadsNumbersAsTheDriver_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::newRow("decimal") << QVariant(QStringLiteral("230.25"));
+    QTest::newRow("blanks around") << QVariant(QStringLiteral(" \t-12.5e-1\n"));
+    QTest::newRow("sign and exponent") << QVariant(QStringLiteral("+1E3"));
+    QTest::newRow("bare point") << QVariant(QStringLiteral(".5"));
+    QTest::newRow("point last") << QVariant(QStringLiteral("5."));
+    QTest::newRow("group separator") << QVariant(QStringLiteral("1,000"));
+    QTest::newRow("decimal comma") << QVariant(QStringLiteral("12,5"));
+    QTest::newRow("inner blank") << QVariant(QStringLiteral("1 000"));
+    QTest::newRow("hexadecimal") << QVariant(QStringLiteral("0x10"));
+    QTest::newRow("word") << QVariant(QStringLiteral("blank"));
+    QTest::newRow("nan") << QVariant(QStringLiteral("nan"));
+    QTest::newRow("inf") << QVariant(QStringLiteral("-inf"));
+    QTest::newRow("too large") << QVariant(QStringLiteral("1e400"));
+    QTest::newRow("too small") << QVariant(QStringLiteral("1e-400"));
+    QTest::newRow("empty") << QVariant(QLatin1String(""));
+    QTest::newRow("blank") << QVariant(QStringLiteral(" "));
+    QTest::newRow("NUL inside") << QVariant(QString(QStringLiteral("7") + QChar(0) + QStringLiteral("1")));
+    QTest::newRow("64 characters") << QVariant(QStringLiteral("0.") + QString(61, QLatin1Char('0')) + QStringLiteral("1"));
+    QTest::newRow("65 characters") << QVariant(QStringLiteral("0.") + QString(62, QLatin1Char('0')) + QStringLiteral("1"));
+    QTest::newRow("Arabic-Indic digits") << QVariant(QString::fromUtf8("\u0661\u0662"));
+    QTest::newRow("no-break space after") << QVariant(QString::fromUtf8("12\u00a0"));
+    QTest::newRow("leading and trailing zeros") << QVariant(QStringLiteral("007.50"));
+    QTest::newRow("zeros") << QVariant(QStringLiteral("00"));
+    QTest::newRow("minus zero") << QVariant(QStringLiteral("-0"));
+    QTest::newRow("15 digits") << QVariant(QStringLiteral("-12345678901234.5"));
+    QTest::newRow("16 digits") << QVariant(QStringLiteral("1234567890123.456"));
+    QTest::newRow("tenth") << QVariant(QStringLiteral("0.1"));
+    QTest::newRow("15 decimals") << QVariant(QStringLiteral("-0.000000000000003"));
+    QTest::newRow("two points") << QVariant(QStringLiteral("1.2.3"));
+    QTest::newRow("minus alone") << QVariant(QStringLiteral("-"));
+    QTest::newRow("real") << QVariant(-0.125);
+    QTest::newRow("integer") << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("NULL") << QVariant();
+    QTest::newRow("blob") << QVariant(QByteArray("42.5"));
+}
+
+// The raw reading of a cell's number is the QVariant's: the charts read
+// their points this way instead of through the driver.
+void TestCommon::rawStatementReadsNumbersAsTheDriver()
+{
+    QFETCH(QVariant, cell);
+    Connections::registerFile(QStringLiteral("numbers"), m_dir.filePath(QStringLiteral("numbers.sqlite")));
+    {
+        QSqlDatabase db = Connections::database(QStringLiteral("numbers"));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS t")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (c)")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO t VALUES (?)")));
+        q.addBindValue(cell);
+        QVERIFY(q.exec());
+        SqliteStatement read;
+        QVERIFY(read.prepare(db, QStringLiteral("SELECT c FROM t")));
+        QCOMPARE(int(read.step()), int(SqliteStatement::Row));
+        bool driverOk = false;
+        const double driver = read.value(0).toDouble(&driverOk);
+        bool rawOk = !driverOk;
+        const double raw = read.number(0, &rawOk);
+        QCOMPARE(rawOk, driverOk);
+        QVERIFY2(raw == driver || (std::isnan(raw) && std::isnan(driver)),
+                 qPrintable(QStringLiteral("%1 against %2").arg(raw).arg(driver)));
+        if (read.type(0) == SqliteStatement::Text)
+            QCOMPARE(QString::fromUtf8(read.utf8(0).data(), int(read.utf8(0).size())), cell.toString());
+    }
+    Connections::remove(QStringLiteral("numbers"));
 }
 
 void TestCommon::transactionRollsBackOnEarlyReturn()

@@ -1,0 +1,161 @@
+// A chart section of a MoxB recorder's wide table (60 parameters, the chart
+// page's 50,000 rows a section) against a plain read of the same columns and
+// rows through SQLite's own calls, measured in the same run: every cell
+// stepped and taken as a number, the date and time as text, nothing kept.
+//
+// Tables of 200,000 and 600,000 rows, as an imported MoxB CSV file holds
+// them (text cells, every seventh empty) and as a MoxB data archive does
+// (numbers, every seventh NULL). For each: the second section, as Next
+// loads it after the first, and the last one, reached section after section
+// as the page reaches it; each the median of three loads, alternated with
+// three plain reads of its rows. The last line is the largest ratio
+// (goal: 1.5).
+#include "charts/AbstractChartModel.h"
+#include "common/Connections.h"
+#include "support/RecorderChartFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Columns = 60;
+constexpr uint Section = AbstractChartModel::SectionRows;
+constexpr int Repeats = 3;
+// What the plain read takes goes somewhere, so that no read is left out.
+volatile double g_sink = 0;
+
+void print(const QString &name, double value)
+{
+    std::printf("%s: %.3f\n", qPrintable(name), value);
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The rows rowIndex .. rowIndex + Section - 1 of the table (ids from 1 in
+// order), every column the section reads.
+double plainRead(QSqlDatabase db, const QString &table, uint rowIndex)
+{
+    QStringList columns{QStringLiteral("date"), QStringLiteral("time")};
+    for (int c = 1; c <= Columns; ++c)
+        columns << QStringLiteral("\"P%1 - value\"").arg(c);
+    const QByteArray text = (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                             + table + QStringLiteral(" WHERE id BETWEEN ? AND ?"))
+                                .toUtf8();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_prepare_v2(Connections::handle(db), text.constData(), text.size(), &read, nullptr) != SQLITE_OK)
+        qFatal("plain read: %s", sqlite3_errmsg(Connections::handle(db)));
+    sqlite3_bind_int64(read, 1, qint64(rowIndex) + 1);
+    sqlite3_bind_int64(read, 2, qint64(rowIndex) + Section);
+    double sum = 0;
+    qint64 rows = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        ++rows;
+        sum += sqlite3_column_bytes(read, 0) + sqlite3_column_bytes(read, 1);
+        for (int c = 2; c < Columns + 2; ++c)
+            sum += sqlite3_column_double(read, c);
+    }
+    sqlite3_finalize(read);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (rows != qint64(Section))
+        qFatal("plain read: %lld rows", rows);
+    g_sink = g_sink + sum;
+    return ms;
+}
+
+double load(AbstractChartModel &m, uint rowIndex)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!m.loadData(rowIndex, Section) || m.sectionStartRow != rowIndex)
+        qFatal("section %u failed", rowIndex);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (m.timeSeries.size() != Columns || uint(m.timeSeries.first()->size()) != Section)
+        qFatal("section %u: %d series", rowIndex, m.timeSeries.size());
+    return ms;
+}
+
+// The section's time and the plain read's, medians of alternate runs.
+void measure(AbstractChartModel &m, QSqlDatabase db, const QString &table, uint rowIndex, const QString &prefix,
+             double *worst)
+{
+    std::vector<double> sections;
+    std::vector<double> plain;
+    for (int i = 0; i < Repeats; ++i) {
+        sections.push_back(load(m, rowIndex));
+        plain.push_back(plainRead(db, table, rowIndex));
+    }
+    const double section = median(sections);
+    const double floor = median(plain);
+    print(prefix + QStringLiteral("_ms"), section);
+    print(prefix + QStringLiteral("_plain_read_ms"), floor);
+    print(prefix + QStringLiteral("_ratio"), section / floor);
+    *worst = std::max(*worst, section / floor);
+}
+
+void table(const QTemporaryDir &dir, recchart::Kind kind, int rows, double *worst)
+{
+    const bool csv = kind == recchart::Kind::MoxBCsv;
+    const QString name = QStringLiteral("%1_%2").arg(csv ? QStringLiteral("moxb_csv") : QStringLiteral("moxb_archive")).arg(rows);
+    Connections::Options options;
+    options.scratch = true;
+    Connections::registerFile(name, dir.filePath(name + QStringLiteral(".sqlite")), options);
+    {
+        QSqlDatabase db = Connections::database(name);
+        QElapsedTimer setup;
+        setup.start();
+        if (!recchart::writeTable(db, kind, rows, Columns))
+            qFatal("cannot write %s", qPrintable(name));
+        print(name + QStringLiteral("_setup_ms"), setup.elapsed());
+        std::unique_ptr<AbstractChartModel> m(recchart::newModel(kind, db));
+        m->setFlagModel(nullptr);
+        if (!m->loadNamesDB() || !m->getDataExportRowCnt())
+            qFatal("cannot count %s", qPrintable(name));
+        const QString table = recchart::tableOf(kind);
+        load(*m, 0);
+        measure(*m, db, table, Section, name + QStringLiteral("_second_section"), worst);
+        const uint last = (uint(rows) - 1) / Section * Section;
+        for (uint start = 2 * Section; start < last; start += Section)
+            load(*m, start);
+        measure(*m, db, table, last, name + QStringLiteral("_last_section"), worst);
+    }
+    Connections::remove(name);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // Runs without a display, as the other benchmarks do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    QElapsedTimer total;
+    total.start();
+    double worst = 0;
+    for (const int rows : {200000, 600000})
+        for (const recchart::Kind kind : {recchart::Kind::MoxBCsv, recchart::Kind::MoxBArchive})
+            table(dir, kind, rows, &worst);
+    print(QStringLiteral("total_s"), total.elapsed() / 1000.0);
+    print(QStringLiteral("ratio"), worst);
+    return 0;
+}
