@@ -52,12 +52,15 @@ int WrappingRow::heightForWidth(int width) const
 
 QSize WrappingRow::minimumSize() const
 {
-    QSize size;
+    // As narrow as its widest widget, and as tall as the rows are then: the
+    // window's smallest height leaves room for the rows at its smallest width.
+    int widest = 0;
     for (const QLayoutItem *item : items)
         if (!item->isEmpty())
-            size = size.expandedTo(item->sizeHint());
+            widest = qMax(widest, item->sizeHint().width());
     const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    const int width = widest + m.left() + m.right();
+    return QSize(width, heightForWidth(width));
 }
 
 QSize WrappingRow::sizeHint() const

@@ -3,7 +3,7 @@
 // width cannot hold them side by side, so a row of long button texts never
 // makes its window wider than the screen. Each row is filled to the width,
 // its extra space shared out like a box layout's; the row is as narrow as
-// its widest widget.
+// its widest widget, and its minimum height that of the rows at that width.
 #include <QLayout>
 #include <QList>
 
