@@ -10,6 +10,7 @@
 #include "common/GuiCall.h"
 #include "common/QueryInterrupt.h"
 #include "common/Trace.h"
+#include "common/WrappingRow.h"
 #include "ui_DataFilterPage.h"
 
 #include <QCalendarWidget>
@@ -113,6 +114,18 @@ DataFilterPage::DataFilterPage(QWidget *parent)
     TRACE_FUNC();
     protocolNames.insert(0, QStringLiteral("FTP"));
     protocolNames.insert(1, QStringLiteral("FTPS"));
+
+    // The instrument buttons side by side need more than a 1366-pixel screen
+    // leaves beside the menu in Polish: they go on in a second row instead of
+    // widening the window.
+    auto *buttonRow = new WrappingRow;
+    buttonRow->setSpacing(ui->horizontalLayout->spacing());
+    while (QLayoutItem *item = ui->horizontalLayout->takeAt(0))
+        buttonRow->addItem(item);
+    ui->gridLayout->removeItem(ui->horizontalLayout);
+    delete ui->horizontalLayout;
+    ui->horizontalLayout = nullptr;
+    ui->gridLayout->addLayout(buttonRow, 0, 0, 1, 2);
 
     setDeviceButtonsEnabled(false, false);
     reserveDisabledTextWidths();

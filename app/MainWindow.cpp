@@ -4,6 +4,7 @@
 #include "app/ConsoleWidget.h"
 #include "app/Framework.h"
 #include "app/Language.h"
+#include "common/ContentsWidth.h"
 #include "common/ProgressDialog.h"
 #include "app/guidePage.h"
 #include "charts/ui/ChartViewPage.h"
@@ -77,6 +78,10 @@ MainWindow::MainWindow(QWidget *parent)
     substituteFormFonts();
     ui->setupUi(this);
     resize(1325, 850);
+    // The menu buttons' form minimum (70) lets the window squeeze the menu to
+    // its own 230, below what the longest label needs in the theme's font
+    // ("DIGITA…GN CHECK"): the menu keeps the width its buttons ask for.
+    keepContentsWidth(ui->leftToolbarFrame, ContentsNeed::SizeHint);
 
     settings = new QSettings(g_framework ? g_framework->configFilePath : QString(), QSettings::IniFormat, this);
 

@@ -2,6 +2,7 @@
 #include "app/Framework.h"
 #include "common/Trace.h"
 #include "database/ArchiveManager.h"
+#include "signature/digitalSignPage.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     // A task let go by its window (a PDF layout after a Cancel) may still be
     // running: it ends while the application it draws with still exists.
     QThreadPool::globalInstance()->waitForDone();
+    digitalSignPage::endStartedAgents();
     return code;
 }

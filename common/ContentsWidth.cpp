@@ -9,7 +9,7 @@ namespace {
 class ContentsWidth : public QObject
 {
 public:
-    explicit ContentsWidth(QWidget *widget) : QObject(widget), floor(widget->minimumWidth())
+    ContentsWidth(QWidget *widget, ContentsNeed what) : QObject(widget), floor(widget->minimumWidth()), need(what)
     {
         widget->installEventFilter(this);
         fit(widget);
@@ -27,17 +27,21 @@ private:
     {
         if (!widget->layout())
             return;
-        const int width = qMax(floor, widget->layout()->totalMinimumSize().width());
+        const QLayout *layout = widget->layout();
+        const int contents =
+            (need == ContentsNeed::SizeHint ? layout->totalSizeHint() : layout->totalMinimumSize()).width();
+        const int width = qMax(floor, contents);
         if (widget->minimumWidth() != width)
             widget->setMinimumWidth(width);
     }
 
     const int floor;
+    const ContentsNeed need;
 };
 
 } // namespace
 
-void keepContentsWidth(QWidget *widget)
+void keepContentsWidth(QWidget *widget, ContentsNeed need)
 {
-    new ContentsWidth(widget);
+    new ContentsWidth(widget, need);
 }

@@ -179,6 +179,9 @@ struct PdfConverter::Job
 {
     QString html;
     int columns = 0;
+    // The resolution text documents measure their lengths in, read on the
+    // window's thread: a screen belongs to it.
+    int sourceDpi = 96;
     QString target;
     // The file under a temporary name beside the target, once the pages are
     // written; gone with the job unless put in place.
@@ -234,7 +237,7 @@ private:
 namespace {
 
 // The toolkit's default resolution, which text documents use for their
-// lengths (the screen's logical resolution).
+// lengths (the screen's logical resolution). The window's thread only.
 int defaultDpi()
 {
     if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
@@ -296,7 +299,7 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
         margins = QMarginsF(2, 2, 2, 2);
         printer.setPageMargins(margins, QPageLayout::Millimeter);
     }
-    const int sourceDpi = defaultDpi();
+    const int sourceDpi = job->sourceDpi;
     const int horizontalMargin = int((2 / 2.54) * sourceDpi);
     const int verticalMargin = int((2 / 2.54) * sourceDpi);
     QTextFrameFormat frame = document.rootFrame()->frameFormat();
@@ -374,6 +377,7 @@ void PdfConverter::startExport()
     const Snapshot snapshot = takeSnapshot();
     const auto job = std::make_shared<Job>();
     job->columns = snapshot.columns;
+    job->sourceDpi = defaultDpi();
     job->target = fileName;
 
     QWidget *window = g_framework ? g_framework->mainWindow.data() : nullptr;

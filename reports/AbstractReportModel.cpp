@@ -94,6 +94,14 @@ bool AbstractReportModel::paletteIsCurrent() const
            && paletteRows == g_framework->tableBackgrounds;
 }
 
+void AbstractReportModel::recolour()
+{
+    applyThemePalette();
+    const int rows = rowCount(), columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {Qt::ForegroundRole});
+}
+
 QStringList AbstractReportModel::paletteOn(const QList<QColor> &backgrounds) const
 {
     const QStringList &base = paletteLight ? lightPalette : darkPalette;

@@ -74,6 +74,9 @@ public:
     // Whether the palette was made for the theme applied now (lightness,
     // brightness and table rows).
     bool paletteIsCurrent() const;
+    // The applied theme's palette on the rows shown: they, their headers and
+    // the selection they were made with stay; no report runs.
+    void recolour();
     // The same palette against other backgrounds (paper): each colour of the
     // theme at its brightness, moved to the nearest brightness at which it
     // stands out 3 : 1 from every one of them.
@@ -204,4 +207,8 @@ private:
     // The worker's whole part of a run, on its own connection.
     void readReport(ReportRun &run) const;
     bool m_lastRunCancelled = false;
+    // The selection the rows shown were made with: a cancelled run gives it
+    // back, so their colours and their export stay those of the report shown.
+    QList<int> shownParamsId;
+    QStringList shownParamsNames;
 };

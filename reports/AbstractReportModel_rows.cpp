@@ -115,6 +115,8 @@ void AbstractReportModel::runReport(ReportRun &run)
 
     m_lastRunCancelled = run.cancelled;
     if (run.cancelled) {
+        selectedParamsId = shownParamsId;
+        selectedParamsNames = shownParamsNames;
         emit consoleMessage(tr("Creating the report was cancelled; the report shown stays."), 2);
         return;
     }
@@ -125,6 +127,8 @@ void AbstractReportModel::runReport(ReportRun &run)
         reportRows.swap(run.rows);
         if (run.headersMade)
             columnTitles = run.headers;
+        shownParamsId = run.ids;
+        shownParamsNames = run.names;
     }
     for (const ReportRun::Message &m : qAsConst(run.messages)) {
         if (m.dialog)

@@ -310,7 +310,7 @@ void ReportViewPage::on_adjustBasicReportSizeButton_clicked()
     applyAdjustMode(basicAdjustMode);
 }
 
-void ReportViewPage::setIcons(bool regenerate)
+void ReportViewPage::setIcons(bool recolourReport)
 {
     ui->checkAllParamButton->setIcon(themedIcon(QStringLiteral("checkAll.svg")));
     ui->uncheckAllParamButton->setIcon(themedIcon(QStringLiteral("uncheckAll.svg")));
@@ -320,12 +320,12 @@ void ReportViewPage::setIcons(bool regenerate)
     ui->exportBasicReportToPdfButton->setIcon(themedIcon(QStringLiteral("exportPDForCSV.svg")));
     // The window refreshes a page's icons on every page switch too; only a
     // palette made for other colours (a theme of the same lightness has rows
-    // of its own) makes the report again.
-    if (!regenerate || !reportModel || reportModel->paletteIsCurrent())
+    // of its own) recolours the report. The colours are the model's, so no
+    // report runs: a cancelled Generate stays cancelled, ticked parameters
+    // without a report make none, and the report shown keeps its options.
+    if (!recolourReport || !reportModel || reportModel->paletteIsCurrent())
         return;
-    reportModel->init();
-    if (anyChecked())
-        on_generateBasicReportButton_clicked();
+    reportModel->recolour();
 }
 
 void ReportViewPage::updateIcons()

@@ -28,8 +28,8 @@ public:
     explicit ReportViewPage(QWidget *parent = nullptr);
     ~ReportViewPage() override;
 
-    // Recolours the icons; after a change of theme a ticked selection is
-    // reported again in the new palette.
+    // Recolours the icons; after a change of theme the report shown takes
+    // the new palette as it stands, without a new run.
     void updateIcons();
 
 signals:
@@ -80,7 +80,7 @@ private slots:
 private:
     bool generateBasicReport(bool noLimit, int queryType);
     void applyAdjustMode(bool adjust);
-    void setIcons(bool regenerate);
+    void setIcons(bool recolourReport);
     void fillParameterList(QListWidget *list);
     void setAllChecked(bool checked);
     bool anyChecked() const;

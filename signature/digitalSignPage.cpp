@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -27,6 +28,32 @@ QString decodeGpgText(const QByteArray &bytes)
 {
     const int zero = bytes.indexOf('\0');
     return QString::fromLocal8Bit(zero >= 0 ? bytes.left(zero) : bytes);
+}
+
+// The gpg program and key folder of each run of this process, in order.
+struct GpgRun
+{
+    QString program;
+    QString home;
+};
+
+QList<GpgRun> &gpgRuns()
+{
+    static QList<GpgRun> runs;
+    return runs;
+}
+
+// gpgconf of the same installation as the gpg that ran: beside it, beside
+// the file it links to, or the one on the path.
+QString gpgconfFor(const QString &gpgProgram)
+{
+    const QFileInfo program(gpgProgram);
+    for (const QString &dir : {program.absolutePath(), QFileInfo(program.canonicalFilePath()).absolutePath()}) {
+        const QFileInfo candidate(dir + QStringLiteral("/gpgconf"));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("gpgconf"));
 }
 
 bool hasStatusLine(const QList<QByteArray> &lines, const char *keyword)
@@ -75,6 +102,36 @@ QString digitalSignPage::gpgProgram() const
 QString digitalSignPage::gpgHome() const
 {
     return gpgFolder + QStringLiteral("/keys");
+}
+
+void digitalSignPage::noteGpgRun() const
+{
+    const QString home = QFileInfo(gpgHome()).absoluteFilePath();
+    for (const GpgRun &run : qAsConst(gpgRuns()))
+        if (run.home == home)
+            return;
+    gpgRuns().append({gpgProgram(), home});
+}
+
+void digitalSignPage::endStartedAgents()
+{
+    // gpg leaves an agent of its key folder running after an import or a
+    // check; it would outlive the program. Only the folders gpg ran in are
+    // named, so the user's own agents are never reached.
+    const QList<GpgRun> runs = gpgRuns();
+    gpgRuns().clear();
+    for (const GpgRun &run : runs) {
+        const QString gpgconf = gpgconfFor(run.program);
+        if (gpgconf.isEmpty() || !QFileInfo::exists(run.home))
+            continue;
+        QProcess process;
+        process.start(gpgconf, {QStringLiteral("--homedir"), run.home, QStringLiteral("--kill"), QStringLiteral("all")});
+        if (!process.waitForStarted(ImportTimeoutMs) || !process.waitForFinished(ImportTimeoutMs)) {
+            TRACE() << "gpgconf did not end the agent of" << run.home << process.errorString();
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
 }
 
 void digitalSignPage::connectProcessSignals()
@@ -214,6 +271,7 @@ void digitalSignPage::startGpgVerification(const QString &dataPath, const QStrin
     gpgErrorOutput.clear();
     showResult(tr("Checking signature..."), ResultInfo);
     QCoreApplication::processEvents();
+    noteGpgRun();
     // Status lines on standard output decide the outcome, in any language;
     // "--" keeps a path that begins with '-' from being read as an option.
     gpgProcess->start(gpgProgram(),
@@ -304,6 +362,7 @@ void digitalSignPage::importPublicKey(const QString &path)
     QProcess process;
     QElapsedTimer clock;
     clock.start();
+    noteGpgRun();
     process.start(program, {QStringLiteral("--homedir"), home, QStringLiteral("--import"), QStringLiteral("--"), path},
                   QIODevice::ReadWrite);
     if (!process.waitForStarted(ImportTimeoutMs)) {

@@ -8,7 +8,10 @@
 #include "app/MainWindow.h"
 #include "app/WelcomePage.h"
 #include "app/guidePage.h"
+#include "common/Connections.h"
 #include "common/Prompts.h"
+#include "support/DbTestUtil.h"
+#include "support/SessionTestUtil.h"
 
 #include <QAction>
 #include <QCursor>
@@ -23,6 +26,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTranslator>
+#include <QDateTime>
 #include <QDir>
 
 namespace {
@@ -40,6 +44,37 @@ QStringList actionNames(const QMenu *menu)
     for (QAction *action : menu->actions())
         names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     return names;
+}
+
+// An application database with two instruments of long names and a month
+// of data.
+bool writeDatabase(const QString &path)
+{
+    const QString name = QStringLiteral("widthdb");
+    QFile::remove(path);
+    QSqlDatabase db = testdb::createSchemaDatabase(name, path);
+    if (!db.isOpen())
+        return false;
+    QStringList statements = {
+        QStringLiteral("INSERT INTO Devices (id, name, type, filesPath, onlineCfgEnable) "
+                       "VALUES (1, 'Substation meter north', 4, '/srv/meter', 0)"),
+        QStringLiteral("INSERT INTO Devices (id, name, type, filesPath, onlineCfgEnable) "
+                       "VALUES (2, 'Boiler room transducer', 6, '/srv/wex', 0)"),
+        QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (1, 1, 'U1', 'V')"),
+        QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (2, 2, 'Temperature', 'degC')"),
+    };
+    const qint64 first = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    for (int day = 0; day < 31; ++day)
+        for (int p = 1; p <= 2; ++p)
+            statements << QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) VALUES (%1, %2, 0, %3)")
+                              .arg(p)
+                              .arg(day * 10 + p)
+                              .arg(first + day * 86400000LL);
+    db.transaction();
+    const QStringList errors = testdb::exec(db, statements);
+    db.commit();
+    Connections::remove(name);
+    return errors.isEmpty();
 }
 
 void processDeferredDeletes()
@@ -165,8 +200,6 @@ private slots:
 
         QTest::newRow("window object name") << "MainWindow" << QByteArray("objectName") << QVariant("MainWindow");
         QTest::newRow("window minimum") << "MainWindow" << QByteArray("minimumSize") << QVariant(QSize(0, 0));
-        QTest::newRow("toolbar minimum width")
-            << "leftToolbarFrame" << QByteArray("minimumWidth") << QVariant(230);
         QTest::newRow("toolbar frame shape")
             << "leftToolbarFrame" << QByteArray("frameShape") << QVariant(int(QFrame::StyledPanel));
         QTest::newRow("toolbar cursor")
@@ -694,6 +727,57 @@ private slots:
         MainWindow english;
         QCOMPARE(english.findChild<QLabel *>(QStringLiteral("statusBarLabel"))->text(),
                  QStringLiteral("Quorlog · measurement archives of electrical and environmental instruments"));
+    }
+
+    // Started as the program starts (window shown, then the theme), the menu's
+    // labels are whole. On a 1366-pixel screen the window, 1325 wide at first,
+    // never widens itself, in either language, on any page: the data-filter
+    // page with instruments in Polish took it to 1,451.
+    void widthFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Polish") << "pl";
+    }
+
+    void widthFitsTheScreen()
+    {
+        QFETCH(QString, code);
+        ScriptedPrompts prompts;
+        g_framework->setLanguage(code, false);
+        g_framework->createMainWindow();
+        QPointer<MainWindow> window = g_framework->mainWindow.data();
+        QVERIFY(window);
+        settle();
+        QCOMPARE(window->size(), QSize(1325, 850));
+        // The menu is 230 wide at least, and as wide as its longest label needs.
+        QFrame *menu = window->findChild<QFrame *>("leftToolbarFrame");
+        QVERIFY(menu->minimumWidth() >= 230);
+        QVERIFY(menu->width() >= 230);
+        for (QToolButton *b : menu->findChildren<QToolButton *>())
+            if (b->isVisible())
+                QVERIFY2(b->width() >= b->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1 %2 < %3").arg(b->text()).arg(b->width()).arg(b->sizeHint().width())));
+
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("width-%1.qdb").arg(code));
+        QVERIFY(writeDatabase(path));
+        g_framework->openFile(path, INTERNAL_DB, 0, {});
+        settle();
+        QTRY_VERIFY(g_framework->getSessionInfo().isOpen);
+        const int screenWidth = 1366;
+        for (int page = MainWindow::WELCOME_PAGE; page <= MainWindow::DIGITAL_SIGN_PAGE; ++page) {
+            window->changePage(MainWindow::EPageIndexes(page));
+            settle();
+            const QString where = QStringLiteral("page %1").arg(page);
+            QVERIFY2(window->minimumSizeHint().width() <= window->width(),
+                     qPrintable(where + QStringLiteral(": needs %1").arg(window->minimumSizeHint().width())));
+            QVERIFY2(window->width() == 1325 && window->frameGeometry().width() <= screenWidth, qPrintable(where));
+        }
+        window->on_actionClosedata_triggered();
+        settle();
+        delete window.data();
+        g_framework->mainWindow = nullptr;
+        g_framework->setLanguage(QStringLiteral("en"), false);
     }
 
     void aboutRunsModally()

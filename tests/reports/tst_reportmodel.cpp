@@ -311,6 +311,7 @@ void TestReportModel::cancelKeepsTheReport()
     }
     const Rows rows = modelRows(model);
     const QStringList titles = model.getHeaders();
+    const QList<int> shownIds = model.getSelectedParamsId();
     QCOMPARE(rows.isEmpty(), before.isEmpty());
 
     QSignalSpy console(&model, &AbstractReportModel::consoleMessage);
@@ -329,9 +330,12 @@ void TestReportModel::cancelKeepsTheReport()
     QCOMPARE(console.at(0).at(0).toString(), QStringLiteral("Creating the report was cancelled; the report shown stays."));
     QCOMPARE(console.at(0).at(1).toInt(), 2);
     QVERIFY(!reportwatch::shownProgressWindow());
+    // The selection is the report shown's again: its colours and its export.
+    QCOMPARE(model.getSelectedParamsId(), shownIds);
 
-    // Generate again without Cancel: the new report.
+    // Generate again without Cancel (the page selects before each run): the new report.
     model.cancelWhileReading = false;
+    select(model, {0, 1, 2}, 3);
     model.updateQuery(0);
     QVERIFY(!model.lastRunCancelled());
     QCOMPARE(model.columnCount(), 5);

@@ -100,12 +100,13 @@ private slots:
     void pdfNameGetsExtension_data();
     void pdfNameGetsExtension();
     void pdfCompletedNameAsksBeforeReplacing();
-    void themeChangeRegenerates();
-    void themeOfSameLightnessRegenerates();
+    void themeChangeRecolours();
+    void themeOfSameLightnessRecolours();
     void withoutReportModel();
     void cancelKeepsTheReportShown();
     void fitLikeContentsHeaders();
-    void themeChangeRemakesTheReport();
+    void themeChangeRecoloursTheReportAsMade();
+    void themeChangeAfterCancelKeepsTheReport();
 
 private:
     template <class T>
@@ -516,32 +517,49 @@ void TestReportViewPage::pdfCompletedNameAsksBeforeReplacing()
     QCOMPARE(prompts.count(QStringLiteral("url")), 2);
 }
 
-void TestReportViewPage::themeChangeRegenerates()
+void TestReportViewPage::themeChangeRecolours()
 {
-    // A page switch refreshes the icons with the same theme: no report.
+    // Ticked parameters and no report: the theme is taken over, no report runs.
     tick(3);
     m_page->updateIcons();
     QVERIFY(m_model->queries.isEmpty());
-
     g_framework->lightTheme = !g_framework->lightTheme;
     m_page->updateIcons();
-    QCOMPARE(m_model->queries, QList<int>{0});
+    QVERIFY(m_model->queries.isEmpty());
+    QVERIFY(m_model->paletteIsCurrent());
     QCOMPARE(m_model->getPalette(),
              g_framework->lightTheme ? AbstractReportModel::lightPalette : AbstractReportModel::darkPalette);
-    QVERIFY(child<QPushButton>("exportBasicReportToPdfButton")->isEnabled());
+    QVERIFY(!child<QPushButton>("exportBasicReportToPdfButton")->isEnabled());
+
+    // A report shown takes the new palette without a new run.
+    child<QPushButton>("generateBasicReportButton")->click();
+    QCOMPARE(m_model->queries.size(), 1);
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    g_framework->lightTheme = !g_framework->lightTheme;
     m_page->updateIcons();
     QCOMPARE(m_model->queries.size(), 1);
+    QCOMPARE(m_model->getPalette(),
+             g_framework->lightTheme ? AbstractReportModel::lightPalette : AbstractReportModel::darkPalette);
+    QCOMPARE(m_model->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(m_model->getPalette().at(0)));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(2).value<QVector<int>>(), QVector<int>{Qt::ForegroundRole});
+    QVERIFY(child<QPushButton>("exportBasicReportToPdfButton")->isEnabled());
+    // A page switch with the same theme: nothing changes.
+    m_page->updateIcons();
+    QCOMPARE(m_model->queries.size(), 1);
+    QCOMPARE(changed.count(), 1);
 
-    // Nothing ticked: the theme is taken over, no report.
+    // Nothing ticked: the same.
     g_framework->lightTheme = !g_framework->lightTheme;
     tick(0);
     m_page->updateIcons();
     QCOMPARE(m_model->queries.size(), 1);
+    QCOMPARE(changed.count(), 2);
 }
 
 // Light to Pale olive: both light, same brightness, but other rows. The
 // columns must stand out 3 : 1 from both stripes of the rows they are on now.
-void TestReportViewPage::themeOfSameLightnessRegenerates()
+void TestReportViewPage::themeOfSameLightnessRecolours()
 {
     Framework &fw = *g_framework;
     fw.loadTheme(Framework::ThemeLight);
@@ -550,26 +568,29 @@ void TestReportViewPage::themeOfSameLightnessRegenerates()
     child<QPushButton>("generateBasicReportButton")->click();
     QCOMPARE(m_model->queries.size(), 1);
 
+    auto *table = child<QTableView>("tableView");
+    const auto contrastFailures = [&]() {
+        QStringList failures;
+        for (int c = 2; c < table->model()->columnCount(); ++c) {
+            const QColor color = table->model()->index(0, c).data(Qt::ForegroundRole).value<QColor>();
+            for (const QColor &row : fw.tableBackgrounds)
+                if (PaletteContrast::ratio(color, row) < 3.0)
+                    failures << QStringLiteral("column %1: %2 on %3").arg(c).arg(color.name(), row.name());
+        }
+        return failures.join(QStringLiteral("; "));
+    };
     fw.loadTheme(Framework::ThemeGold);
     QVERIFY(fw.lightTheme);
     QCOMPARE(fw.tableBackgrounds.size(), 2);
     m_page->updateIcons();
-    QCOMPARE(m_model->queries.size(), 2);
-    QStringList failures;
-    auto *table = child<QTableView>("tableView");
-    for (int c = 2; c < table->model()->columnCount(); ++c) {
-        const QColor color = table->model()->index(0, c).data(Qt::ForegroundRole).value<QColor>();
-        for (const QColor &row : fw.tableBackgrounds)
-            if (PaletteContrast::ratio(color, row) < 3.0)
-                failures << QStringLiteral("column %1: %2 on %3").arg(c).arg(color.name(), row.name());
-    }
-    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
-    // Back and forth between the same two themes: each switch makes it again.
-    m_page->updateIcons();
-    QCOMPARE(m_model->queries.size(), 2);
+    QVERIFY(m_model->paletteIsCurrent());
+    QCOMPARE(contrastFailures(), QString());
+    // Back to Light: recoloured again for its rows; no switch runs a report.
     fw.loadTheme(Framework::ThemeLight);
     m_page->updateIcons();
-    QCOMPARE(m_model->queries.size(), 3);
+    QVERIFY(m_model->paletteIsCurrent());
+    QCOMPARE(contrastFailures(), QString());
+    QCOMPARE(m_model->queries.size(), 1);
     qApp->setStyleSheet(QString());
 }
 
@@ -720,26 +741,120 @@ void TestReportViewPage::cancelKeepsTheReportShown()
     g_framework->reportModel = nullptr;
 }
 
-// A theme change with a report shown makes it again behind its window:
-// the same rows in the new theme's colours.
-void TestReportViewPage::themeChangeRemakesTheReport()
+namespace {
+
+QList<QColor> columnColors(const QAbstractItemModel &model)
+{
+    QList<QColor> colors;
+    for (int c = 0; c < model.columnCount(); ++c)
+        colors << model.index(0, c).data(Qt::ForegroundRole).value<QColor>();
+    return colors;
+}
+
+} // namespace
+
+// A theme change recolours the report shown as it was made: no run, the same
+// rows, headers and selection, whatever the page's options are now.
+void TestReportViewPage::themeChangeRecoloursTheReportAsMade()
 {
     std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
     QVERIFY(model);
+    m_page->show();
     tick(2);
+    child<QRadioButton>("basicReportIntervalHourly")->setChecked(true);
     child<QPushButton>("generateBasicReportButton")->click();
     const QVector<QVector<QString>> rows = model->getReportRows();
-    QVERIFY(!rows.isEmpty());
-    const QColor before = model->index(0, 2).data(Qt::ForegroundRole).value<QColor>();
+    const QStringList headers = model->getHeaders();
+    const QList<int> ids = model->getSelectedParamsId();
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(rows.size(), 10);
+    const QList<QColor> before = columnColors(*model);
     model->rowsThread = nullptr;
 
+    // The page's options change without a Generate.
+    tick(3);
+    child<QRadioButton>("basicReportIntervalDaily")->setChecked(true);
+    child<QRadioButton>("basicReportTypeMax")->setChecked(true);
+    QSignalSpy console(model.get(), &AbstractReportModel::consoleMessage);
     g_framework->lightTheme = !g_framework->lightTheme;
     m_page->updateIcons();
-    QVERIFY(model->rowsThread && model->rowsThread != QThread::currentThread());
-    QVERIFY(!model->lastRunCancelled());
-    QCOMPARE(model->getReportRows(), rows);
+    QVERIFY(!model->rowsThread);
+    QVERIFY(console.isEmpty());
     QVERIFY(model->paletteIsCurrent());
-    QVERIFY(model->index(0, 2).data(Qt::ForegroundRole).value<QColor>() != before);
+    QCOMPARE(model->getReportRows(), rows);
+    QCOMPARE(model->getHeaders(), headers);
+    QCOMPARE(model->getSelectedParamsId(), ids);
+    const QList<QColor> after = columnColors(*model);
+    QCOMPARE(after.size(), 4);
+    QVERIFY(!after.at(0).isValid() && !after.at(1).isValid());
+    for (int c = 2; c < 4; ++c) {
+        QVERIFY(after.at(c) != before.at(c));
+        QCOMPARE(after.at(c), QColor(model->getPalette().at(c - 2)));
+    }
+    QVERIFY(!child<QTableView>("tableView")->isHidden());
+    g_framework->lightTheme = !g_framework->lightTheme;
+    delete m_page;
+    m_page = nullptr;
+    g_framework->reportModel = nullptr;
+}
+
+// After "the report shown stays", a theme change leaves it as it was (rows,
+// selection, every column coloured) in the new colours and runs nothing; a
+// first Generate cancelled leaves no report for it to make.
+void TestReportViewPage::themeChangeAfterCancelKeepsTheReport()
+{
+    std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
+    QVERIFY(model);
+    m_page->show();
+    tick(3);
+    child<QPushButton>("generateBasicReportButton")->click();
+    const QVector<QVector<QString>> rows = model->getReportRows();
+    const QStringList headers = model->getHeaders();
+    const QList<int> ids = model->getSelectedParamsId();
+    const QList<QColor> made = columnColors(*model);
+    QCOMPARE(made.size(), 5);
+
+    tick(1);
+    child<QRadioButton>("basicReportIntervalDaily")->setChecked(true);
+    model->cancelWhileReading = true;
+    child<QPushButton>("generateBasicReportButton")->click();
+    QVERIFY(model->lastRunCancelled());
+    // The report shown is the one made before, selection and colours too.
+    QCOMPARE(model->getReportRows(), rows);
+    QCOMPARE(model->getSelectedParamsId(), ids);
+    QCOMPARE(columnColors(*model), made);
+
+    model->rowsThread = nullptr;
+    QSignalSpy console(model.get(), &AbstractReportModel::consoleMessage);
+    g_framework->lightTheme = !g_framework->lightTheme;
+    m_page->updateIcons();
+    QVERIFY(!model->rowsThread);
+    QVERIFY(console.isEmpty());
+    QCOMPARE(model->getReportRows(), rows);
+    QCOMPARE(model->getHeaders(), headers);
+    QCOMPARE(model->getSelectedParamsId(), ids);
+    const QList<QColor> recoloured = columnColors(*model);
+    for (int c = 2; c < 5; ++c) {
+        QVERIFY(recoloured.at(c).isValid());
+        QVERIFY(recoloured.at(c) != made.at(c));
+        QCOMPARE(recoloured.at(c), QColor(model->getPalette().at(c - 2)));
+    }
+    QVERIFY(!child<QTableView>("tableView")->isHidden());
+    g_framework->lightTheme = !g_framework->lightTheme;
+
+    // A first Generate cancelled, parameters ticked: the theme makes no report.
+    model.reset(realModel());
+    QVERIFY(model);
+    tick(2);
+    model->cancelWhileReading = true;
+    child<QPushButton>("generateBasicReportButton")->click();
+    QVERIFY(model->lastRunCancelled());
+    model->rowsThread = nullptr;
+    g_framework->lightTheme = !g_framework->lightTheme;
+    m_page->updateIcons();
+    QVERIFY(!model->rowsThread);
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!child<QPushButton>("exportBasicReportToPdfButton")->isEnabled());
     g_framework->lightTheme = !g_framework->lightTheme;
     delete m_page;
     m_page = nullptr;

@@ -43,6 +43,23 @@ int runTool(const QString &program, const QStringList &args, QByteArray *output 
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// The process id of the agent serving a key folder; empty when none runs
+// (the question never starts one).
+QByteArray agentPid(const QString &home)
+{
+    QByteArray output;
+    if (runTool(QStringLiteral("gpg-connect-agent"), {QStringLiteral("--homedir"), home,
+                                                      QStringLiteral("--no-autostart"), QStringLiteral("GETINFO pid"),
+                                                      QStringLiteral("/bye")},
+                &output)
+        != 0)
+        return QByteArray();
+    for (const QByteArray &line : output.split('\n'))
+        if (line.startsWith("D "))
+            return line.mid(2).trimmed();
+    return QByteArray();
+}
+
 QLabel *resultLabel(digitalSignPage &page)
 {
     return page.findChild<QLabel *>(QStringLiteral("resultLabel"));
@@ -391,6 +408,32 @@ private slots:
                 && permissions.testFlag(QFileDevice::ExeOwner));
         QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)));
+    }
+
+    // An import leaves GnuPG's agent of the program's key folder running; the
+    // program's exit ends it, and only it: an agent of another folder (the
+    // user's) keeps running.
+    void agentEndsWithTheProgram()
+    {
+        digitalSignPage page;
+        page.setGpgFolder(gpgRoot);
+        importThroughButton(page, signerKey);
+        QCOMPARE(resultLabel(page)->text(), QStringLiteral("The public key was successfully imported."));
+        const QByteArray started = agentPid(page.gpgHome());
+        QVERIFY2(!started.isEmpty(), "the import started no agent");
+        QCOMPARE(runTool(QStringLiteral("gpg-connect-agent"), {QStringLiteral("--homedir"), signerHome,
+                                                               QStringLiteral("/bye")}),
+                 0);
+        const QByteArray users = agentPid(signerHome);
+        QVERIFY(!users.isEmpty());
+        QVERIFY(users != started);
+
+        digitalSignPage::endStartedAgents();
+        QCOMPARE(agentPid(page.gpgHome()), QByteArray());
+        QCOMPARE(agentPid(signerHome), users);
+        // Nothing is left to end at a second call; the user's agent stays.
+        digitalSignPage::endStartedAgents();
+        QCOMPARE(agentPid(signerHome), users);
     }
 
     // Real GnuPG: the outcome is decided from the whole output at the end.
