@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 struct sqlite3;
@@ -54,6 +55,8 @@ public:
     // Ends a statement that still has rows.
     void reset();
 
+    // Result columns (0 without a statement).
+    int columnCount() const;
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
@@ -63,6 +66,11 @@ public:
     // The column as Qt's SQLite driver reads it: qlonglong, double, QString,
     // QByteArray, or a null QString for no value.
     QVariant value(int column) const;
+    // A text column's UTF-16 as SQLite holds it, without a copy: valid until
+    // the next step or the next read of that column.
+    QStringView text16(int column) const;
+    // Times the statement sorted rows itself (a temporary b-tree).
+    int sortCount() const;
 
     // The database's own words for the last failure ("database or disk is
     // full"), and SQLite's primary result code of it (0 when none).

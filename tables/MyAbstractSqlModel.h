@@ -2,6 +2,7 @@
 #include "database/FiltersCfg.h"
 #include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
+#include "tables/TimeOrderedRows.h"
 
 #include "common/Connections.h"
 
@@ -123,6 +124,25 @@ protected:
     // known. Asked once the flat table reaches the fetch cap, so the notice
     // can tell whether grouping would show every row.
     virtual qint64 groupedRowCount();
+
+    // A statement of one number (a count) and its values; none: not known.
+    struct CountStatement
+    {
+        QString text;
+        QVariantList values;
+    };
+    // The number, on the calling thread's connection; -1 when not known.
+    static qint64 runCount(const QSqlDatabase &db, const CountStatement &count);
+    // The count of the rows of the statement shown; by default the statement
+    // itself counted.
+    virtual CountStatement rowCountStatement() const;
+    // The count groupedRowCount gives, as a statement a worker can run
+    // without the model; none by default.
+    virtual CountStatement groupedCountStatement() const { return {}; }
+    // The flat statement's rows as one walk per parameter merged in time
+    // order, where that reads fewer rows than the statement does (a share of
+    // the parameters); invalid otherwise. Same rows, same order, same cells.
+    virtual TimeOrderedRows::Walk flatWalk() const { return {}; }
     // Whether load-all stops at the fetch cap (the analysers' tables load
     // whole).
     virtual bool capsLoadAll() const { return true; }
@@ -144,12 +164,12 @@ protected:
     // The import reads up to millions of records through it: SQLite's own
     // statement, without a QVariant per field.
     SqliteStatement *exportQuery = nullptr;
-    QSqlQuery *rowExportQuery = nullptr;
     GroupedRowReader *groupedExport = nullptr;
 
     // Schema facts read once at construction.
     bool hasDeviceLink = true;   // Parameters.idDevices and Devices exist
     int totalParameterCount = 0; // rows of Parameters
+    bool hasParameterIndex = false; // an index of Data led by (idParameters, dateTime)
 
 private:
     void attachQueryModel();
@@ -174,6 +194,16 @@ private:
     };
     CapCounts capCounts();
     void dropExportQuery();
+
+    // The flat row export: the statement's rows, or the walks of flatWalk,
+    // through SQLite's own statements.
+    std::unique_ptr<SqliteStatement> m_rowStatement;
+    std::unique_ptr<TimeOrderedRows> m_rowWalk;
+    bool m_rowsEnded = false;
+    // The last text of each column of each source: rows of one parameter
+    // share them, so a cell's text is made once, not once per row.
+    QVector<QString> m_rowTexts;
+    QVariant rowCell(const SqliteStatement &s, int source, int column, int columns);
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread and on pool threads.

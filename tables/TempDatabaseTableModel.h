@@ -18,6 +18,9 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
+    CountStatement rowCountStatement() const override;
+    CountStatement groupedCountStatement() const override;
+    TimeOrderedRows::Walk flatWalk() const override;
     bool groupedRowExport(QString *text, QVariantList *values) override;
     void reportQueryTime(qint64 ms) override;
 
@@ -25,6 +28,8 @@ private:
     // Whether to read Data in time order rather than through the parameter
     // index: true unless the filter picks a small share of the parameters.
     bool scanByTime() const;
+    // The selected parameters, each once.
+    QList<int> selectedOnce() const;
     // Earliest time of the selected parameters, 0 when they have none.
     qint64 firstSelectedTime();
 };
