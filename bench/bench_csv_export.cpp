@@ -14,6 +14,12 @@
 // of one number's text, the export's own and the toolkit's, and the grouped
 // first screen and export of a session whose times hold two values of a
 // parameter at 1 % of them, against the same session without them.
+//
+// A share of the instruments (one of ten, 20 parameters each): the flat
+// export next to a plain loop that writes the same text through the sqlite3
+// API from the statement SQLite plans itself (goal 1.5), and Load all of the
+// same table past its fetch cap next to a plain ordered read of the
+// instrument's rows through the sqlite3 API (goal 2).
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
@@ -23,6 +29,10 @@
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
+#include "tables/AllRowsRead.h"
+
+#include <QtConcurrent>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -49,6 +59,11 @@ constexpr int WideParameters = 200;
 constexpr int WideTimes = 9000;
 constexpr int RecorderChannels = 20;
 constexpr int RecorderRows = 90000;
+constexpr int ShareInstruments = 10;
+constexpr int ShareParameters = 20;
+constexpr int ShareTimes = 10000;
+// The fetch cap of the Load all: three quarters of the instrument's rows.
+constexpr int ShareCap = ShareParameters * ShareTimes * 3 / 4;
 
 void print(const QByteArray &name, double value)
 {
@@ -203,6 +218,87 @@ bool plainRecorder(QSqlDatabase db, const QString &path, qint64 *rows)
     }
     *rows = n;
     return f.flush();
+}
+
+// The flat statement of the share as SQLite plans it itself.
+QByteArray shareStatement(const QList<int> &ids)
+{
+    QStringList list;
+    for (int id : ids)
+        list << QString::number(id);
+    return QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', dateTime / 1000, 'unixepoch'), Devices.name, "
+                          "Parameters.name, value, unit, flag FROM Parameters INNER JOIN Data ON Parameters.id = "
+                          "Data.idParameters LEFT JOIN Devices ON Parameters.idDevices = Devices.id WHERE Parameters.id "
+                          "IN (%1) ORDER BY dateTime ASC, Data.id ASC")
+        .arg(list.join(','))
+        .toUtf8();
+}
+
+// The share's flat text (device, name, decimal comma, unit, flag sign)
+// written straight from SQLite's own statement.
+bool plainShare(QSqlDatabase db, const QList<int> &ids, const QString &path, qint64 *rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    sqlite3 *handle = Connections::handle(db);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = shareStatement(ids);
+    if (sqlite3_prepare_v2(handle, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray valid = QString(QChar(0x2714)).toUtf8();
+    const QByteArray invalid = QString(QChar(0x2716)).toUtf8();
+    const QByteArray notReady = QString(QChar(0x231B)).toUtf8();
+    QByteArray out("DateTime;Device name;Name;Value;Unit;Flag\r\n");
+    qint64 n = 0;
+    const auto put = [&out](sqlite3_stmt *s, int c) {
+        out.append(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (n > 0)
+            out += "\r\n";
+        put(st, 0);
+        out += ';';
+        put(st, 1);
+        out += ';';
+        put(st, 2);
+        out += ';';
+        out += CsvConverter::formatNumber(sqlite3_column_double(st, 3), 0, ',');
+        out += ';';
+        put(st, 4);
+        out += ';';
+        const int flag = sqlite3_column_int(st, 5);
+        out += flag == 2 ? invalid : flag == 1 ? notReady : valid;
+        ++n;
+        if (out.size() > (1 << 18)) {
+            if (f.write(out) != out.size())
+                return false;
+            out.clear();
+        }
+    }
+    sqlite3_finalize(st);
+    *rows = n;
+    return f.write(out) == out.size() && f.flush();
+}
+
+// Every cell of the share's rows read in order, as the table holds them.
+qint64 plainShareRead(QSqlDatabase db, const QList<int> &ids)
+{
+    sqlite3 *handle = Connections::handle(db);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = shareStatement(ids);
+    if (sqlite3_prepare_v2(handle, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        return -1;
+    qint64 n = 0;
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c : {0, 1, 2, 4})
+            bytes += sqlite3_column_bytes16(st, c) + (sqlite3_column_text16(st, c) ? 1 : 0);
+        bytes += qint64(sqlite3_column_double(st, 3)) + sqlite3_column_int(st, 5);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    return bytes != 0 ? n : -1;
 }
 
 bool writeRecorder(QSqlDatabase db, QString *error)
@@ -533,6 +629,63 @@ int main(int argc, char *argv[])
         largestRatio = qMax(largestRatio, run.ms / plainMs);
         largestGap = qMax(largestGap, qMax(run.gap, cancelled.gap));
         latency = qMax(latency, cancelled.cancelMs);
+    }
+
+    // One instrument of ten.
+    {
+        Connections::registerFile(QStringLiteral("share_con"), dir.filePath(QStringLiteral("share.sqlite")), o);
+        QSqlDatabase db = Connections::database(QStringLiteral("share_con"));
+        if (!NarrowFixture::writeInstruments(db, ShareInstruments, ShareParameters, ShareTimes, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        g_framework->sessionInfo.deviceType = INTERNAL_DB;
+        FiltersCfg filters;
+        for (int p = 1; p <= ShareParameters; ++p)
+            filters.selectedParamId << 3 * ShareParameters + p;
+        filters.startDateTime = NarrowFixture::T0;
+        filters.endDateTime = NarrowFixture::T0 + qint64(ShareTimes) * 1000;
+
+        const QString plainPath = dir.filePath(QStringLiteral("share-plain.csv"));
+        QElapsedTimer t;
+        t.start();
+        qint64 plainRows = 0;
+        if (!plainShare(db, filters.selectedParamId, plainPath, &plainRows))
+            return 1;
+        const double plainMs = qMax<qint64>(1, t.elapsed());
+        TempDatabaseTableModel session(db, filters);
+        const QString csvPath = dir.filePath(QStringLiteral("share.csv"));
+        const Run run = runExport(session, exportSettings(false), csvPath);
+        if (!run.ok)
+            return 1;
+        print("share_rows", double(run.records));
+        print("share_identical_text", readAll(csvPath) == readAll(plainPath) ? 1 : 0);
+        print("share_flat_converter_ms", run.ms);
+        print("share_flat_plain_loop_ms", plainMs);
+        print("share_flat_ratio", run.ms / plainMs);
+
+        // Load all past the cap, read on a worker as the page does.
+        t.restart();
+        const qint64 readRows = plainShareRead(db, filters.selectedParamId);
+        const double readMs = qMax<qint64>(1, t.elapsed());
+        session.setFetchLimit(ShareCap);
+        t.restart();
+        const std::shared_ptr<AllRowsRead> read = session.beginLoadAll();
+        if (!read)
+            return 1;
+        QAtomicInteger<char> cancel(0);
+        QtConcurrent::run([read, &cancel]() {
+            Connections::TaskScope scope;
+            read->read(&cancel);
+        }).waitForFinished();
+        session.endLoadAll(*read);
+        const double loadMs = qMax<qint64>(1, t.elapsed());
+        print("share_load_all_rows", session.rowCount());
+        print("share_plain_read_rows", double(readRows));
+        print("share_load_all_ms", loadMs);
+        print("share_plain_read_ms", readMs);
+        print("share_load_all_ratio", loadMs / readMs);
+        largestRatio = qMax(largestRatio, run.ms / plainMs);
     }
 
     print("largest_window_gap_ms", double(largestGap));

@@ -300,3 +300,20 @@ double SqliteStatement::number(int column, bool *ok) const
     }
     return value(column).toDouble(ok);
 }
+
+QStringView SqliteStatement::text16(int column) const
+{
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_stmt, column));
+    const int length = sqlite3_column_bytes16(m_stmt, column) / int(sizeof(QChar));
+    return text ? QStringView(text, length) : QStringView();
+}
+
+int SqliteStatement::sortCount() const
+{
+    return m_stmt ? sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_SORT, 0) : 0;
+}
+
+int SqliteStatement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <string_view>
@@ -56,6 +57,8 @@ public:
     // Ends a statement that still has rows.
     void reset();
 
+    // Result columns (0 without a statement).
+    int columnCount() const;
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
@@ -75,6 +78,11 @@ public:
     // *ok; false, with nothing read, for a text past ASCII or longer than 64
     // bytes (read those through value()).
     static bool asciiNumber(std::string_view text, double *value, bool *ok);
+    // A text column's UTF-16 as SQLite holds it, without a copy: valid until
+    // the next step or the next read of that column.
+    QStringView text16(int column) const;
+    // Times the statement sorted rows itself (a temporary b-tree).
+    int sortCount() const;
 
     // The database's own words for the last failure ("database or disk is
     // full"), and SQLite's primary result code of it (0 when none).

@@ -1,23 +1,56 @@
 #include "tables/AllRowsRead.h"
 
 #include "common/CancelWatch.h"
+#include "common/SqliteStatement.h"
 #include "common/Trace.h"
+#include "database/ApplicationDatabaseFile.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlResult>
 
-AllRowsRead::AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QVariantList values, qint64 cap)
-    : m_connection(std::move(connection))
+namespace {
+
+// The driver's words for a statement that failed while its rows were read.
+QSqlError fetchError(const SqliteStatement &s)
+{
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"), s.errorText(),
+                     QSqlError::ConnectionError, QString::number(s.errorCode()));
+}
+
+// The field type the driver gives a column without a declared type, from
+// the storage class of its first value.
+QVariant::Type typeOfFirstValue(int storage)
+{
+    switch (storage) {
+    case SqliteStatement::Integer:
+        return QVariant::Int;
+    case SqliteStatement::Float:
+        return QVariant::Double;
+    case SqliteStatement::Blob:
+        return QVariant::ByteArray;
+    case SqliteStatement::Text:
+        return QVariant::String;
+    default:
+        return QVariant::Invalid;
+    }
+}
+
+} // namespace
+
+AllRowsRead::AllRowsRead(Connections::Binding binding, QString text, QVariantList values, qint64 cap)
+    : m_binding(std::move(binding))
     , m_text(std::move(text))
     , m_values(std::move(values))
     , m_cap(cap)
 {
 }
 
-AllRowsRead::AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QSqlRecord record,
-                         MakeSource source, qint64 cap)
-    : m_connection(std::move(connection))
+AllRowsRead::AllRowsRead(Connections::Binding binding, QString text, QSqlRecord record, MakeSource source,
+                         qint64 cap)
+    : m_binding(std::move(binding))
     , m_text(std::move(text))
     , m_cap(cap)
     , m_makeSource(std::move(source))
@@ -55,12 +88,20 @@ AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInte
     return stopped() ? Outcome::Cancelled : Outcome::Failed;
 }
 
+QSqlDatabase AllRowsRead::connection()
+{
+    bool gone = false;
+    QSqlDatabase db = appdb::readConnection(m_binding, &gone);
+    m_gone = m_gone || gone;
+    return db;
+}
+
 AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
 {
     QElapsedTimer timer;
     timer.start();
-    const auto stopped = [cancel]() { return cancel && cancel->loadAcquire() != 0; };
-    const QSqlDatabase db = m_connection();
+    const std::function<bool()> stopped = [cancel]() { return cancel && cancel->loadAcquire() != 0; };
+    const QSqlDatabase db = connection();
     if (!db.isOpen()) {
         m_error = db.lastError();
         return finish(Outcome::Failed);
@@ -71,34 +112,9 @@ AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
     if (m_makeSource) {
         outcome = readSource(db, cancel);
     } else {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        bool ok = q.prepare(m_text);
-        for (const QVariant &v : qAsConst(m_values))
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (ok) {
-            m_record = q.record();
-            m_cells = PackedRows(m_record.count());
-            while (q.next()) {
-                if (stopped()) {
-                    outcome = Outcome::Cancelled;
-                    break;
-                }
-                if (m_cap >= 0 && m_rows >= m_cap) {
-                    m_more = true;
-                    break;
-                }
-                m_cells.appendRow(q);
-                ++m_rows;
-            }
-        }
-        if (outcome == Outcome::Read && (!ok || q.lastError().isValid())) {
-            // An interrupted statement is the Cancel's.
-            outcome = stopped() ? Outcome::Cancelled : Outcome::Failed;
-            m_error = q.lastError();
-            TRACE() << "Load all failed:" << m_error.text();
-        }
+        outcome = readDirect(db, stopped);
+        if (outcome == Outcome::Pending)
+            outcome = readThroughDriver(db, stopped);
     }
     if (outcome == Outcome::Read && afterRows) {
         afterRows(*this);
@@ -108,6 +124,145 @@ AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
     }
     m_elapsed = timer.elapsed();
     return finish(outcome);
+}
+
+bool AllRowsRead::describe(const QSqlDatabase &db)
+{
+    // The same statement without rows: the driver names and types its
+    // columns as it does for the statement itself (SQLite stops a LIMIT 0
+    // before its first row, and before any sort).
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(m_text + QStringLiteral(" LIMIT 0"));
+    for (const QVariant &v : qAsConst(m_values))
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok)
+        return false;
+    m_record = q.record();
+    return m_record.count() > 0;
+}
+
+AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::function<bool()> &stopped)
+{
+    if (!describe(db))
+        return Outcome::Pending;
+    const int columns = m_record.count();
+    m_cells = PackedRows(columns);
+    m_rows = 0;
+    bool first = true;
+    // One row of s into the cells; false once the cap is reached.
+    const auto take = [&](const SqliteStatement &s) {
+        if (first) {
+            // Columns without a declared type take their first value's, as
+            // the driver has them when the statement has rows.
+            first = false;
+            for (int c = 0; c < columns; ++c) {
+                QSqlField field = m_record.field(c);
+                const int storage = s.type(c);
+                field.setSqlType(storage);
+                if (field.type() == QVariant::Invalid)
+                    field.setType(typeOfFirstValue(storage));
+                m_record.replace(c, field);
+            }
+        }
+        if (m_cap >= 0 && m_rows >= m_cap) {
+            m_more = true;
+            return false;
+        }
+        for (int c = 0; c < columns; ++c)
+            m_cells.append(s, c);
+        ++m_rows;
+        return true;
+    };
+
+    if (m_walk.isValid() && TimeOrderedRows::walksIndex(db, m_walk)) {
+        TimeOrderedRows rows;
+        if (!rows.open(db, m_walk)) {
+            m_error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"), rows.errorText(),
+                                QSqlError::ConnectionError);
+            return stopped() ? Outcome::Cancelled : Outcome::Failed;
+        }
+        if (rows.columns() == columns) {
+            for (;;) {
+                const SqliteStatement::Step step = rows.next();
+                if (step == SqliteStatement::Done)
+                    return Outcome::Read;
+                if (step == SqliteStatement::Error) {
+                    m_error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
+                                        rows.errorText(), QSqlError::ConnectionError);
+                    TRACE() << "Load all failed:" << m_error.text();
+                    return stopped() ? Outcome::Cancelled : Outcome::Failed;
+                }
+                if (stopped())
+                    return Outcome::Cancelled;
+                if (!take(rows.row()))
+                    return Outcome::Read;
+            }
+        }
+        // A walk of other columns than the statement's: read the statement.
+        m_cells = PackedRows(columns);
+        m_rows = 0;
+        first = true;
+    }
+
+    SqliteStatement s;
+    if (!s.prepare(db, m_text))
+        return Outcome::Pending;
+    for (int i = 0; i < m_values.size(); ++i)
+        s.bind(i + 1, m_values.at(i));
+    for (;;) {
+        const SqliteStatement::Step step = s.step();
+        if (step == SqliteStatement::Done)
+            return Outcome::Read;
+        if (step == SqliteStatement::Error) {
+            m_error = fetchError(s);
+            TRACE() << "Load all failed:" << m_error.text();
+            // An interrupted statement is the Cancel's.
+            return stopped() ? Outcome::Cancelled : Outcome::Failed;
+        }
+        if (stopped())
+            return Outcome::Cancelled;
+        if (!take(s)) {
+            s.reset();
+            return Outcome::Read;
+        }
+    }
+}
+
+AllRowsRead::Outcome AllRowsRead::readThroughDriver(const QSqlDatabase &db, const std::function<bool()> &stopped)
+{
+    Outcome outcome = Outcome::Read;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(m_text);
+    for (const QVariant &v : qAsConst(m_values))
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    m_rows = 0;
+    if (ok) {
+        m_record = q.record();
+        m_cells = PackedRows(m_record.count());
+        while (q.next()) {
+            if (stopped()) {
+                outcome = Outcome::Cancelled;
+                break;
+            }
+            if (m_cap >= 0 && m_rows >= m_cap) {
+                m_more = true;
+                break;
+            }
+            m_cells.appendRow(q);
+            ++m_rows;
+        }
+    }
+    if (outcome == Outcome::Read && (!ok || q.lastError().isValid())) {
+        // An interrupted statement is the Cancel's.
+        outcome = stopped() ? Outcome::Cancelled : Outcome::Failed;
+        m_error = q.lastError();
+        TRACE() << "Load all failed:" << m_error.text();
+    }
+    return outcome;
 }
 
 AllRowsRead::Outcome AllRowsRead::finish(Outcome outcome)

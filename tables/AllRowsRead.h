@@ -5,7 +5,13 @@
 // so a view never meets a model half loaded, and a Cancel leaves the model
 // as it was. The rows are the values the driver gives, in the statement's
 // order, exactly as the model's own query would have cached them.
+//
+// Everything it reads with is given to it by value on the model's thread
+// (the registration, the statements and their values): the worker never
+// reaches the model, which the window's thread may change meanwhile.
+#include "common/Connections.h"
 #include "tables/PackedRows.h"
+#include "tables/TimeOrderedRows.h"
 
 #include <QAtomicInteger>
 #include <QSqlDatabase>
@@ -30,16 +36,15 @@ public:
         Failed,    // the statement or the connection failed: error()
     };
 
-    // connection gives the calling thread's connection to the model's
-    // database (asked for on the worker). At most cap rows are kept (none
-    // kept: every row); more() tells whether the statement has more.
-    AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QVariantList values, qint64 cap = -1);
+    // binding is the model's registration: the worker reads on its own
+    // connection of it. At most cap rows are kept (none kept: every row);
+    // more() tells whether the statement has more.
+    AllRowsRead(Connections::Binding binding, QString text, QVariantList values, qint64 cap = -1);
     // Rows a source of the model's makes (its grouped rows) rather than a
     // statement: source opens it on the worker's connection (null and error
     // set when refused); record gives the columns, text names the rows.
     using MakeSource = std::function<std::shared_ptr<PackedRowSource>(const QSqlDatabase &db, QString *error)>;
-    AllRowsRead(std::function<QSqlDatabase()> connection, QString text, QSqlRecord record, MakeSource source,
-                qint64 cap = -1);
+    AllRowsRead(Connections::Binding binding, QString text, QSqlRecord record, MakeSource source, qint64 cap = -1);
     AllRowsRead(const AllRowsRead &) = default;
     virtual ~AllRowsRead();
 
@@ -48,11 +53,21 @@ public:
     // model's own work (afterRows) is no cancel.
     virtual Outcome read(QAtomicInteger<char> *cancel);
 
-    // The model's own work on the worker after the rows, on the same
-    // connection and under the same Cancel (a capped table's counts); it
-    // keeps what it found in extra. A Cancel by its end cancels the read.
+    // The same rows read as one walk per parameter, merged in time order
+    // (TimeOrderedRows), where SQLite walks them through the parameter index;
+    // the walk's first columns are the statement's.
+    void setWalk(TimeOrderedRows::Walk walk) { m_walk = std::move(walk); }
+
+    // Work on the worker after the rows, on the same connection and under
+    // the same Cancel (a capped table's counts); it keeps what it found in
+    // extra. A Cancel by its end cancels the read. What it needs is
+    // captured by value.
     std::function<void(AllRowsRead &)> afterRows;
     QVariantList extra;
+    // The calling thread's connection of the registration (for afterRows).
+    QSqlDatabase connection();
+    // The read found the session's database file gone.
+    bool databaseGone() const { return m_gone; }
 
     Outcome outcome() const { return m_outcome; }
     qint64 rows() const { return m_rows; }
@@ -69,8 +84,17 @@ public:
 private:
     Outcome finish(Outcome outcome);
     Outcome readSource(const QSqlDatabase &db, QAtomicInteger<char> *cancel);
+    // The statement's columns as the driver describes them, without its rows;
+    // false when it cannot be asked that way.
+    bool describe(const QSqlDatabase &db);
+    // The rows through SQLite's own statements; Pending when they cannot be
+    // read that way (the driver's query reads them then).
+    Outcome readDirect(const QSqlDatabase &db, const std::function<bool()> &stopped);
+    Outcome readThroughDriver(const QSqlDatabase &db, const std::function<bool()> &stopped);
 
-    std::function<QSqlDatabase()> m_connection;
+    Connections::Binding m_binding;
+    TimeOrderedRows::Walk m_walk;
+    bool m_gone = false;
     QString m_text;
     QVariantList m_values;
     qint64 m_cap;

@@ -18,6 +18,10 @@
 
 namespace {
 
+bool validStoredFlag(int flag)
+{
+    return flag != 2;
+}
 
 } // namespace
 
@@ -95,6 +99,21 @@ void MyAbstractSqlModel::constInit()
         hasDeviceLink = parametersHaveDevice && db.tables().contains(QStringLiteral("Devices"));
         if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Parameters")) && q.next())
             totalParameterCount = q.value(0).toInt();
+        // Walks of one parameter in time order need an index that starts
+        // with (idParameters, dateTime).
+        QStringList indexes;
+        if (q.exec(QStringLiteral("PRAGMA index_list(Data)")))
+            while (q.next())
+                indexes << q.value(1).toString();
+        for (const QString &index : qAsConst(indexes)) {
+            QStringList columns;
+            if (q.exec(QStringLiteral("PRAGMA index_info(%1)").arg(sql::quoteIdentifier(index))))
+                while (q.next())
+                    columns << q.value(2).toString();
+            if (columns.size() >= 2 && columns.at(0).compare(QLatin1String("idParameters"), Qt::CaseInsensitive) == 0
+                && columns.at(1).compare(QLatin1String("dateTime"), Qt::CaseInsensitive) == 0)
+                hasParameterIndex = true;
+        }
     }
 
     getParameterInfo();
@@ -287,20 +306,31 @@ bool MyAbstractSqlModel::beginRowExport()
         groupedExport = reader.release();
         return true;
     }
-    rowExportQuery = new QSqlQuery(db);
-    // Forward only: the rows pass through once and are never all held.
-    rowExportQuery->setForwardOnly(true);
     if (!hasTableStatement())
         return true; // an empty table: nothing to read
-    bool ok = rowExportQuery->prepare(m_lastQueryText);
-    for (const QVariant &v : qAsConst(m_lastQueryValues))
-        rowExportQuery->addBindValue(v);
-    ok = ok && rowExportQuery->exec();
-    if (!ok) {
-        reportSqlError(rowExportQuery->lastError(), 3);
+    m_rowStatement.reset(new SqliteStatement);
+    if (!m_rowStatement->prepare(db, m_lastQueryText)) {
+        reportSqlError(QSqlError(QString(), m_rowStatement->errorText(), QSqlError::StatementError), 3);
         endRowExport();
         return false;
     }
+    for (int i = 0; i < m_lastQueryValues.size(); ++i)
+        m_rowStatement->bind(i + 1, m_lastQueryValues.at(i));
+    if (!pivot) {
+        const TimeOrderedRows::Walk walk = flatWalk();
+        if (walk.isValid() && TimeOrderedRows::walksIndex(db, walk)) {
+            m_rowWalk.reset(new TimeOrderedRows);
+            if (!m_rowWalk->open(db, walk)) {
+                reportSqlError(QSqlError(QString(), m_rowWalk->errorText(), QSqlError::StatementError), 3);
+                endRowExport();
+                return false;
+            }
+            if (m_rowWalk->columns() != m_rowStatement->columnCount())
+                m_rowWalk.reset(); // not the statement's cells: read the statement
+        }
+    }
+    if (m_rowWalk)
+        m_rowStatement.reset();
     return true;
 }
 
@@ -337,32 +367,59 @@ bool MyAbstractSqlModel::readRowExport(ExportSection &section, int maxRows)
         }
         return true;
     }
-    if (!rowExportQuery)
-        return false;
-    if (!rowExportQuery->isActive())
-        return true;
-    const int columns = rowExportQuery->record().count();
+    if (!m_rowStatement && !m_rowWalk)
+        return m_rowsEnded || !hasTableStatement();
+    const int columns = m_rowWalk ? m_rowWalk->columns() : m_rowStatement->columnCount();
     section.columns = columns;
-    while (section.rows < maxRows && rowExportQuery->next()) {
+    if (m_rowTexts.size() != columns * (m_rowWalk ? qMax(1, m_rowWalk->sources()) : 1))
+        m_rowTexts = QVector<QString>(columns * (m_rowWalk ? qMax(1, m_rowWalk->sources()) : 1));
+    QString error;
+    while (section.rows < maxRows) {
+        const SqliteStatement::Step step = m_rowWalk ? m_rowWalk->next() : m_rowStatement->step();
+        if (step != SqliteStatement::Row) {
+            if (step == SqliteStatement::Error)
+                error = m_rowWalk ? m_rowWalk->errorText() : m_rowStatement->errorText();
+            // The statements go now, before anything closes their connection.
+            m_rowWalk.reset();
+            m_rowStatement.reset();
+            m_rowsEnded = step == SqliteStatement::Done;
+            break;
+        }
+        const SqliteStatement &row = m_rowWalk ? m_rowWalk->row() : *m_rowStatement;
+        const int source = m_rowWalk ? m_rowWalk->source() : 0;
         const int first = section.stored.size();
         for (int c = 0; c < columns; ++c)
-            section.stored.append(rowExportQuery->value(c));
+            section.stored.append(rowCell(row, source, c, columns));
         for (int c = 0; c < columns; ++c)
             section.shown.append(shownValue(c, section.stored.at(first + c),
                                             c + 1 < columns ? section.stored.at(first + c + 1) : QVariant()));
         ++section.rows;
     }
-    if (rowExportQuery->lastError().isValid()) {
-        reportSqlError(rowExportQuery->lastError(), 3);
+    if (!error.isEmpty()) {
+        section.clear();
+        reportSqlError(QSqlError(QStringLiteral("Unable to fetch row"), error, QSqlError::ConnectionError), 3);
         return false;
     }
     return true;
 }
 
+QVariant MyAbstractSqlModel::rowCell(const SqliteStatement &s, int source, int column, int columns)
+{
+    if (s.type(column) != SqliteStatement::Text)
+        return s.value(column);
+    const QStringView text = s.text16(column);
+    QString &last = m_rowTexts[source * columns + column];
+    if (last.isNull() || last.size() != text.size() || QStringView(last) != text)
+        last = text.toString();
+    return last;
+}
+
 void MyAbstractSqlModel::endRowExport()
 {
-    delete rowExportQuery;
-    rowExportQuery = nullptr;
+    m_rowStatement.reset();
+    m_rowWalk.reset();
+    m_rowsEnded = false;
+    m_rowTexts.clear();
     delete groupedExport;
     groupedExport = nullptr;
 }
@@ -387,17 +444,42 @@ QVariantList MyAbstractSqlModel::groupedKeys() const
     return keys;
 }
 
-std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGroupedReader(const QSqlDatabase &db, const QString &text,
-                                                                        const QVariantList &values,
-                                                                        QString *error) const
+MyAbstractSqlModel::GroupedSpec MyAbstractSqlModel::groupedSpec(const QString &text,
+                                                                const QVariantList &values) const
+{
+    return {text, values, groupedKeys(), validFlagRule(), groupedStamp()};
+}
+
+GroupedRowReader::FlagRule MyAbstractSqlModel::validFlagRule() const
+{
+    return validStoredFlag;
+}
+
+std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGrouped(const QSqlDatabase &db, const GroupedSpec &spec,
+                                                                  QString *error)
 {
     auto reader = std::make_unique<GroupedRowReader>();
-    if (!reader->open(db, text, values, groupedKeys(), [this](int flag) { return isFlagValid(flag); },
-                      groupedStamp())) {
+    if (!reader->open(db, spec.text, spec.values, spec.keys, spec.valid, spec.stamp)) {
         *error = reader->errorText();
         return nullptr;
     }
     return reader;
+}
+
+qint64 MyAbstractSqlModel::countGrouped(const QSqlDatabase &db, const GroupedSpec &spec)
+{
+    if (spec.text.isEmpty() || !db.isOpen())
+        return -1;
+    QString error;
+    const std::unique_ptr<GroupedRowReader> reader = openGrouped(db, spec, &error);
+    return reader ? reader->countRows() : -1;
+}
+
+std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGroupedReader(const QSqlDatabase &db, const QString &text,
+                                                                        const QVariantList &values,
+                                                                        QString *error) const
+{
+    return openGrouped(db, groupedSpec(text, values), error);
 }
 
 bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
@@ -510,18 +592,33 @@ MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
         counts.total = groupedRowCount();
         return counts;
     }
-    const QSqlDatabase db = currentConnection();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (db.isOpen() && q.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_lastQueryText))) {
-        for (const QVariant &v : qAsConst(m_lastQueryValues))
-            q.addBindValue(v);
-        if (q.exec() && q.next())
-            counts.total = q.value(0).toLongLong();
-    }
+    counts.total = runCount(currentConnection(), rowCountStatement());
     if (!pivot)
         counts.grouped = groupedRowCount();
     return counts;
+}
+
+MyAbstractSqlModel::CountStatement MyAbstractSqlModel::rowCountStatement() const
+{
+    if (m_lastQueryText.isEmpty())
+        return {};
+    return {QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_lastQueryText), m_lastQueryValues};
+}
+
+qint64 MyAbstractSqlModel::runCount(const QSqlDatabase &db, const CountStatement &count)
+{
+    if (count.text.isEmpty() || !db.isOpen())
+        return -1;
+    SqliteStatement s;
+    if (!s.prepare(db, count.text))
+        return -1;
+    for (int i = 0; i < count.values.size(); ++i)
+        s.bind(i + 1, count.values.at(i));
+    if (s.step() != SqliteStatement::Row || s.isNull(0))
+        return -1;
+    const qint64 n = s.int64(0);
+    s.reset();
+    return n;
 }
 
 void MyAbstractSqlModel::noteFetchCap()
@@ -577,11 +674,7 @@ qint64 MyAbstractSqlModel::groupedRowCount()
     QVariantList values;
     if (!groupedValues(&text, &values))
         return -1;
-    const QSqlDatabase db = currentConnection();
-    QString error;
-    const std::unique_ptr<GroupedRowReader> reader = db.isOpen() ? openGroupedReader(db, text, values, &error)
-                                                                 : nullptr;
-    return reader ? reader->countRows() : -1;
+    return countGrouped(currentConnection(), groupedSpec(text, values));
 }
 
 QStringList MyAbstractSqlModel::getColumnNames() const
@@ -614,36 +707,46 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
     // Enough rows for the batches a load here would fetch past the cap, and
     // one more to tell whether the cap hides any.
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    // Taken here, on the model's thread: the worker reads with these alone.
     std::shared_ptr<AllRowsRead> read;
+    GroupedSpec shownGroups;
     if (m_groupedRows) {
         QSqlRecord record;
         for (int c = 0; c < m_groupedColumns.size(); ++c)
             record.append(QSqlField(m_groupedColumns.at(c), c == 0 ? QVariant::String : QVariant::Double));
-        const QString text = m_lastQueryText;
-        const QVariantList values = m_lastQueryValues;
+        shownGroups = groupedSpec(m_lastQueryText, m_lastQueryValues);
         read = std::make_shared<AllRowsRead>(
-            [this]() { return currentConnection(); }, text, record,
-            [this, text, values](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
-                std::unique_ptr<GroupedRowReader> reader = openGroupedReader(db, text, values, error);
+            m_binding, m_lastQueryText, record,
+            [shownGroups](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+                std::unique_ptr<GroupedRowReader> reader = openGrouped(db, shownGroups, error);
                 if (!reader)
                     return nullptr;
                 return std::make_shared<GroupedRowSource>(std::move(reader));
             },
             cap);
     } else {
-        read = std::make_shared<AllRowsRead>([this]() { return currentConnection(); }, m_lastQueryText,
-                                             m_lastQueryValues, cap);
+        read = std::make_shared<AllRowsRead>(m_binding, m_lastQueryText, m_lastQueryValues, cap);
+        if (!pivot)
+            read->setWalk(flatWalk());
     }
     const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
     if (capped && !noted) {
-        // The notice of a table the cap cuts counts its rows: a pass over
-        // them as long as the read, on the worker too.
+        // The notice of a table the cap cuts counts its rows, on the worker
+        // too.
         const qint64 limit = m_fetchLimit;
-        read->afterRows = [this, limit](AllRowsRead &rows) {
+        const CountStatement total = m_groupedRows ? CountStatement() : rowCountStatement();
+        // The flat view's notice tells how many rows grouping would show.
+        GroupedSpec grouped;
+        QString groupedText;
+        QVariantList groupedValueList;
+        if (!pivot && groupedValues(&groupedText, &groupedValueList))
+            grouped = groupedSpec(groupedText, groupedValueList);
+        read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;
-            const CapCounts counts = capCounts();
-            rows.extra = {counts.total, counts.grouped};
+            const QSqlDatabase db = rows.connection();
+            const qint64 all = shownGroups.text.isEmpty() ? runCount(db, total) : countGrouped(db, shownGroups);
+            rows.extra = {all, countGrouped(db, grouped)};
         };
     }
     return read;
@@ -653,7 +756,7 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
 {
     if (read.outcome() == AllRowsRead::Outcome::Failed) {
         // The rows shown stay. A file that is gone is the session's to tell.
-        if (!databaseGone())
+        if (!read.databaseGone() && !databaseGone())
             reportSqlError(read.error(), 3);
         return;
     }
@@ -692,7 +795,7 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
 
 bool MyAbstractSqlModel::isFlagValid(int flag) const
 {
-    return flag != 2;
+    return validStoredFlag(flag);
 }
 
 void MyAbstractSqlModel::updateQuery() {}

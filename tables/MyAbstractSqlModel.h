@@ -3,6 +3,7 @@
 #include "tables/BackgroundFill.h"
 #include "tables/GroupedRowReader.h"
 #include "tables/MyAbstractTableModel.h"
+#include "tables/TimeOrderedRows.h"
 
 #include "common/Connections.h"
 
@@ -129,6 +130,41 @@ protected:
     // not known. Asked once the flat table reaches the fetch cap, so the notice
     // can tell whether grouping would show every row.
     virtual qint64 groupedRowCount();
+
+    // A statement of one number (a count) and its values; none: not known.
+    struct CountStatement
+    {
+        QString text;
+        QVariantList values;
+    };
+    // The number, on the calling thread's connection; -1 when not known.
+    static qint64 runCount(const QSqlDatabase &db, const CountStatement &count);
+    // The count of the rows of the statement shown; by default the statement
+    // itself counted.
+    virtual CountStatement rowCountStatement() const;
+    // What a GroupedRowReader reads with, taken on the model's thread: a
+    // worker opens the reader from it alone, never reaching the model.
+    struct GroupedSpec
+    {
+        QString text;
+        QVariantList values;
+        QVariantList keys;
+        GroupedRowReader::FlagRule valid;
+        GroupedRowReader::Stamp stamp = GroupedRowReader::Stamp::Seconds;
+    };
+    static std::unique_ptr<GroupedRowReader> openGrouped(const QSqlDatabase &db, const GroupedSpec &spec,
+                                                         QString *error);
+    // The grouped rows by GroupedRowReader's rule; -1 when not known.
+    static qint64 countGrouped(const QSqlDatabase &db, const GroupedSpec &spec);
+    // The spec of the grouped rows of the statement given (empty text: none).
+    GroupedSpec groupedSpec(const QString &text, const QVariantList &values) const;
+    // The model's flag rule (isFlagValid) as a function that holds nothing
+    // of the model.
+    virtual GroupedRowReader::FlagRule validFlagRule() const;
+    // The flat statement's rows as one walk per parameter merged in time
+    // order, where that reads fewer rows than the statement does (a share of
+    // the parameters); invalid otherwise. Same rows, same order, same cells.
+    virtual TimeOrderedRows::Walk flatWalk() const { return {}; }
     // Whether load-all stops at the fetch cap (the analysers' tables load
     // whole).
     virtual bool capsLoadAll() const { return true; }
@@ -150,12 +186,12 @@ protected:
     // The import reads up to millions of records through it: SQLite's own
     // statement, without a QVariant per field.
     SqliteStatement *exportQuery = nullptr;
-    QSqlQuery *rowExportQuery = nullptr;
     GroupedRowReader *groupedExport = nullptr;
 
     // Schema facts read once at construction.
     bool hasDeviceLink = true;   // Parameters.idDevices and Devices exist
     int totalParameterCount = 0; // rows of Parameters
+    bool hasParameterIndex = false; // an index of Data led by (idParameters, dateTime)
 
 private:
     void attachQueryModel();
@@ -183,6 +219,16 @@ private:
     // The grouped rows' reader on db, or null (error set when refused).
     std::unique_ptr<GroupedRowReader> openGroupedReader(const QSqlDatabase &db, const QString &text,
                                                         const QVariantList &values, QString *error) const;
+
+    // The flat row export: the statement's rows, or the walks of flatWalk,
+    // through SQLite's own statements.
+    std::unique_ptr<SqliteStatement> m_rowStatement;
+    std::unique_ptr<TimeOrderedRows> m_rowWalk;
+    bool m_rowsEnded = false;
+    // The last text of each column of each source: rows of one parameter
+    // share them, so a cell's text is made once, not once per row.
+    QVector<QString> m_rowTexts;
+    QVariant rowCell(const SqliteStatement &s, int source, int column, int columns);
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread and on pool threads.

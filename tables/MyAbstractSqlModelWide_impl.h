@@ -477,7 +477,8 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginLoadAll()
     // No statement behind the table: nothing to read.
     if (m_queryText.isEmpty())
         return nullptr;
-    return std::make_shared<AllRowsRead>([this]() { return currentConnection(); }, m_queryText, m_queryValues);
+    // The worker reads with what is taken here, never through the model.
+    return std::make_shared<AllRowsRead>(m_binding, m_queryText, m_queryValues);
 }
 
 template <class Table>
@@ -485,7 +486,7 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
 {
     if (read.outcome() == AllRowsRead::Outcome::Failed) {
         // The rows shown stay. A file that is gone is the session's to tell.
-        if (!databaseGone())
+        if (!read.databaseGone() && !databaseGone())
             reportQueryError(read.error().databaseText().isEmpty() ? read.error().text()
                                                                    : read.error().databaseText());
         return;

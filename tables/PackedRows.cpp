@@ -1,5 +1,7 @@
 #include "tables/PackedRows.h"
 
+#include "common/SqliteStatement.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
@@ -12,21 +14,60 @@ void PackedRows::appendRow(const QSqlQuery &q)
         append(q.value(c));
 }
 
-void PackedRows::append(const QVariant &value)
+void PackedRows::appendCell(const Cell &c)
 {
     if ((m_cellCount & (CellBlock - 1)) == 0) {
         m_cells.emplace_back();
         m_cells.back().reserve(size_t(CellBlock));
     }
+    m_cells.back().push_back(c);
+    ++m_cellCount;
+}
+
+void PackedRows::append(const SqliteStatement &s, int column)
+{
+    Cell c;
+    switch (s.type(column)) {
+    case SqliteStatement::Integer:
+        c.type = QMetaType::LongLong;
+        c.payload = s.int64(column);
+        break;
+    case SqliteStatement::Float: {
+        c.type = QMetaType::Double;
+        const double d = s.real(column);
+        std::memcpy(&c.payload, &d, sizeof(d));
+        break;
+    }
+    case SqliteStatement::Null:
+        c.type = QMetaType::QString; // no value, as the driver reads one
+        c.length = -1;
+        break;
+    case SqliteStatement::Text: {
+        c.type = QMetaType::QString;
+        const QStringView text = s.text16(column);
+        appendText(c, text.data(), int(text.size()));
+        break;
+    }
+    default:
+        append(s.value(column));
+        return;
+    }
+    appendCell(c);
+}
+
+void PackedRows::append(const QVariant &value)
+{
     Cell c;
     c.type = value.userType();
     if (value.isNull()) {
         c.length = -1;
     } else {
         switch (c.type) {
-        case QMetaType::QString:
-            appendText(c, value.toString());
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            appendText(c, text.constData(), text.size());
             break;
+        }
         case QMetaType::LongLong:
             c.payload = value.toLongLong();
             break;
@@ -41,13 +82,11 @@ void PackedRows::append(const QVariant &value)
             m_others.push_back(value);
         }
     }
-    m_cells.back().push_back(c);
-    ++m_cellCount;
+    appendCell(c);
 }
 
-void PackedRows::appendText(Cell &c, const QString &text)
+void PackedRows::appendText(Cell &c, const QChar *text, int length)
 {
-    const int length = text.size();
     if (m_text.empty() || m_text.back().capacity() - m_text.back().size() < size_t(length)) {
         m_text.emplace_back();
         m_text.back().reserve(size_t(qMax(length, TextBlock)));
@@ -55,7 +94,7 @@ void PackedRows::appendText(Cell &c, const QString &text)
     std::vector<QChar> &block = m_text.back();
     c.payload = (qint64(m_text.size() - 1) << 32) | qint64(block.size());
     c.length = length;
-    block.insert(block.end(), text.constData(), text.constData() + length);
+    block.insert(block.end(), text, text + length);
 }
 
 QVariant PackedRows::value(qint64 row, int column) const

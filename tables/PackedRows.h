@@ -17,6 +17,7 @@
 
 class QSqlDriver;
 class PackedRowSource;
+class SqliteStatement;
 
 class PackedRows
 {
@@ -33,6 +34,9 @@ public:
     // The current row of q (its first columns() values).
     void appendRow(const QSqlQuery &q);
     void append(const QVariant &value);
+    // A column of the statement's current row as the driver would give it
+    // (SqliteStatement::value), its text copied straight from SQLite.
+    void append(const SqliteStatement &s, int column);
     QVariant value(qint64 row, int column) const;
 
     // A query that a QSqlQueryModel shows and walks like the driver's cached
@@ -60,7 +64,8 @@ private:
     {
         return m_cells[size_t(index >> CellBlockBits)][size_t(index & (CellBlock - 1))];
     }
-    void appendText(Cell &c, const QString &text);
+    void appendText(Cell &c, const QChar *text, int length);
+    void appendCell(const Cell &c);
 
     int m_columns = 0;
     qint64 m_cellCount = 0;

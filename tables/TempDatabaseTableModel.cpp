@@ -10,6 +10,8 @@
 namespace {
 
 const QString TimeText = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', dateTime / 1000, 'unixepoch') AS dateTime_s");
+// Statements open at once for the walks of a share of the parameters.
+constexpr int MaxWalks = 2000;
 
 } // namespace
 
@@ -161,6 +163,70 @@ void TempDatabaseTableModel::reportQueryTime(qint64 ms)
 qint64 TempDatabaseTableModel::groupedRowCount()
 {
     return paramIds.isEmpty() ? 0 : MyAbstractSqlModel::groupedRowCount();
+}
+
+QList<int> TempDatabaseTableModel::selectedOnce() const
+{
+    QList<int> ids;
+    for (int id : qAsConst(filters.selectedParamId))
+        if (!ids.contains(id))
+            ids << id;
+    return ids;
+}
+
+MyAbstractSqlModel::CountStatement TempDatabaseTableModel::rowCountStatement() const
+{
+    if (pivot || !hasParameterIndex)
+        return MyAbstractSqlModel::rowCountStatement();
+    // The flat statement's rows counted through the parameter index, one
+    // parameter after the other, instead of the statement run once more: the
+    // same joins (a value whose parameter has no record is not shown), the
+    // same conditions but the lower bound, which changes no row.
+    CountStatement count;
+    count.text = QStringLiteral("SELECT COUNT(*) FROM Parameters CROSS JOIN Data ON Parameters.id = Data.idParameters");
+    if (hasDeviceLink)
+        count.text += QStringLiteral(" LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
+    QStringList conditions;
+    if (filters.hasParameters()) {
+        const QList<int> ids = selectedOnce();
+        conditions << QStringLiteral("Parameters.id IN (%1)").arg(sql::placeholders(ids.size()));
+        for (int id : ids)
+            count.values << id;
+    }
+    if (filters.hasPeriod()) {
+        conditions << QStringLiteral("dateTime >= ? AND dateTime <= ?");
+        count.values << filters.startDateTime << filters.endDateTime;
+    }
+    if (!conditions.isEmpty())
+        count.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return count;
+}
+
+TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
+{
+    // Worth it for a share of the parameters: the flat statement walks the
+    // time index through every parameter's rows; the walks read the share's
+    // alone. With most of the parameters selected the one walk is as quick.
+    if (pivot || !hasParameterIndex || !filters.hasParameters())
+        return {};
+    const QList<int> ids = selectedOnce();
+    if (qint64(ids.size()) * 2 > totalParameterCount || ids.size() > MaxWalks)
+        return {};
+    TimeOrderedRows::Walk walk;
+    walk.parameters = ids;
+    walk.text = QStringLiteral("SELECT ") + TimeText
+                + (hasDeviceLink ? QStringLiteral(", Devices.name") : QStringLiteral(", NULL"))
+                + QStringLiteral(", Parameters.name, value, unit, flag, dateTime, Data.id FROM Parameters "
+                                 "INNER JOIN Data ON Parameters.id = Data.idParameters");
+    if (hasDeviceLink)
+        walk.text += QStringLiteral(" LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
+    walk.text += QStringLiteral(" WHERE Data.idParameters = ?");
+    if (filters.hasPeriod()) {
+        walk.text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
+        walk.values << filters.startDateTime << filters.endDateTime;
+    }
+    walk.text += QStringLiteral(" ORDER BY dateTime, Data.id");
+    return walk;
 }
 
 bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)

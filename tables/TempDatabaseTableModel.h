@@ -20,12 +20,16 @@ public:
 protected:
     qint64 groupedRowCount() override;
     bool groupedValues(QString *text, QVariantList *values) override;
+    CountStatement rowCountStatement() const override;
+    TimeOrderedRows::Walk flatWalk() const override;
     void reportQueryTime(qint64 ms) override;
 
 private:
     // Whether to read Data in time order rather than through the parameter
     // index: true unless the filter picks a small share of the parameters.
     bool scanByTime() const;
+    // The selected parameters, each once.
+    QList<int> selectedOnce() const;
     // Earliest time of the selected parameters, 0 when they have none.
     qint64 firstSelectedTime();
 };

@@ -25,9 +25,23 @@ MyAbstractTableModel *ZelCTableModel::clone() const
     return new ZelCTableModel(currentConnection(), nullptr);
 }
 
+namespace {
+
+bool validAnalyserFlag(int flag)
+{
+    return flag != ZelCTableModel::FlagInvalid && flag != ZelCTableModel::FlagInvalidOther;
+}
+
+} // namespace
+
 bool ZelCTableModel::isFlagValid(int flag) const
 {
-    return flag != FlagInvalid && flag != FlagInvalidOther;
+    return validAnalyserFlag(flag);
+}
+
+GroupedRowReader::FlagRule ZelCTableModel::validFlagRule() const
+{
+    return validAnalyserFlag;
 }
 
 QString ZelCTableModel::getFlagText(int flag) const

@@ -30,6 +30,7 @@ protected:
     bool groupedValues(QString *text, QVariantList *values) override;
     QVariantList groupedKeys() const override;
     GroupedRowReader::Stamp groupedStamp() const override { return GroupedRowReader::Stamp::AsStored; }
+    GroupedRowReader::FlagRule validFlagRule() const override;
     bool capsLoadAll() const override { return false; }
     void reportQueryTime(qint64 ms) override;
 };

@@ -126,4 +126,46 @@ bool writeLarge(QSqlDatabase db, qint64 rows, int parameters, QString *error)
     return true;
 }
 
+bool writeInstruments(QSqlDatabase db, int instruments, int parameters, qint64 times, QString *error)
+{
+    if (!createSchema(db, error))
+        return false;
+    QSqlQuery q(db);
+    run(q, QStringLiteral("PRAGMA synchronous = OFF"), nullptr);
+    TransactionGuard tx(db);
+    for (int d = 1; d <= instruments; ++d) {
+        if (!run(q, QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (%1, 'Meter %1', 2)").arg(d), error))
+            return false;
+        for (int p = 1; p <= parameters; ++p) {
+            const int id = (d - 1) * parameters + p;
+            if (!run(q, QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (%1, %2, 'P%3', 'V')")
+                            .arg(id)
+                            .arg(d)
+                            .arg(p),
+                     error))
+                return false;
+        }
+    }
+    const qint64 all = qint64(instruments) * parameters;
+    q.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                             "INSERT INTO Data (idParameters, value, flag, dateTime) "
+                             "SELECT i % ? + 1, (i % 100003) / 100.0 - 300, CASE i % 89 WHEN 0 THEN 2 WHEN 1 THEN 1 "
+                             "ELSE 0 END, ? + (i / ?) * 1000 FROM n"));
+    q.addBindValue(all * times);
+    q.addBindValue(all);
+    q.addBindValue(T0);
+    q.addBindValue(all);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (!tx.commit()) {
+        if (error)
+            *error = tx.errorText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace NarrowFixture

@@ -30,4 +30,10 @@ constexpr int SmallTimeCount = 6;
 // instrument, one time stamp per `parameters` rows, 1 s apart.
 bool writeLarge(QSqlDatabase db, qint64 rows, int parameters, QString *error = nullptr);
 
+// Fills Data for `instruments` instruments ("Meter 1", "Meter 2", ...) of
+// `parameters` parameters each ("P1" [V], ... per instrument; ids in
+// instrument order), one value of every parameter per time stamp, `times`
+// stamps 1 s apart from T0; values with two decimals, now and then a flag.
+bool writeInstruments(QSqlDatabase db, int instruments, int parameters, qint64 times, QString *error = nullptr);
+
 } // namespace NarrowFixture

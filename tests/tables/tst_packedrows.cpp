@@ -4,6 +4,7 @@
 // with its error. A table model over them walks them as over the driver's.
 #include "support/DbTestUtil.h"
 #include "support/TestMain.h"
+#include "tables/AllRowsRead.h"
 #include "tables/PackedRows.h"
 
 #include <QSqlError>
@@ -46,6 +47,8 @@ private slots:
     void asTheDriverGives_data();
     void asTheDriverGives();
     void readOnAsTheModelAsks();
+    void loadAllAsTheDriverGives_data();
+    void loadAllAsTheDriverGives();
 
 private:
     QSqlQuery statement(const QString &text, bool forwardOnly);
@@ -150,6 +153,35 @@ void TestPackedRows::readOnAsTheModelAsks()
     QVERIFY(m.query().lastError().isValid());
     QCOMPARE(m.data(m.index(698, 0)).toLongLong(), 699);
     QCOMPARE(m.data(m.index(1, 1)).toString(), QStringLiteral("2.002 zł"));
+}
+
+void TestPackedRows::loadAllAsTheDriverGives_data()
+{
+    asTheDriverGives_data();
+}
+
+// Load all reads the rows through SQLite's own statements: the model shows
+// the cells, the columns and their types, and the failure the driver's own
+// result would give.
+void TestPackedRows::loadAllAsTheDriverGives()
+{
+    QFETCH(QString, text);
+    QSqlQueryModel driver;
+    driver.setQuery(statement(text, false));
+    const QStringList expected = cells(driver);
+
+    AllRowsRead read(Connections::Binding(m_db), text, {});
+    const AllRowsRead::Outcome outcome = read.read(nullptr);
+    if (driver.query().lastError().isValid()) {
+        QCOMPARE(outcome, AllRowsRead::Outcome::Failed);
+        QCOMPARE(read.error().databaseText(), driver.query().lastError().databaseText());
+        return;
+    }
+    QCOMPARE(outcome, AllRowsRead::Outcome::Read);
+    QSqlQueryModel loaded;
+    loaded.setQuery(read.takeRows(m_db));
+    QCOMPARE(loaded.record(), driver.record());
+    QCOMPARE(cells(loaded), expected);
 }
 
 QUORLOG_TEST_MAIN(TestPackedRows)

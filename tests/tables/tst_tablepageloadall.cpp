@@ -93,9 +93,9 @@ public:
         QAtomicInt served{0};
     };
 
-    WatchedRead(const AllRowsRead &read, Watch *watch)
+    WatchedRead(const AllRowsRead &read, std::shared_ptr<Watch> watch)
         : AllRowsRead(read)
-        , m_watch(watch)
+        , m_watch(std::move(watch))
     {
     }
 
@@ -120,7 +120,8 @@ public:
     }
 
 private:
-    Watch *m_watch;
+    // Shared: a read may outlive its model (the session closed meanwhile).
+    std::shared_ptr<Watch> m_watch;
 };
 
 template <class Model>
@@ -131,9 +132,9 @@ public:
     std::shared_ptr<AllRowsRead> beginLoadAll() override
     {
         const std::shared_ptr<AllRowsRead> read = Model::beginLoadAll();
-        return read ? std::make_shared<WatchedRead>(*read, &watch) : read;
+        return read ? std::make_shared<WatchedRead>(*read, watch) : read;
     }
-    WatchedRead::Watch watch;
+    std::shared_ptr<WatchedRead::Watch> watch = std::make_shared<WatchedRead::Watch>();
 };
 
 // The grouping's reload, run at once instead of after its window's ticks.
@@ -162,9 +163,9 @@ bool filling(MyAbstractTableModel *m)
 WatchedRead::Watch *watchOf(MyAbstractTableModel *m)
 {
     if (auto *w = dynamic_cast<Watched<TempDatabaseTableModelMoxB> *>(m))
-        return &w->watch;
+        return w->watch.get();
     if (auto *w = dynamic_cast<Watched<TempDatabaseTableModel> *>(m))
-        return &w->watch;
+        return w->watch.get();
     return nullptr;
 }
 
@@ -242,9 +243,12 @@ private slots:
     void groupAfterLoadAll_data();
     void groupAfterLoadAll();
     void cancelLineInPolish();
+    void sessionGoneWhileReading();
 
 private:
-    enum Kind { Recorder, Meter };
+    // MeterShare: one instrument of four in the narrow table (and a chosen
+    // parameter whose record is gone, whose values the table never shows).
+    enum Kind { Recorder, Meter, MeterShare };
     std::unique_ptr<MyAbstractTableModel> makeModel(Kind kind);
     // The model the page shows: watched, the meter's with a fetch cap below
     // its rows.
@@ -261,8 +265,10 @@ private:
     QTemporaryDir m_dir;
     QSqlDatabase m_recorder;
     QSqlDatabase m_meter;
+    QSqlDatabase m_share;
     FiltersCfg m_recorderFilter;
     FiltersCfg m_meterFilter;
+    FiltersCfg m_shareFilter;
     std::unique_ptr<MyAbstractTableModel> m_model;
 };
 
@@ -322,6 +328,17 @@ void TestTablePageLoadAll::initTestCase()
     QVERIFY(q.exec(QStringLiteral("SELECT MIN(dateTime), MAX(dateTime) FROM Data")) && q.next());
     m_meterFilter.startDateTime = q.value(0).toLongLong();
     m_meterFilter.endDateTime = q.value(1).toLongLong();
+
+    m_share = testdb::open(QStringLiteral("share"), m_dir.filePath(QStringLiteral("share.qdb")), testdb::Sync::Scratch);
+    QVERIFY2(NarrowFixture::writeInstruments(m_share, 4, kMeterParameters, kMeterValues / kMeterParameters, &error),
+             qPrintable(error));
+    QCOMPARE(testdb::exec(m_share, {QStringLiteral("PRAGMA foreign_keys = OFF"),
+                                    QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) "
+                                                   "SELECT 99, value, flag, dateTime FROM Data WHERE idParameters = 5")}),
+             QStringList());
+    m_shareFilter.selectedParamId = {5, 6, 7, 8, 99};
+    m_shareFilter.startDateTime = NarrowFixture::T0;
+    m_shareFilter.endDateTime = NarrowFixture::T0 + qint64(kMeterValues) * 1000;
 }
 
 void TestTablePageLoadAll::cleanup()
@@ -335,8 +352,10 @@ std::unique_ptr<MyAbstractTableModel> TestTablePageLoadAll::makeModel(Kind kind)
     std::unique_ptr<MyAbstractTableModel> m;
     if (kind == Recorder)
         m.reset(new TempDatabaseTableModelMoxB(m_recorder, m_recorderFilter));
-    else
+    else if (kind == Meter)
         m.reset(new TempDatabaseTableModel(m_meter, m_meterFilter));
+    else
+        m.reset(new TempDatabaseTableModel(m_share, m_shareFilter));
     return m;
 }
 
@@ -344,7 +363,8 @@ std::unique_ptr<MyAbstractTableModel> TestTablePageLoadAll::makeWatched(Kind kin
 {
     if (kind == Recorder)
         return std::unique_ptr<MyAbstractTableModel>(new Watched<TempDatabaseTableModelMoxB>(m_recorder, m_recorderFilter));
-    auto *m = new Watched<TempDatabaseTableModel>(m_meter, m_meterFilter);
+    auto *m = kind == Meter ? new Watched<TempDatabaseTableModel>(m_meter, m_meterFilter)
+                            : new Watched<TempDatabaseTableModel>(m_share, m_shareFilter);
     m->setFetchLimit(kMeterCap);
     return std::unique_ptr<MyAbstractTableModel>(m);
 }
@@ -357,6 +377,8 @@ void TestTablePageLoadAll::kinds()
     QTest::newRow("recorder, grouped") << int(Recorder) << true;
     QTest::newRow("meter") << int(Meter) << false;
     QTest::newRow("meter, grouped") << int(Meter) << true;
+    QTest::newRow("one instrument of four") << int(MeterShare) << false;
+    QTest::newRow("one instrument of four, grouped") << int(MeterShare) << true;
 }
 
 bool TestTablePageLoadAll::group(TableViewPage &page)
@@ -432,7 +454,7 @@ void TestTablePageLoadAll::loadAllAsBefore()
 
     // Today's load, on the window's thread, of the same model.
     std::unique_ptr<MyAbstractTableModel> before = makeModel(Kind(kind));
-    if (kind == Meter)
+    if (kind != Recorder)
         static_cast<MyAbstractSqlModel *>(before.get())->setFetchLimit(kMeterCap);
     if (grouped) {
         QSignalSpy reset(before.get(), &QAbstractItemModel::modelReset);
@@ -496,6 +518,17 @@ void TestTablePageLoadAll::loadAllAsBefore()
     QCOMPARE(m_model->canFetchMore(QModelIndex()), before->canFetchMore(QModelIndex()));
     QCOMPARE(m_model->getColumnsVisibilityList(), before->getColumnsVisibilityList());
     QCOMPARE(lines(console), lines(beforeConsole));
+    if (kind == MeterShare && !grouped) {
+        // The notice counts the rows the flat table holds: the chosen
+        // parameter without a record has none in it.
+        QSqlQuery q(m_share);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Data JOIN Parameters ON Parameters.id = Data.idParameters "
+                                      "WHERE idParameters IN (5, 6, 7, 8, 99)"))
+                && q.next());
+        QCOMPARE(q.value(0).toInt(), kMeterValues);
+        QVERIFY2(lines(console).join('\n').contains(QStringLiteral(" of %1 rows.").arg(kMeterValues)),
+                 qPrintable(lines(console).join('\n')));
+    }
     QCOMPARE(pageConsole.count(), 0);
     QCOMPARE(view(page)->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
     QTRY_VERIFY(!progressWindow());
@@ -782,6 +815,37 @@ void TestTablePageLoadAll::cancelLineInPolish()
     QVERIFY(polish.load(QStringLiteral(QUORLOG_BIN_DIR "/qrlg_pl.qm")));
     QCOMPARE(polish.translate("TableViewPage", "Loading all rows was cancelled; the table shows what it showed before."),
              QStringLiteral("Wczytywanie wszystkich wierszy anulowano; tabela pokazuje to, co pokazywała wcześniej."));
+}
+
+// The session closed while its rows are read (the model gone): the worker
+// reads with what was taken on the window's thread and never reaches the
+// model; the page shows nothing of it.
+void TestTablePageLoadAll::sessionGoneWhileReading()
+{
+    m_model = makeWatched(MeterShare);
+    const std::shared_ptr<WatchedRead::Watch> watch = static_cast<Watched<TempDatabaseTableModel> *>(m_model.get())->watch;
+    watch->hold = Hold::UntilServed;
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy pageConsole(g_framework, SIGNAL(consoleMessage(QString, int)));
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&]() {
+        if (!watch->reading.loadAcquire() || watch->served.loadAcquire())
+            return;
+        g_framework->tableModel = nullptr;
+        m_model.reset();
+        watch->served.storeRelease(1);
+    });
+    closer.start(1);
+    button(page, "loadAllData")->click();
+    closer.stop();
+    QVERIFY(watch->served.loadAcquire());
+    QVERIFY(watch->ranOn && watch->ranOn != QThread::currentThread());
+    QVERIFY(!m_model);
+    QCOMPARE(pageConsole.count(), 0);
+    QTRY_VERIFY(!progressWindow());
 }
 
 QUORLOG_TEST_MAIN(TestTablePageLoadAll)

@@ -25,6 +25,8 @@ private slots:
     void streamsPastTheFetchCap_data();
     void streamsPastTheFetchCap();
     void tableWithoutStatement();
+    void flatShareAsTheTable_data();
+    void flatShareAsTheTable();
     void wideTableStreamsWithoutLoading_data();
     void wideTableStreamsWithoutLoading();
     void groupedRowsAreTheGroupedStatements_data();
@@ -107,6 +109,71 @@ void TestTableRowExport::tableWithoutStatement()
     QVERIFY(m.readRowExport(section, 10));
     QCOMPARE(section.rows, 0);
     m.endRowExport();
+}
+
+void TestTableRowExport::flatShareAsTheTable_data()
+{
+    QTest::addColumn<QList<int>>("parameters");
+    QTest::addColumn<bool>("period");
+    QTest::newRow("one instrument of five") << QList<int>{4, 5, 6} << false;
+    QTest::newRow("in a period, a parameter without a record") << QList<int>{6, 99, 4, 7} << true;
+    QTest::newRow("most of the parameters") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << false;
+}
+
+// A share of the parameters is exported through one walk per parameter: the
+// rows are the table's own, cell for cell (what it shows and what it
+// stores), in its order.
+void TestTableRowExport::flatShareAsTheTable()
+{
+    QFETCH(QList<int>, parameters);
+    QFETCH(bool, period);
+    static QSqlDatabase db;
+    if (!db.isValid()) {
+        db = testdb::open(QStringLiteral("share_con"), m_dir.filePath(QStringLiteral("share.sqlite")),
+                          testdb::Sync::Scratch);
+        QString e;
+        QVERIFY2(NarrowFixture::writeInstruments(db, 5, 3, 400, &e), qPrintable(e));
+        // Values of one parameter twice at a time, one without a value, a
+        // parameter without a record, one without an instrument.
+        const qint64 t = NarrowFixture::T0 + 30 * 1000;
+        QCOMPARE(testdb::exec(db, {QStringLiteral("PRAGMA foreign_keys = OFF"),
+                                   QStringLiteral("UPDATE Parameters SET idDevices = NULL, name = 'Loose', unit = NULL "
+                                                  "WHERE id = 7"),
+                                   QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) VALUES "
+                                                  "(4, 1.5, 0, %1), (4, 1.5, 1, %1), (5, NULL, 0, %1), "
+                                                  "(99, 3, 0, %1), (7, 2, 2, %1), (6, 9, 0, %2)")
+                                       .arg(t)
+                                       .arg(NarrowFixture::T0 - 1000)}),
+                 QStringList());
+    }
+    FiltersCfg filters;
+    filters.selectedParamId = parameters;
+    if (period) {
+        filters.startDateTime = NarrowFixture::T0 + 20 * 1000;
+        filters.endDateTime = NarrowFixture::T0 + 200 * 1000;
+    }
+    TempDatabaseTableModel m(db, filters);
+    m.setLoadAllData(true);
+    QVERIFY(!m.canFetchMore(QModelIndex()));
+    QVERIFY(m.rowCount() > 100);
+
+    QVERIFY(m.beginRowExport());
+    MyAbstractTableModel::ExportSection section;
+    int seen = 0;
+    while (m.readRowExport(section, 33) && section.rows > 0) {
+        QCOMPARE(section.columns, m.columnCount());
+        for (int r = 0; r < section.rows; ++r, ++seen) {
+            QVERIFY(seen < m.rowCount());
+            for (int c = 0; c < section.columns; ++c) {
+                const QModelIndex i = m.index(seen, c);
+                QCOMPARE(section.shownAt(r, c), m.data(i, Qt::DisplayRole));
+                QCOMPARE(section.storedAt(r, c), m.data(i, Qt::EditRole));
+                QCOMPARE(section.storedAt(r, c).userType(), m.data(i, Qt::EditRole).userType());
+            }
+        }
+    }
+    m.endRowExport();
+    QCOMPARE(seen, m.rowCount());
 }
 
 bool TestTableRowExport::writeWide(QSqlDatabase db, int rows)
