@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QVector>
+#include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -167,21 +169,168 @@ ContentsTableView::ContentsTableView(QWidget *parent)
     , m_cells(new Cells(this))
 {
     setItemDelegate(m_cells);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentsTableView::followRowsInView);
 }
 
 ContentsTableView::~ContentsTableView() = default;
+
+void ContentsTableView::setModel(QAbstractItemModel *newModel)
+{
+    for (const QMetaObject::Connection &c : qAsConst(m_modelConnections))
+        disconnect(c);
+    m_modelConnections.clear();
+    forget();
+    QTableView::setModel(newModel);
+    if (!newModel)
+        return;
+    // Changes the view's own slots do not tell of.
+    const auto forgetAll = [this]() { forget(); };
+    m_modelConnections << connect(newModel, &QAbstractItemModel::modelAboutToBeReset, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::layoutChanged, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::rowsMoved, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::columnsInserted, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::columnsRemoved, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::columnsMoved, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::headerDataChanged, this, forgetAll);
+}
+
+QVector<int> ContentsTableView::rowsLookedAt() const
+{
+    QVector<int> rows;
+    const QHeaderView *vertical = verticalHeader();
+    const int bound = horizontalHeader()->resizeContentsPrecision();
+    const int most = bound > 0 ? bound : INT_MAX;
+    const int top = qMax(0, vertical->visualIndexAt(0));
+    int bottom = isVisible() ? vertical->visualIndexAt(viewport()->height() - 1) : -1;
+    if (bottom < 0)
+        bottom = model()->rowCount(rootIndex()) - 1;
+    for (int visual = top; visual <= bottom && rows.size() < most; ++visual) {
+        const int logical = vertical->logicalIndex(visual);
+        if (logical < 0)
+            break;
+        if (!vertical->isSectionHidden(logical))
+            rows << logical;
+    }
+    return rows;
+}
 
 int ContentsTableView::sizeHintForColumn(int column) const
 {
     if (!model())
         return -1;
-    const QHeaderView *header = horizontalHeader();
+    QHeaderView *header = horizontalHeader();
     const int headerWidth = header->sectionSizeHint(column);
-    const int grid = showGrid() ? 1 : 0;
-    // The toolkit's own walk over the rows, with its grid line; a cell no
-    // wider than the header leaves the header's width.
-    m_cells->beginColumn(headerWidth - grid);
-    const int cells = QTableView::sizeHintForColumn(column);
-    m_cells->endColumn();
+    const QVector<int> rows = rowsLookedAt();
+    if (rows != m_rows) {
+        m_rows = rows;
+        m_widths.clear();
+    }
+    // Measured with the same header: the cells no wider than it were not.
+    const auto known = m_widths.constFind(column);
+    if (known != m_widths.constEnd() && known->floor == headerWidth)
+        return qMax(known->width, headerWidth);
+
+    int cells = 0;
+    if (!rows.isEmpty()) {
+        // The toolkit's own walk, which takes the rows from the first in
+        // view on, as many as its header's bound: the rows above. Its grid
+        // line included; a cell no wider than the header leaves the
+        // header's width.
+        const int bound = header->resizeContentsPrecision();
+        header->setResizeContentsPrecision(rows.size());
+        m_cells->beginColumn(headerWidth - (showGrid() ? 1 : 0));
+        cells = QTableView::sizeHintForColumn(column);
+        m_cells->endColumn();
+        header->setResizeContentsPrecision(bound);
+    }
+    m_widths.insert(column, Measured{headerWidth, cells});
     return qMax(cells, headerWidth);
+}
+
+void ContentsTableView::forget()
+{
+    m_rows.clear();
+    m_widths.clear();
+}
+
+void ContentsTableView::forgetFrom(int start)
+{
+    // Rows added or taken past the last one looked at move none of them.
+    if (!m_rows.isEmpty() && start <= *std::max_element(m_rows.cbegin(), m_rows.cend()))
+        forget();
+}
+
+void ContentsTableView::followRowsInView()
+{
+    if (m_followQueued)
+        return;
+    const QHeaderView *header = horizontalHeader();
+    bool follows = false;
+    for (int column = 0; column < header->count() && !follows; ++column)
+        follows = header->sectionResizeMode(column) == QHeaderView::ResizeToContents;
+    if (!follows)
+        return;
+    // A scroll moves the view many times before the window's thread turns.
+    m_followQueued = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_followQueued = false;
+        // The header's own sizing of the sections that follow their
+        // contents (a slot of its, not public).
+        if (model() && rowsLookedAt() != m_rows)
+            QMetaObject::invokeMethod(horizontalHeader(), "resizeSections", Qt::DirectConnection);
+    });
+}
+
+void ContentsTableView::reset()
+{
+    forget();
+    QTableView::reset();
+    followRowsInView();
+}
+
+void ContentsTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                   const QVector<int> &roles)
+{
+    if (!m_rows.isEmpty() && topLeft.parent() == rootIndex()) {
+        const auto range = std::minmax_element(m_rows.cbegin(), m_rows.cend());
+        if (topLeft.row() <= *range.second && bottomRight.row() >= *range.first)
+            forget();
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void ContentsTableView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    if (parent == rootIndex())
+        forgetFrom(start);
+    QTableView::rowsInserted(parent, start, end);
+    followRowsInView();
+}
+
+void ContentsTableView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    if (parent == rootIndex())
+        forgetFrom(start);
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+    followRowsInView();
+}
+
+void ContentsTableView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        forget();
+    QTableView::changeEvent(event);
+}
+
+void ContentsTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    followRowsInView();
+}
+
+void ContentsTableView::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    followRowsInView();
 }

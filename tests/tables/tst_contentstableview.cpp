@@ -3,12 +3,17 @@
 // width is not the sum of their characters' (kerning, line breaks, other
 // scripts, tabs), cells with their own font, icon, check box or size, a
 // header wider or narrower than the cells, hidden rows, and a view scrolled
-// down (the toolkit then starts from the rows in view).
+// down. A shown view sizes over the rows in view only, to the widths the
+// toolkit gives over just those rows; a header that follows its contents
+// follows them as the view scrolls, and rows filling in below the view are
+// not measured.
+#include "support/RowsInView.h"
 #include "support/TestMain.h"
 #include "tables/ui/ContentsTableView.h"
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 namespace {
@@ -26,6 +31,8 @@ QString cell(int row, int column)
 {
     switch (column) {
     case 0:
+        if (row == 2203) // in view when scrolled down
+            return QStringLiteral("a text in the first column, wider than the long header over it");
         return QString::number(row * 7 % 1013);
     case 1:
         // Of one length, unlike widths: kerning pairs, wide and narrow letters.
@@ -55,7 +62,8 @@ class TestContentsTableView : public QObject
 private slots:
     void sameWidthsAsTheToolkit_data();
     void sameWidthsAsTheToolkit();
-    void resizeToContentsMode();
+    void followsRowsInView();
+    void fillMeasuresTheRowsInViewOnce();
 };
 
 void TestContentsTableView::sameWidthsAsTheToolkit_data()
@@ -109,6 +117,7 @@ void TestContentsTableView::sameWidthsAsTheToolkit()
     view.setModel(&model);
     view.setRowHidden(rows - 1, true);
     view.setRowHidden(3, true);
+    view.setRowHidden(scrollTo + 5, true); // in view when shown
     if (shown) {
         view.resize(700, 400);
         view.show();
@@ -123,7 +132,17 @@ void TestContentsTableView::sameWidthsAsTheToolkit()
         ours << view.ours(c);
         toolkit << view.toolkit(c);
     }
-    QCOMPARE(ours, toolkit);
+    if (shown) {
+        // The rows in view only: the wide cell a hundred rows below, which
+        // the toolkit's own sizing takes in, is not looked at.
+        QVERIFY(ours.at(4) < toolkit.at(4));
+        const QVector<int> inView = rowsinview::rows(&view);
+        QVERIFY(inView.size() > 5 && !inView.contains(scrollTo + 5));
+        view.resizeColumnsToContents();
+        QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, inView));
+    } else {
+        QCOMPARE(ours, toolkit);
+    }
     // Cells widen some of the columns past their header.
     int wider = 0;
     for (int c = 0; c < columns; ++c)
@@ -131,8 +150,9 @@ void TestContentsTableView::sameWidthsAsTheToolkit()
     QVERIFY(wider > 0);
 }
 
-// A header that follows its contents sizes each column as the toolkit's does.
-void TestContentsTableView::resizeToContentsMode()
+// A header that follows its contents sizes each column as the toolkit's
+// does over the rows in view, again when the view scrolls to other rows.
+void TestContentsTableView::followsRowsInView()
 {
     QStandardItemModel model(2000, 3);
     for (int r = 0; r < 2000; ++r)
@@ -143,11 +163,69 @@ void TestContentsTableView::resizeToContentsMode()
     view.resize(500, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.scrollTo(model.index(1500, 0), QAbstractItemView::PositionAtTop);
-    view.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView *header = view.horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     QCoreApplication::processEvents();
-    for (int c = 0; c < 3; ++c)
-        QCOMPARE(view.horizontalHeader()->sectionSize(c), view.toolkit(c));
+    QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, rowsinview::rows(&view)));
+    const int narrow = header->sectionSize(2);
+
+    // Row 500 holds the widest text of the third column.
+    view.scrollTo(model.index(495, 0), QAbstractItemView::PositionAtTop);
+    QTRY_VERIFY(header->sectionSize(2) > narrow);
+    QVERIFY(rowsinview::rows(&view).contains(500));
+    QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, rowsinview::rows(&view)));
+
+    view.verticalScrollBar()->setValue(0);
+    QTRY_COMPARE(header->sectionSize(2), narrow);
+    QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, rowsinview::rows(&view)));
+}
+
+// Rows arriving below the view in many slices, as a long result fills: the
+// columns are measured over the rows in view, not again for every slice.
+void TestContentsTableView::fillMeasuresTheRowsInViewOnce()
+{
+    const int columns = 4;
+    QStandardItemModel model(0, columns);
+    ContentsTableView view;
+    view.setModel(&model);
+    auto *counting = new rowsinview::CountingCells(&view);
+    view.setItemDelegate(counting);
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    int added = 0;
+    const auto slice = [&]() {
+        for (int i = 0; i < 200; ++i, ++added) {
+            QList<QStandardItem *> row;
+            for (int c = 0; c < columns; ++c)
+                row << new QStandardItem(cell(added, c == 3 ? 4 : c));
+            model.appendRow(row);
+        }
+        QCoreApplication::processEvents();
+    };
+    slice(); // more than a screen
+    QCoreApplication::processEvents();
+    const QVector<int> inView = rowsinview::rows(&view);
+    QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, inView));
+    const int measured = counting->calls;
+    QVERIFY(measured > 0);
+    for (int row : qAsConst(counting->rows))
+        QVERIFY2(inView.contains(row), qPrintable(QString::number(row)));
+
+    for (int i = 0; i < 20; ++i)
+        slice();
+    QCOMPARE(view.verticalHeader()->count(), 21 * 200);
+    QCOMPARE(counting->calls, measured);
+    QCOMPARE(rowsinview::rows(&view), inView);
+    QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, inView));
+
+    // A cell in view that changes is measured again.
+    model.setItem(inView.at(2), 1, new QStandardItem(QStringLiteral("a text wider than the column was")));
+    QCoreApplication::processEvents();
+    view.horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    QVERIFY(counting->calls > measured);
+    QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, inView));
 }
 
 QUORLOG_TEST_MAIN(TestContentsTableView)

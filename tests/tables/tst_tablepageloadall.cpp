@@ -17,6 +17,7 @@
 #include "support/DbTestUtil.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/RecorderTableFixture.h"
+#include "support/RowsInView.h"
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
 #include "tables/NarrowFixture.h"
@@ -242,6 +243,7 @@ private slots:
     void fileTablesAsBefore();
     void groupAfterLoadAll_data();
     void groupAfterLoadAll();
+    void loadAllFollowsRowsInView();
     void cancelLineInPolish();
     void sessionGoneWhileReading();
 
@@ -400,17 +402,18 @@ void TestTablePageLoadAll::firstBuildWidths_data()
     QTest::addColumn<QList<int>>("expected");
     // As the page sized them before its sizing was made faster: the widest of
     // the first rows loaded and the header (with the form's sort indicator
-    // while the page is built); grouping sizes the columns again at once,
-    // the recorder's from the rows shown until its reload.
+    // while the page is built); grouping sizes the columns again at once
+    // over the rows in view, the recorder's over the rows shown until its
+    // reload (the first ids, not the wide cell of row 700).
     const QList<int> channels{344, 384, 327, 328, 332, 328};
     QList<int> recorder{51, 106, 122};
     for (int i = 0; i < 6; ++i)
         recorder << (i == 0 ? QList<int>{344, 384, 327, 328, 470, 328} : channels);
     for (int i = 0; i < 4; ++i)
         recorder << QList<int>{322, 362, 304, 305, 310, 306};
-    QList<int> recorderGrouped = recorder.mid(0, 3);
+    QList<int> recorderGrouped{36, 106, 122};
     for (int c = 3; c < recorder.size(); ++c)
-        recorderGrouped << (recorder.at(c) == 470 ? 470 : recorder.at(c) - 14);
+        recorderGrouped << (recorder.at(c) == 470 ? channels.at(4) : recorder.at(c)) - 14;
     QTest::newRow("recorder") << int(Recorder) << false << recorder;
     QTest::newRow("recorder, grouped") << int(Recorder) << true << recorderGrouped;
     QTest::newRow("meter") << int(Meter) << false << QList<int>{188, 167, 99, 98, 84, 86};
@@ -782,6 +785,13 @@ void TestTablePageLoadAll::groupAfterLoadAll()
             Qt::QueuedConnection);
     });
     QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    // The cells the view measures while the rows come: the first screen's,
+    // not again for each slice that adds rows below it.
+    auto *counting = new rowsinview::CountingCells(view(page));
+    view(page)->setItemDelegate(counting);
+    QList<int> measuredAtSlices;
+    QObject::connect(m_model.get(), &QAbstractItemModel::rowsInserted, &page,
+                     [&]() { measuredAtSlices << counting->calls; });
     button(page, "groupButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(turn.rows >= 0, 20000);
     // The first screen, not every row.
@@ -796,6 +806,17 @@ void TestTablePageLoadAll::groupAfterLoadAll()
     QCOMPARE(cells(*m_model), cells(*grouped));
     QCOMPARE(m_model->getColumnsVisibilityList(), grouped->getColumnsVisibilityList());
     QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    QCoreApplication::processEvents();
+    const QVector<int> inView = rowsinview::rows(view(page));
+    QVERIFY(!inView.isEmpty());
+    QCOMPARE(rowsinview::widths(view(page)), rowsinview::toolkitWidths(view(page), inView));
+    for (int row : qAsConst(counting->rows))
+        QVERIFY2(row <= inView.last(), qPrintable(QString::number(row)));
+    // The click's sizing over the rows shown, the reset's over the first
+    // screen; the slices' none.
+    measuredAtSlices << counting->calls;
+    QVERIFY(QSet<int>(measuredAtSlices.cbegin(), measuredAtSlices.cend()).size() <= 2);
+    QVERIFY(counting->calls <= 2 * inView.size() * m_model->columnCount());
 
     // Back and again before any slice ran.
     toggle(m_model.get(), false);
@@ -807,6 +828,40 @@ void TestTablePageLoadAll::groupAfterLoadAll()
     QTRY_VERIFY_WITH_TIMEOUT(!filling(m_model.get()), 20000);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(cells(*m_model), cells(*grouped));
+}
+
+// After Load all the columns follow the rows in view: sized as the toolkit
+// sizes just those rows, wider when the view scrolls to a wider cell.
+void TestTablePageLoadAll::loadAllFollowsRowsInView()
+{
+    m_model = makeModel(Recorder);
+    g_framework->tableModel = m_model.get();
+    TableViewPage page;
+    page.resize(900, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    button(page, "loadAllData")->click();
+    QTableView *table = view(page);
+    QVERIFY(m_model->rowCount() >= 2500);
+    // The view laid out with every row.
+    QTRY_VERIFY(table->verticalScrollBar()->maximum() > 2500);
+    QTRY_COMPARE(rowsinview::widths(table), rowsinview::toolkitWidths(table, rowsinview::rows(table)));
+    const QList<int> first = rowsinview::widths(table);
+
+    // The recorder's row 2500 holds the long text.
+    const int row = 2499;
+    int column = 0;
+    while (column < m_model->columnCount()
+           && !m_model->index(row, column).data().toString().startsWith(QLatin1String("a long text")))
+        ++column;
+    QVERIFY(column < m_model->columnCount());
+    table->scrollTo(m_model->index(row, column), QAbstractItemView::PositionAtCenter);
+    QTRY_VERIFY(table->horizontalHeader()->sectionSize(column) > first.at(column));
+    QVERIFY(rowsinview::rows(table).contains(row));
+    QCOMPARE(rowsinview::widths(table), rowsinview::toolkitWidths(table, rowsinview::rows(table)));
+
+    table->scrollToTop();
+    QTRY_COMPARE(rowsinview::widths(table), first);
 }
 
 void TestTablePageLoadAll::cancelLineInPolish()
