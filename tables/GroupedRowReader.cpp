@@ -183,18 +183,8 @@ QVariant GroupedRowReader::cell(int column)
     // A text or bytes: what SQLite's sum() of it gives, as the grouped
     // statement showed such a cell (a rare value; the view has always read
     // it so).
-    QVariant out;
-    if (m_helper->prepare(*m_rows, QStringLiteral("SELECT sum(?)"))) {
-        m_helper->bind(1, m_rows->value(column));
-        if (m_helper->step() == SqliteStatement::Row)
-            out = m_helper->value(0);
-        else
-            fail(m_helper->errorText());
-    } else {
-        fail(m_helper->errorText());
-    }
-    m_helper->finalize();
-    return out;
+    const QVariant stored = m_rows->value(column);
+    return askSqlite(QStringLiteral("SELECT sum(?)"), [this, &stored]() { m_helper->bind(1, stored); });
 }
 
 bool GroupedRowReader::readTime()
@@ -299,8 +289,7 @@ QVariant GroupedRowReader::stampText(const Key &key)
     if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
         return plainStamp(key.integer);
     // Before 1970, past 9999, or not an integer: as SQLite writes it.
-    QVariant out;
-    if (m_helper->prepare(*m_rows, QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"))) {
+    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() {
         switch (key.type) {
         case SqliteStatement::Integer:
             m_helper->bind(1, key.integer);
@@ -315,6 +304,14 @@ QVariant GroupedRowReader::stampText(const Key &key)
             m_helper->bind(1, key.other);
             break;
         }
+    });
+}
+
+QVariant GroupedRowReader::askSqlite(const QString &text, const std::function<void()> &bind)
+{
+    QVariant out;
+    if (m_helper->prepare(*m_rows, text)) {
+        bind();
         if (m_helper->step() == SqliteStatement::Row)
             out = m_helper->value(0);
         else

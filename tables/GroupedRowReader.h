@@ -91,6 +91,8 @@ private:
     // failure.
     bool readTime();
     QVariant stampText(const Key &key);
+    // The one value of a statement of the helper's, its values bound by bind.
+    QVariant askSqlite(const QString &text, const std::function<void()> &bind);
     bool fail(const QString &error);
 
     std::unique_ptr<SqliteStatement> m_rows;

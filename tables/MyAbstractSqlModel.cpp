@@ -509,18 +509,10 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
         reader = openGroupedReader(db, text, values, &error);
         ok = reader != nullptr;
     }
-    if (!ok) {
-        TRACE() << "rejected grouped values:" << text;
-        if (!databaseGone())
-            reportSqlError(db.isOpen() ? QSqlError(QString(), error, QSqlError::StatementError) : db.lastError(), 3);
-        queryModel->clear();
-        m_lastQueryText.clear();
-        m_lastQueryValues.clear();
-        return false;
-    }
-    m_lastReportedError.clear();
-    m_lastQueryText = text;
-    m_lastQueryValues = values;
+    if (!ok)
+        return rejectStatement(text, db.isOpen() ? QSqlError(QString(), error, QSqlError::StatementError)
+                                                 : db.lastError());
+    acceptStatement(text, values);
     m_groupedRows = true;
     m_groupedColumns = columnNames;
     if (m_exportCopy) {
@@ -815,9 +807,7 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
         // Nothing stays prepared on this connection past the call.
         const int columns = sql::preparedColumnCount(q);
         if (columns >= 0) {
-            m_lastReportedError.clear();
-            m_lastQueryText = text;
-            m_lastQueryValues = values;
+            acceptStatement(text, values);
             m_heldColumns = columns;
             return true;
         }
@@ -825,21 +815,30 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
     for (const QVariant &v : values)
         q.addBindValue(v);
     ok = ok && q.exec();
-    if (!ok) {
-        TRACE() << "rejected table query:" << text;
-        // A file that is gone is the session's to tell, once.
-        if (!databaseGone())
-            reportSqlError(db.isOpen() ? q.lastError() : db.lastError(), 3);
-        queryModel->clear();
-        m_lastQueryText.clear();
-        m_lastQueryValues.clear();
-        return false;
-    }
+    if (!ok)
+        return rejectStatement(text, db.isOpen() ? q.lastError() : db.lastError());
+    acceptStatement(text, values);
+    queryModel->setQuery(q);
+    return true;
+}
+
+bool MyAbstractSqlModel::rejectStatement(const QString &text, const QSqlError &error)
+{
+    TRACE() << "rejected table query:" << text;
+    // A file that is gone is the session's to tell, once.
+    if (!databaseGone())
+        reportSqlError(error, 3);
+    queryModel->clear();
+    m_lastQueryText.clear();
+    m_lastQueryValues.clear();
+    return false;
+}
+
+void MyAbstractSqlModel::acceptStatement(const QString &text, const QVariantList &values)
+{
     m_lastReportedError.clear();
     m_lastQueryText = text;
     m_lastQueryValues = values;
-    queryModel->setQuery(q);
-    return true;
 }
 
 void MyAbstractSqlModel::reportSqlError(const QSqlError &error, int icon)

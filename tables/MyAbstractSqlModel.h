@@ -216,6 +216,10 @@ private:
     };
     CapCounts capCounts();
     void dropExportQuery();
+    // A statement the table refused: told (icon 3) and the table left empty;
+    // false. One it took: its text and values kept for reloads and exports.
+    bool rejectStatement(const QString &text, const QSqlError &error);
+    void acceptStatement(const QString &text, const QVariantList &values);
     // The grouped rows' reader on db, or null (error set when refused).
     std::unique_ptr<GroupedRowReader> openGroupedReader(const QSqlDatabase &db, const QString &text,
                                                         const QVariantList &values, QString *error) const;
