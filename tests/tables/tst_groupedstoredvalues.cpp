@@ -8,11 +8,19 @@
 // parameter holds there, each cell one stored value with its own flag in
 // import order; a parameter without a valid value shows its "no value"
 // entry ("---") on the first row only. No sum, no "---" beside a value.
+// The same holds for sessions the real readers make from files: opened, and
+// imported into an application database and filtered.
 #include "app/Framework.h"
+#include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "database/FiltersCfg.h"
 #include "export/CSVExportPage.h"
+#include "pqdif/PqdifSampleFile.h"
+#include "pqdif/PqdifWriter.h"
+#include "readers/ZelBArchiveWriter.h"
 #include "support/DbTestUtil.h"
+#include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
@@ -20,8 +28,12 @@
 #include "tables/ZelCTableModel.h"
 #include "tables/ui/TableViewPage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,6 +96,82 @@ QStringList shownRows(const QAbstractItemModel &m, const QList<bool> &visible)
     return out;
 }
 
+// What the store holds, per "time|shown column": its valid values in import
+// order, and whether it holds a not-valid entry.
+struct StoredCells
+{
+    QMap<QString, QStringList> valid;
+    QSet<QString> notValid;
+};
+
+// Every grouped cell is one stored value: each stored valid value appears
+// once, in import order, and "---" only where no valid value is stored.
+void checkCells(const QStringList &rows, const StoredCells &stored)
+{
+    QMap<QString, QStringList> seen;
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        for (int p = 1; p < cells.size(); ++p) {
+            const QString key = cells.at(0) + QLatin1Char('|') + QString::number(p);
+            if (cells.at(p) == QLatin1String("---")) {
+                QVERIFY2(!stored.valid.contains(key), qPrintable(key));
+                QVERIFY2(stored.notValid.contains(key), qPrintable(key));
+            } else if (!cells.at(p).isEmpty()) {
+                seen[key] << cells.at(p);
+            }
+        }
+    }
+    QCOMPARE(seen, stored.valid);
+}
+
+// The grouped CSV export's lines as the page's rows: '|' between the cells,
+// the decimal point of the table.
+QStringList csvRows(const QByteArray &csv)
+{
+    QStringList out;
+    const QList<QByteArray> lines = csv.split('\n');
+    for (int i = 1; i < lines.size(); ++i)
+        out << QString::fromUtf8(lines.at(i)).remove(QLatin1Char('\r')).replace(QLatin1Char('\t'), QLatin1Char('|'))
+                   .replace(QLatin1Char(','), QLatin1Char('.'));
+    return out;
+}
+
+// What a session made by a reader holds, keyed as the model shows it: the
+// time as the time column writes it (format), the column as its place
+// among the shown ones.
+StoredCells storedCells(const MyAbstractTableModel &model, QSqlDatabase db, const QString &format)
+{
+    StoredCells out;
+    const QList<bool> visible = model.getColumnsVisibilityList();
+    QMap<QString, int> place; // header -> shown place
+    for (int c = 0, shown = 0; c < model.columnCount(); ++c)
+        if (visible.value(c, true))
+            place.insert(model.headerData(c, Qt::Horizontal).toString(), shown++);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT p.name, p.unit, d.dateTime, d.value, d.flag FROM Data d "
+                               "JOIN Parameters p ON p.id = d.idParameters ORDER BY d.id")))
+        qWarning() << q.lastError().text();
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QString unit = q.value(1).toString();
+        int p = place.value(name, -1);
+        for (auto it = place.cbegin(); p < 0 && it != place.cend(); ++it)
+            if (it.key().startsWith(name + QLatin1Char(' ')) && it.key().contains(unit))
+                p = it.value();
+        if (p <= 0) {
+            qWarning() << "no column for" << name << place.keys();
+            continue;
+        }
+        const QString key = QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC).toString(format)
+                            + QLatin1Char('|') + QString::number(p);
+        if (model.isFlagValid(q.value(4).toInt()))
+            out.valid[key] << QString::number(q.value(3).toDouble(), 'g', 15);
+        else
+            out.notValid.insert(key);
+    }
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(StoredList)
@@ -99,6 +187,10 @@ private slots:
     void groupedRows();
     void analyserSamplesSharingAMillisecond();
     void flatNoticeCountsGroupedRows();
+    void autumnArchiveFromTheReader_data();
+    void autumnArchiveFromTheReader();
+    void analyserFileFromTheReader_data();
+    void analyserFileFromTheReader();
 
 private:
     QSqlDatabase meterSession(const QString &name, const StoredList &values);
@@ -106,6 +198,8 @@ private:
     QStringList viaPage(MyAbstractTableModel *model);
     // The grouped CSV export of the session's table.
     QByteArray viaExport(MyAbstractTableModel *model, const QString &name);
+    // The session a real reader makes of the file, and its table.
+    MyAbstractTableModel *sessionOf(const QString &path, avaibleDevices_t type, int sourceType, bool imported);
 
     QTemporaryDir m_dir;
 };
@@ -114,10 +208,13 @@ void TestGroupedStoredValues::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     g_framework = new Framework();
+    g_framework->createMainWindow();
 }
 
 void TestGroupedStoredValues::cleanup()
 {
+    g_framework->closeOpenedFile();
+    settle();
     g_framework->tableModel = nullptr;
 }
 
@@ -145,6 +242,7 @@ QSqlDatabase TestGroupedStoredValues::meterSession(const QString &name, const St
 
 QStringList TestGroupedStoredValues::viaPage(MyAbstractTableModel *model)
 {
+    QPointer<MyAbstractTableModel> before = g_framework->tableModel;
     g_framework->tableModel = model;
     TableViewPage page;
     page.resize(900, 500);
@@ -163,12 +261,13 @@ QStringList TestGroupedStoredValues::viaPage(MyAbstractTableModel *model)
     // asked.
     if (loaded != firstScreen)
         return QStringList{QStringLiteral("<load all differs>")} + loaded;
-    g_framework->tableModel = nullptr;
+    g_framework->tableModel = before;
     return loaded;
 }
 
 QByteArray TestGroupedStoredValues::viaExport(MyAbstractTableModel *model, const QString &name)
 {
+    QPointer<MyAbstractTableModel> before = g_framework->tableModel;
     g_framework->tableModel = model;
     ScriptedPrompts prompts;
     const QString out = m_dir.filePath(name + QStringLiteral(".csv"));
@@ -177,7 +276,7 @@ QByteArray TestGroupedStoredValues::viaExport(MyAbstractTableModel *model, const
         prompts.fileAnswers.enqueue(out);
         button(page, "generateButton")->click();
     }
-    g_framework->tableModel = nullptr;
+    g_framework->tableModel = before;
     return readAll(out);
 }
 
@@ -270,25 +369,16 @@ void TestGroupedStoredValues::groupedRows()
 
     // Every stored valid value appears once, and no "---" stands in a time
     // where the parameter has a value.
-    QMap<QString, QStringList> validAt; // "time|column" -> values
-    for (const Stored &s : stored)
+    StoredCells cells;
+    for (const Stored &s : stored) {
+        const QString key = s.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('|')
+                            + QString::number(s.parameter);
         if (s.flag != 2)
-            validAt[QStringLiteral("%1|%2")
-                        .arg(s.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                        .arg(s.parameter)]
-                << QString::number(s.value);
-    QMap<QString, QStringList> seen;
-    for (const QString &row : shown) {
-        const QStringList cells = row.split(QLatin1Char('|'));
-        for (int p = 1; p < cells.size(); ++p) {
-            const QString key = cells.at(0) + QLatin1Char('|') + QString::number(p);
-            if (cells.at(p) == QLatin1String("---"))
-                QVERIFY2(!validAt.contains(key), qPrintable(key));
-            else if (!cells.at(p).isEmpty())
-                seen[key] << cells.at(p);
-        }
+            cells.valid[key] << QString::number(s.value);
+        else
+            cells.notValid.insert(key);
     }
-    QCOMPARE(seen, validAt);
+    checkCells(shown, cells);
 
     TempDatabaseTableModel session(db);
     QCOMPARE(viaExport(&session, name), csv);
@@ -371,6 +461,120 @@ void TestGroupedStoredValues::flatNoticeCountsGroupedRows()
     QCOMPARE(notices(console), QStringList{QStringLiteral("The table grouped by date shows the first %1 of 800 "
                                                           "rows. The CSV export reaches all of them.")
                                                .arg(table.rowCount())});
+}
+
+// How a file becomes the session: opened (a temporary database of its own),
+// or imported into a new application database and filtered.
+static void sessionWays()
+{
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("opened") << false;
+    QTest::newRow("imported and filtered") << true;
+}
+
+MyAbstractTableModel *TestGroupedStoredValues::sessionOf(const QString &path, avaibleDevices_t type, int sourceType,
+                                                         bool imported)
+{
+    if (!imported) {
+        g_framework->openFile(path, type, sourceType, {});
+    } else {
+        const int id = openNewDatabase(m_dir.filePath(QFileInfo(path).baseName() + QStringLiteral(".qdb")), type,
+                                       QStringLiteral("Site"));
+        if (id < 0 || !g_framework->importData(path, QStringLiteral("1/1"), type, id, QStringLiteral("data")))
+            return nullptr;
+        settle();
+        g_framework->applyFilters(FiltersCfg(), INTERNAL_DB);
+    }
+    settle();
+    return g_framework->getSessionInfo().isOpen ? g_framework->tableModel : nullptr;
+}
+
+void TestGroupedStoredValues::autumnArchiveFromTheReader_data()
+{
+    sessionWays();
+}
+
+void TestGroupedStoredValues::autumnArchiveFromTheReader()
+{
+    // A ZelB archive kept in local time across the autumn change: 02:00-02:45
+    // written twice, the first hour holding the larger values, so that the
+    // order stored is not the order of the values.
+    QFETCH(bool, imported);
+    QByteArray bytes = zelb::header();
+    int index = 0;
+    const auto add = [&](const char *time, double u2, double i1) {
+        bytes += zelb::line("2024-10-27", time, ++index,
+                            {zelb::Group{"7502", "U2", zelb::formatValue(u2)},
+                             zelb::Group{"7510", "I1", zelb::formatValue(i1)}});
+    };
+    add("01:45:00", 230.0, 6.0);
+    for (const double step : {1.25, 0.0})
+        for (const char *time : {"02:00:00", "02:15:00", "02:30:00", "02:45:00"})
+            add(time, 231.0 + step, 6.5 + step / 5);
+    add("03:00:00", 230.5, 6.25);
+    const QString path = writeTemp(QStringLiteral("autumn%1.csv").arg(imported), bytes);
+    QVERIFY(!path.isEmpty());
+
+    MyAbstractTableModel *model = sessionOf(path, ZelB, 0, imported);
+    QVERIFY(model);
+    // The columns are the parameters once grouped.
+    const QStringList shown = viaPage(model);
+    const StoredCells stored =
+        storedCells(*model, g_framework->dataDatabase.database(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    int values = 0;
+    for (const QStringList &v : stored.valid)
+        values += v.size();
+    QCOMPARE(values, 20);
+    QVERIFY(stored.notValid.isEmpty());
+
+    checkCells(shown, stored);
+    // The repeated hour as rows, not as sums; the larger values first.
+    QCOMPARE(shown, (QStringList{"2024-10-27 01:45:00|230|6", "2024-10-27 02:00:00|232.25|6.75",
+                                 "2024-10-27 02:00:00|231|6.5", "2024-10-27 02:15:00|232.25|6.75",
+                                 "2024-10-27 02:15:00|231|6.5", "2024-10-27 02:30:00|232.25|6.75",
+                                 "2024-10-27 02:30:00|231|6.5", "2024-10-27 02:45:00|232.25|6.75",
+                                 "2024-10-27 02:45:00|231|6.5", "2024-10-27 03:00:00|230.5|6.25"}));
+
+    QCOMPARE(csvRows(viaExport(model, QStringLiteral("autumn%1").arg(imported))), shown);
+}
+
+void TestGroupedStoredValues::analyserFileFromTheReader_data()
+{
+    sessionWays();
+}
+
+void TestGroupedStoredValues::analyserFileFromTheReader()
+{
+    // A PQDIF recording whose first three samples share a millisecond.
+    QFETCH(bool, imported);
+    const std::vector<double> seconds{0.0, 0.0002, 0.0004, 0.001, 0.0015, 0.003};
+    const std::vector<double> values{-45001.5, -45020.25, -44990.0, -45100.75, -45000.5, -45010.0};
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("samples%1.pqd").arg(imported));
+    QVERIFY(pqdiffixture::writeSamples(path, "M1", pqdifTime(2024, 5, 6, 3 * 3600.0), seconds, values));
+
+    MyAbstractTableModel *model = sessionOf(path, ZelDX, ZelC_DATA_FILE, imported);
+    QVERIFY(model);
+    // The columns are the parameters once grouped.
+    const QStringList shown = viaPage(model);
+    const StoredCells stored =
+        storedCells(*model, g_framework->dataDatabase.database(),
+                    imported ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    int stores = 0;
+    for (const QStringList &v : stored.valid)
+        stores += v.size();
+    QCOMPARE(stores, 6);
+
+    checkCells(shown, stored);
+    QCOMPARE(shown.size(), 6);
+    for (const QString &row : shown)
+        QVERIFY2(row.split(QLatin1Char('|')).value(1).toDouble() > -46000, qPrintable(row));
+
+    // The export writes whole seconds: the rows of one second follow in
+    // time, each sample once.
+    const QStringList exported = csvRows(viaExport(model, QStringLiteral("samples%1").arg(imported)));
+    QCOMPARE(exported.size(), 6);
+    checkCells(exported, storedCells(*model, g_framework->dataDatabase.database(),
+                                     QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 QUORLOG_TEST_MAIN(TestGroupedStoredValues)
