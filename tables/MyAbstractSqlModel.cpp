@@ -444,7 +444,7 @@ QVariantList MyAbstractSqlModel::groupedKeys() const
     return keys;
 }
 
-MyAbstractSqlModel::GroupedSpec MyAbstractSqlModel::groupedSpec(const QString &text,
+MyAbstractSqlModel::GroupedRead MyAbstractSqlModel::groupedRead(const QString &text,
                                                                 const QVariantList &values) const
 {
     return {text, values, groupedKeys(), validFlagRule(), groupedStamp()};
@@ -455,23 +455,23 @@ GroupedRowReader::FlagRule MyAbstractSqlModel::validFlagRule() const
     return validStoredFlag;
 }
 
-std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGrouped(const QSqlDatabase &db, const GroupedSpec &spec,
+std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGrouped(const QSqlDatabase &db, const GroupedRead &read,
                                                                   QString *error)
 {
     auto reader = std::make_unique<GroupedRowReader>();
-    if (!reader->open(db, spec.text, spec.values, spec.keys, spec.valid, spec.stamp)) {
+    if (!reader->open(db, read.text, read.values, read.keys, read.valid, read.stamp)) {
         *error = reader->errorText();
         return nullptr;
     }
     return reader;
 }
 
-qint64 MyAbstractSqlModel::countGrouped(const QSqlDatabase &db, const GroupedSpec &spec)
+qint64 MyAbstractSqlModel::countGrouped(const QSqlDatabase &db, const GroupedRead &read)
 {
-    if (spec.text.isEmpty() || !db.isOpen())
+    if (read.text.isEmpty() || !db.isOpen())
         return -1;
     QString error;
-    const std::unique_ptr<GroupedRowReader> reader = openGrouped(db, spec, &error);
+    const std::unique_ptr<GroupedRowReader> reader = openGrouped(db, read, &error);
     return reader ? reader->countRows() : -1;
 }
 
@@ -479,7 +479,7 @@ std::unique_ptr<GroupedRowReader> MyAbstractSqlModel::openGroupedReader(const QS
                                                                         const QVariantList &values,
                                                                         QString *error) const
 {
-    return openGrouped(db, groupedSpec(text, values), error);
+    return openGrouped(db, groupedRead(text, values), error);
 }
 
 bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
@@ -666,7 +666,7 @@ qint64 MyAbstractSqlModel::groupedRowCount()
     QVariantList values;
     if (!groupedValues(&text, &values))
         return -1;
-    return countGrouped(currentConnection(), groupedSpec(text, values));
+    return countGrouped(currentConnection(), groupedRead(text, values));
 }
 
 QStringList MyAbstractSqlModel::getColumnNames() const
@@ -701,12 +701,12 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
     // Taken here, on the model's thread: the worker reads with these alone.
     std::shared_ptr<AllRowsRead> read;
-    GroupedSpec shownGroups;
+    GroupedRead shownGroups;
     if (m_groupedRows) {
         QSqlRecord record;
         for (int c = 0; c < m_groupedColumns.size(); ++c)
             record.append(QSqlField(m_groupedColumns.at(c), c == 0 ? QVariant::String : QVariant::Double));
-        shownGroups = groupedSpec(m_lastQueryText, m_lastQueryValues);
+        shownGroups = groupedRead(m_lastQueryText, m_lastQueryValues);
         read = std::make_shared<AllRowsRead>(
             m_binding, m_lastQueryText, record,
             [shownGroups](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
@@ -728,11 +728,11 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
         const qint64 limit = m_fetchLimit;
         const CountStatement total = m_groupedRows ? CountStatement() : rowCountStatement();
         // The flat view's notice tells how many rows grouping would show.
-        GroupedSpec grouped;
+        GroupedRead grouped;
         QString groupedText;
         QVariantList groupedValueList;
         if (!pivot && groupedValues(&groupedText, &groupedValueList))
-            grouped = groupedSpec(groupedText, groupedValueList);
+            grouped = groupedRead(groupedText, groupedValueList);
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;

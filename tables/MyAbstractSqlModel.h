@@ -144,7 +144,7 @@ protected:
     virtual CountStatement rowCountStatement() const;
     // What a GroupedRowReader reads with, taken on the model's thread: a
     // worker opens the reader from it alone, never reaching the model.
-    struct GroupedSpec
+    struct GroupedRead
     {
         QString text;
         QVariantList values;
@@ -152,12 +152,12 @@ protected:
         GroupedRowReader::FlagRule valid;
         GroupedRowReader::Stamp stamp = GroupedRowReader::Stamp::Seconds;
     };
-    static std::unique_ptr<GroupedRowReader> openGrouped(const QSqlDatabase &db, const GroupedSpec &spec,
+    static std::unique_ptr<GroupedRowReader> openGrouped(const QSqlDatabase &db, const GroupedRead &read,
                                                          QString *error);
     // The grouped rows by GroupedRowReader's rule; -1 when not known.
-    static qint64 countGrouped(const QSqlDatabase &db, const GroupedSpec &spec);
-    // The spec of the grouped rows of the statement given (empty text: none).
-    GroupedSpec groupedSpec(const QString &text, const QVariantList &values) const;
+    static qint64 countGrouped(const QSqlDatabase &db, const GroupedRead &read);
+    // What the grouped rows of the statement given are read with.
+    GroupedRead groupedRead(const QString &text, const QVariantList &values) const;
     // The model's flag rule (isFlagValid) as a function that holds nothing
     // of the model.
     virtual GroupedRowReader::FlagRule validFlagRule() const;
