@@ -87,6 +87,18 @@ void MyAbstractTableModel::endLoadAll(AllRowsRead &read)
     Q_UNUSED(read)
 }
 
+std::shared_ptr<AllRowsRead> MyAbstractTableModel::beginGrouping(bool group)
+{
+    Q_UNUSED(group)
+    return nullptr;
+}
+
+void MyAbstractTableModel::endGrouping(bool group, AllRowsRead &read)
+{
+    Q_UNUSED(read)
+    setGroupByDate(group);
+}
+
 bool MyAbstractTableModel::beginRowExport()
 {
     setLoadAllData(true);

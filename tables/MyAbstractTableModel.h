@@ -52,6 +52,17 @@ public:
     virtual std::shared_ptr<AllRowsRead> beginLoadAll();
     virtual void endLoadAll(AllRowsRead &read);
 
+    // A change of grouping with its rows read on a worker (the table
+    // page's), as Load all: on the model's thread, beginGrouping gives what
+    // reads the rows the model shows once grouped (group) or not, Load all
+    // in force or not, or null when the model changes at once
+    // (setGroupByDate). The read runs on the pool; then, on the model's
+    // thread, endGrouping takes the new grouping and its rows in one reset,
+    // or tells why the read failed and keeps the table as it was. A read
+    // cancelled is dropped: the model never knew of it.
+    virtual std::shared_ptr<AllRowsRead> beginGrouping(bool group);
+    virtual void endGrouping(bool group, AllRowsRead &read);
+
     // The whole table for an export, read once from the first row to the
     // last in sections. The fetch cap of the screen does not apply: models
     // that can stream their rows override these; the base loads every row

@@ -109,10 +109,18 @@ void TableViewPage::resizeColumnsToContentsOnce()
 
 void TableViewPage::on_groupButton_clicked()
 {
-    groupState = !groupState;
+    const bool group = !groupState;
+    MyAbstractTableModel *model = sessionModel();
+    if (const std::shared_ptr<AllRowsRead> read = model ? model->beginGrouping(group) : nullptr) {
+        // The button and the table change together, once the rows are there.
+        const QString cancelled = tr("The change of grouping was cancelled; the table shows what it showed before.");
+        if (!readOnWorker(model, read, cancelled, [model, group, read]() { model->endGrouping(group, *read); }))
+            return;
+    } else if (model) {
+        model->setGroupByDate(group);
+    }
+    groupState = group;
     updateButtonsText();
-    if (MyAbstractTableModel *model = sessionModel())
-        model->setGroupByDate(groupState);
     updateColumnsVisibility();
     if (fitToWidth)
         ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -133,19 +141,23 @@ void TableViewPage::on_adjustToWidth_clicked()
     QCoreApplication::processEvents();
 }
 
+QWidget *TableViewPage::taskParent()
+{
+    return g_framework && g_framework->mainWindow ? static_cast<QWidget *>(g_framework->mainWindow.data()) : window();
+}
+
 void TableViewPage::on_loadAllData_clicked()
 {
-    QWidget *parent = g_framework && g_framework->mainWindow ? static_cast<QWidget *>(g_framework->mainWindow.data())
-                                                             : window();
     MyAbstractTableModel *model = sessionModel();
     if (const std::shared_ptr<AllRowsRead> read = model ? model->beginLoadAll() : nullptr) {
-        if (!loadAllOnWorker(model, read, parent))
+        const QString cancelled = tr("Loading all rows was cancelled; the table shows what it showed before.");
+        if (!readOnWorker(model, read, cancelled, [model, read]() { model->endLoadAll(*read); }))
             return;
         updateColumnsVisibility();
     } else {
         // A model with no statement of its own to read (a record file, a
         // list of events) holds its rows already.
-        ProgressDialog progress(0, tr("Loading..."), parent, false);
+        ProgressDialog progress(0, tr("Loading..."), taskParent(), false);
         progress.show();
         if (model)
             model->setLoadAllData(true);
@@ -156,13 +168,13 @@ void TableViewPage::on_loadAllData_clicked()
                                                                        : QHeaderView::ResizeToContents);
 }
 
-bool TableViewPage::loadAllOnWorker(MyAbstractTableModel *model, const std::shared_ptr<AllRowsRead> &read,
-                                    QWidget *parent)
+bool TableViewPage::readOnWorker(MyAbstractTableModel *model, const std::shared_ptr<AllRowsRead> &read,
+                                 const QString &cancelledText, const std::function<void()> &take)
 {
     // The framework's cancel flag: one task runs at a time, behind its window.
     QAtomicInteger<char> *cancel = &g_framework->cancelFlag;
     cancel->storeRelease(0);
-    auto *dialog = new ProgressDialog(0, tr("Loading..."), parent, true);
+    auto *dialog = new ProgressDialog(0, tr("Loading..."), taskParent(), true);
     const QPointer<MyAbstractTableModel> shown(model);
     const QPointer<TableViewPage> self(this);
     // The window's thread goes on serving the window and the table, which
@@ -171,11 +183,10 @@ bool TableViewPage::loadAllOnWorker(MyAbstractTableModel *model, const std::shar
     if (!self || !shown || shown != sessionModel())
         return false; // the session went meanwhile, and the page with it
     if (outcome == AllRowsRead::Outcome::Cancelled) {
-        emit g_framework->consoleMessage(
-            tr("Loading all rows was cancelled; the table shows what it showed before."), 2);
+        emit g_framework->consoleMessage(cancelledText, 2);
         return false;
     }
     // The rows in one reset, or the read's failure told and the rows kept.
-    model->endLoadAll(*read);
+    take();
     return outcome == AllRowsRead::Outcome::Read;
 }

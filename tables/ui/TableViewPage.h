@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AllRowsRead;
@@ -32,9 +33,14 @@ private:
     void updateColumnsVisibility();
     void updateButtonsText();
     void resizeColumnsToContentsOnce();
-    // Load all with the rows read on the pool behind a window with Cancel;
-    // true when the model shows them. Cancelled or failed, the table stays.
-    bool loadAllOnWorker(MyAbstractTableModel *model, const std::shared_ptr<AllRowsRead> &read, QWidget *parent);
+    // A read of the model's (Load all, a change of grouping) on the pool
+    // behind a window with Cancel; then, unless the session went meanwhile
+    // or it was cancelled (which the console tells with cancelledText),
+    // take() hands the read's rows to the model. True when the model shows
+    // them. Cancelled or failed, the table stays as it was.
+    bool readOnWorker(MyAbstractTableModel *model, const std::shared_ptr<AllRowsRead> &read,
+                      const QString &cancelledText, const std::function<void()> &take);
+    QWidget *taskParent();
 
     Ui::TableViewPage *ui;
     bool groupState = false;
