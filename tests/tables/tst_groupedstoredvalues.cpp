@@ -389,7 +389,9 @@ void TestGroupedStoredValues::analyserSamplesSharingAMillisecond()
     // An analyser session (the DataConnected view of an opened archive or
     // PQDIF file): four samples of one waveform in one millisecond, one of
     // another, an invalid sample (flag 1) beside valid ones, a not-ready one
-    // (128, valid).
+    // (128, valid). The next millisecond's samples come first in the file
+    // and among the others, so the sort by time must keep the id order
+    // within a millisecond (the view exposes no id to order by).
     QSqlDatabase db = testdb::open(QStringLiteral("archive"), m_dir.filePath(QStringLiteral("zelc.sqlite")),
                                    testdb::Sync::Scratch);
     QString error;
@@ -403,8 +405,8 @@ void TestGroupedStoredValues::analyserSamplesSharingAMillisecond()
         qint64 time;
         double value;
         int flag;
-    } samples[] = {{1, t, -45001.5, 0},  {2, t, 12.5, 0},      {1, t, -45020.25, 0}, {1, t, 99, 1},
-                   {1, t, -44990, 128}, {1, t, -45100.75, 0}, {1, t + 1, 5, 1},     {2, t + 1, 13, 0}};
+    } samples[] = {{1, t + 1, 5, 1},      {1, t, -45001.5, 0}, {2, t, 12.5, 0},      {1, t, -45020.25, 0},
+                   {2, t + 1, 13, 0},     {1, t, 99, 1},       {1, t, -44990, 128}, {1, t, -45100.75, 0}};
     for (const auto &s : samples)
         QVERIFY2(ZelCFixture::addValue(db, s.parameter, s.time, s.value, s.flag, &error), qPrintable(error));
 
