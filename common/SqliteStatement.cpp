@@ -201,6 +201,31 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
+SqliteStatement::Cell SqliteStatement::cell(int column) const
+{
+    Cell c;
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    c.type = Type(sqlite3_value_type(v));
+    switch (c.type) {
+    case Integer:
+        c.integer = sqlite3_value_int64(v);
+        break;
+    case Float:
+        c.real = sqlite3_value_double(v);
+        break;
+    case Text: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        if (text)
+            c.text = std::string_view(text, size_t(sqlite3_value_bytes(v)));
+        break;
+    }
+    case Blob:
+    case Null:
+        break;
+    }
+    return c;
+}
+
 std::string_view SqliteStatement::utf8(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -316,4 +341,10 @@ int SqliteStatement::sortCount() const
 int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    const char *name = m_stmt ? sqlite3_column_name(m_stmt, column) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
 }
