@@ -122,6 +122,10 @@ double cellValue(const SqliteStatement &row, int column)
         return std::isfinite(cell.real) ? cell.real : AbstractChartModel::NoValue;
     case SqliteStatement::Text: {
         const std::string_view raw = cell.text;
+        double v = 0;
+        // Most cells: a plain number, which is no empty-cell word.
+        if (SqliteStatement::plainDecimal(raw, &v))
+            return v;
         std::string_view text = raw;
         // Past ASCII, trimming and lower case are Unicode's: the QVariant's
         // reading decides.
@@ -142,7 +146,6 @@ double cellValue(const SqliteStatement &row, int column)
             if (word.empty() || word == "blank" || word == "n/a" || word == "---" || word == "none")
                 return AbstractChartModel::NoValue;
         }
-        double v = 0;
         bool ok = false;
         if (!SqliteStatement::asciiNumber(raw, &v, &ok))
             break;

@@ -232,12 +232,9 @@ std::string_view SqliteStatement::utf8(int column) const
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
 }
 
-namespace {
-
-// A plain decimal ("-230.25") of at most 15 digits. Its digits and the power
-// of ten are exact doubles, so one division rounds it as every correct
-// reading of the text does.
-bool plainDecimal(std::string_view text, double *value)
+// Its digits and the power of ten are exact doubles, so one division rounds
+// it as every correct reading of the text does.
+bool SqliteStatement::plainDecimal(std::string_view text, double *value)
 {
     static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -270,8 +267,6 @@ bool plainDecimal(std::string_view text, double *value)
     *value = negative ? -v : v;
     return true;
 }
-
-} // namespace
 
 bool SqliteStatement::asciiNumber(std::string_view text, double *value, bool *ok)
 {

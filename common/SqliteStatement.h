@@ -94,6 +94,10 @@ public:
     // *ok; false, with nothing read, for a text past ASCII or longer than 64
     // bytes (read those through value()).
     static bool asciiNumber(std::string_view text, double *value, bool *ok);
+    // A plain decimal text ("-230.25": a sign, at most 15 digits, a point
+    // between digits) read into *value as asciiNumber reads it; false, with
+    // nothing read, for any other text.
+    static bool plainDecimal(std::string_view text, double *value);
     // A text column's UTF-16 as SQLite holds it, without a copy: valid until
     // the next step or the next read of that column.
     QStringView text16(int column) const;
