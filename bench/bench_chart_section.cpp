@@ -15,35 +15,24 @@
 #include "support/RecorderChartFixture.h"
 #include "tables/NarrowFixture.h"
 
+#include "ChartBench.h"
+
 #include <QAbstractButton>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
+using chartbench::median;
+using chartbench::print;
+
 constexpr int Parameters = 20;
 constexpr uint SectionTimes = 2500; // x 20 parameters = 50,000 points
 constexpr int Repeats = 5;
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QSqlDatabase makeDatabase(const QTemporaryDir &dir, const QString &name, qint64 rows)
 {
@@ -160,36 +149,29 @@ void recorderSection(const QTemporaryDir &dir, double *loadMs, double *gapMs)
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    // Runs without a display, as the other benchmarks do.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
+    return chartbench::run(argc, argv, [](const QTemporaryDir &dir) {
+        QElapsedTimer t;
+        t.start();
+        QSqlDatabase small = makeDatabase(dir, QStringLiteral("small"), 100000);
+        QSqlDatabase large = makeDatabase(dir, QStringLiteral("large"), 5000000);
+        print("setup_ms", t.elapsed());
 
-    QElapsedTimer t;
-    t.start();
-    QSqlDatabase small = makeDatabase(dir, QStringLiteral("small"), 100000);
-    QSqlDatabase large = makeDatabase(dir, QStringLiteral("large"), 5000000);
-    print("setup_ms", t.elapsed());
-
-    const double smallFirst = firstSection(small, SectionTimes);
-    const double largeFirst = firstSection(large, SectionTimes);
-    double countMs = 0;
-    const double largeLast = lastSection(large, SectionTimes, &countMs);
-    print("count_5m_ms", countMs);
-    print("small_first_section_ms", smallFirst);
-    print("large_first_section_ms", largeFirst);
-    print("large_last_section_ms", largeLast);
-    print("large_first_page_section_ms", firstSection(large, AbstractChartModel::SectionRows));
-    print("large_last_page_section_ms", lastSection(large, AbstractChartModel::SectionRows, nullptr));
-    double recorderLoad = 0;
-    double recorderGap = 0;
-    recorderSection(dir, &recorderLoad, &recorderGap);
-    print("recorder_section_ms", recorderLoad);
-    print("recorder_section_largest_window_gap_ms", recorderGap);
-    print("ratio", largeLast / smallFirst);
-    return 0;
+        const double smallFirst = firstSection(small, SectionTimes);
+        const double largeFirst = firstSection(large, SectionTimes);
+        double countMs = 0;
+        const double largeLast = lastSection(large, SectionTimes, &countMs);
+        print("count_5m_ms", countMs);
+        print("small_first_section_ms", smallFirst);
+        print("large_first_section_ms", largeFirst);
+        print("large_last_section_ms", largeLast);
+        print("large_first_page_section_ms", firstSection(large, AbstractChartModel::SectionRows));
+        print("large_last_page_section_ms", lastSection(large, AbstractChartModel::SectionRows, nullptr));
+        double recorderLoad = 0;
+        double recorderGap = 0;
+        recorderSection(dir, &recorderLoad, &recorderGap);
+        print("recorder_section_ms", recorderLoad);
+        print("recorder_section_largest_window_gap_ms", recorderGap);
+        print("ratio", largeLast / smallFirst);
+        return 0;
+    });
 }

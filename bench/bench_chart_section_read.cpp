@@ -14,12 +14,10 @@
 #include "common/Connections.h"
 #include "support/RecorderChartFixture.h"
 
-#include <QApplication>
+#include "ChartBench.h"
+
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -27,23 +25,14 @@
 
 namespace {
 
+using chartbench::median;
+using chartbench::print;
+
 constexpr int Columns = 60;
 constexpr uint Section = AbstractChartModel::SectionRows;
 constexpr int Repeats = 3;
 // What the plain read takes goes somewhere, so that no read is left out.
 volatile double g_sink = 0;
-
-void print(const QString &name, double value)
-{
-    std::printf("%s: %.3f\n", qPrintable(name), value);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The rows rowIndex .. rowIndex + Section - 1 of the table (ids from 1 in
 // order), every column the section reads.
@@ -141,21 +130,15 @@ void table(const QTemporaryDir &dir, recchart::Kind kind, int rows, double *wors
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    // Runs without a display, as the other benchmarks do.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    QElapsedTimer total;
-    total.start();
-    double worst = 0;
-    for (const int rows : {200000, 600000})
-        for (const recchart::Kind kind : {recchart::Kind::MoxBCsv, recchart::Kind::MoxBArchive})
-            table(dir, kind, rows, &worst);
-    print(QStringLiteral("total_s"), total.elapsed() / 1000.0);
-    print(QStringLiteral("ratio"), worst);
-    return 0;
+    return chartbench::run(argc, argv, [](const QTemporaryDir &dir) {
+        QElapsedTimer total;
+        total.start();
+        double worst = 0;
+        for (const int rows : {200000, 600000})
+            for (const recchart::Kind kind : {recchart::Kind::MoxBCsv, recchart::Kind::MoxBArchive})
+                table(dir, kind, rows, &worst);
+        print(QStringLiteral("total_s"), total.elapsed() / 1000.0);
+        print(QStringLiteral("ratio"), worst);
+        return 0;
+    });
 }

@@ -17,7 +17,8 @@
 //
 // A share of the instruments (one of ten, 20 parameters each): the flat
 // export next to a plain loop that writes the same text through the sqlite3
-// API from the statement SQLite plans itself (goal 1.5), and Load all of the
+// API from the statement SQLite plans itself (goal 1.5), the grouped export
+// next to such a loop writing the grouped text (goal 1.5), and Load all of the
 // same table past its fetch cap next to a plain ordered read of the
 // instrument's rows through the sqlite3 API (goal 2).
 #include "app/Framework.h"
@@ -117,6 +118,20 @@ bool plainFlat(QSqlDatabase db, const QString &path, qint64 *rows)
     return f.flush();
 }
 
+// A grouped line: the second of the time stamp and the fields, which are
+// emptied for the next line.
+void appendGroupedLine(QByteArray &line, qint64 time, QVector<QByteArray> &fields)
+{
+    line += QDateTime::fromMSecsSinceEpoch(time / 1000 * 1000, Qt::UTC)
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                .toLatin1();
+    for (QByteArray &field : fields) {
+        line += ';';
+        line += field;
+        field.clear();
+    }
+}
+
 // The grouped table's text (one line a time stamp, one field a parameter,
 // "---" for an invalid sample) from the values in time order.
 bool plainGrouped(QSqlDatabase db, const QString &path, int parameters, qint64 *rows)
@@ -140,14 +155,7 @@ bool plainGrouped(QSqlDatabase db, const QString &path, int parameters, qint64 *
         QByteArray line;
         if (n > 0)
             line += "\r\n";
-        line += QDateTime::fromMSecsSinceEpoch(time / 1000 * 1000, Qt::UTC)
-                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                    .toLatin1();
-        for (QByteArray &field : fields) {
-            line += ';';
-            line += field;
-            field.clear();
-        }
+        appendGroupedLine(line, time, fields);
         ++n;
         return f.write(line) == line.size();
     };
@@ -277,6 +285,62 @@ bool plainShare(QSqlDatabase db, const QList<int> &ids, const QString &path, qin
         }
     }
     sqlite3_finalize(st);
+    *rows = n;
+    return f.write(out) == out.size() && f.flush();
+}
+
+// The share's grouped text (one line a time stamp, one field a parameter in
+// the order of ids, "---" for a no value) written straight from the values
+// in time order, read with the statement SQLite plans itself. The header
+// is the converter's own first line.
+bool plainShareGrouped(QSqlDatabase db, const QList<int> &ids, const FiltersCfg &filters, const QByteArray &header,
+                       const QString &path, qint64 *rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QStringList list;
+    QHash<int, int> columnOf;
+    for (int id : ids) {
+        columnOf.insert(id, columnOf.size());
+        list << QString::number(id);
+    }
+    const QByteArray text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE idParameters "
+                                           "IN (%1) AND dateTime >= ? AND dateTime <= ? ORDER BY dateTime, Data.id")
+                                .arg(list.join(','))
+                                .toUtf8();
+    sqlite3 *handle = Connections::handle(db);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_int64(st, 1, filters.startDateTime);
+    sqlite3_bind_int64(st, 2, filters.endDateTime);
+    QByteArray out = header;
+    QVector<QByteArray> fields(ids.size());
+    qint64 time = -1;
+    qint64 n = 0;
+    const auto line = [&]() {
+        out += "\r\n";
+        appendGroupedLine(out, time, fields);
+        ++n;
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const qint64 t = sqlite3_column_int64(st, 0);
+        if (t != time && time >= 0)
+            line();
+        time = t;
+        fields[columnOf.value(sqlite3_column_int(st, 1))] =
+            sqlite3_column_int(st, 3) == 2 ? QByteArray("---")
+                                           : CsvConverter::formatNumber(sqlite3_column_double(st, 2), 0, ',');
+        if (out.size() > (1 << 18)) {
+            if (f.write(out) != out.size())
+                return false;
+            out.clear();
+        }
+    }
+    sqlite3_finalize(st);
+    if (time >= 0)
+        line();
     *rows = n;
     return f.write(out) == out.size() && f.flush();
 }
@@ -663,6 +727,29 @@ int main(int argc, char *argv[])
         print("share_flat_converter_ms", run.ms);
         print("share_flat_plain_loop_ms", plainMs);
         print("share_flat_ratio", run.ms / plainMs);
+
+        // The share grouped: its export against the plain grouped loop.
+        {
+            const QString groupedPath = dir.filePath(QStringLiteral("share-grouped.csv"));
+            TempDatabaseTableModel grouped(db, filters);
+            const Run groupedRun = runExport(grouped, exportSettings(true), groupedPath);
+            if (!groupedRun.ok)
+                return 1;
+            const QByteArray exported = readAll(groupedPath);
+            const QByteArray header = exported.left(exported.indexOf("\r\n"));
+            const QString groupedPlainPath = dir.filePath(QStringLiteral("share-grouped-plain.csv"));
+            qint64 groupedPlainRows = 0;
+            t.restart();
+            if (!plainShareGrouped(db, filters.selectedParamId, filters, header, groupedPlainPath, &groupedPlainRows))
+                return 1;
+            const double groupedPlainMs = qMax<qint64>(1, t.elapsed());
+            print("share_grouped_rows", double(groupedRun.records));
+            print("share_grouped_identical_text", exported == readAll(groupedPlainPath) ? 1 : 0);
+            print("share_grouped_converter_ms", groupedRun.ms);
+            print("share_grouped_plain_loop_ms", groupedPlainMs);
+            print("share_grouped_ratio", groupedRun.ms / groupedPlainMs);
+            largestRatio = qMax(largestRatio, groupedRun.ms / groupedPlainMs);
+        }
 
         // Load all past the cap, read on a worker as the page does.
         t.restart();

@@ -28,6 +28,7 @@ bool RecorderArchiveChartModel::loadNamesDB()
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     paramCnt = 0;
+    m_sectionAfterId.clear();
     const bool ok = query.exec(QStringLiteral("PRAGMA table_info(") + sql::quoteIdentifier(m_table)
                                + QLatin1Char(')'));
     paramNamesMap.clear();
@@ -40,12 +41,22 @@ bool RecorderArchiveChartModel::loadNamesDB()
     }
 
     // id, date and time lead every row.
+    m_uniqueId = false;
     for (int skipped = 0; skipped < 3 && query.next(); ++skipped) {
+        // An INTEGER PRIMARY KEY id holds each row's own number: no two rows
+        // share one, so a section can go on after the last id read.
+        if (skipped == 0)
+            m_uniqueId = query.value(1).toString() == QLatin1String("id")
+                         && query.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
+                         && query.value(5).toInt() == 1;
+        else
+            m_uniqueId = m_uniqueId && query.value(5).toInt() == 0; // not a key of several columns
     }
 
     const MoxBSettingsUnits units = recorderwide::sessionSettingsUnits();
     while (query.next()) {
         ++paramCnt;
+        m_uniqueId = m_uniqueId && query.value(5).toInt() == 0;
         const QString name = query.value(1).toString();
         paramNamesMap[query.value(0).toInt()] = name;
         const QString unit = units.unitOf(name);
@@ -68,6 +79,7 @@ bool RecorderArchiveChartModel::getDataExportRowCnt()
     paramRowCntList.clear();
     totalRowCnt = 0;
     maxParamRowCnt = 0;
+    m_sectionAfterId.clear();
     const int columns = qMin(paramCnt, paramNamesList.size());
     if (columns < 1)
         return false;
@@ -146,12 +158,20 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
         columns << recorderwide::column(m_table, name);
     // Read through SQLite's own calls: a section is millions of cells, and
     // the driver made a UTF-16 copy of every one before it was read.
+    // A section where an earlier one ended goes on after that one's last
+    // id: the rows before it are not stepped over one by one (the last
+    // section cost several times the first).
+    const auto after = m_sectionAfterId.constFind(rowIndex);
+    const bool keyset = after != m_sectionAfterId.constEnd();
     SqliteStatement section;
     if (section.prepare(db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                                + sql::quoteIdentifier(m_table)
+                                + sql::quoteIdentifier(m_table) + (keyset ? QStringLiteral(" WHERE id > ?") : QString())
                                 + recorderwide::positionWindowClause(QStringLiteral("id")))) {
-        section.bind(1, qint64(rowLen));
-        section.bind(2, qint64(rowIndex));
+        int at = 1;
+        if (keyset)
+            section.bind(at++, *after);
+        section.bind(at++, qint64(rowLen));
+        section.bind(at, keyset ? qint64(0) : qint64(rowIndex));
     } else {
         if (!aborted())
             emit consoleMessage(tr("Failed to execute query: %1").arg(section.errorText()), 0);
@@ -186,13 +206,21 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
         blocked = 0;
     };
     SqliteStatement::Step next = SqliteStatement::Row;
+    // The id of the last row read, while every id read is an integer.
+    bool lastIdKnown = true;
+    qint64 lastId = 0;
     while ((next = section.step()) == SqliteStatement::Row && !aborted()) {
         ++rows;
+        const SqliteStatement::Cell id = section.cell(0);
+        lastIdKnown = lastIdKnown && id.type == SqliteStatement::Integer;
+        lastId = id.integer;
         if (rows % step == 0)
             emit progressValueChanged(int(rows));
         qint64 ms = 0;
-        const bool texts = section.type(1) == SqliteStatement::Text && section.type(2) == SqliteStatement::Text;
-        if (!(texts ? recorderwide::parseMsecs(section.utf8(1), section.utf8(2), &ms)
+        const SqliteStatement::Cell date = section.cell(1);
+        const SqliteStatement::Cell time = section.cell(2);
+        const bool texts = date.type == SqliteStatement::Text && time.type == SqliteStatement::Text;
+        if (!(texts ? recorderwide::parseMsecs(date.text, time.text, &ms)
                     : recorderwide::parseMsecs(section.value(1).toString(), section.value(2).toString(), &ms))) {
             // A row with no readable time has no place on the axis.
             ++unreadable;
@@ -218,6 +246,8 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
     for (int i = 0; i < count; ++i)
         *timeSeries[i] = times;
     sectionStartRow = rowIndex;
+    if (rows > 0 && lastIdKnown && m_uniqueId)
+        m_sectionAfterId.insert(rowIndex + rows, lastId);
     if (unreadable)
         TRACE() << "Rows without a readable date and time:" << unreadable;
 

@@ -32,4 +32,10 @@ private:
     void readEdgeTime(QSqlQuery &query, const QString &aggregate, qint64 *msecs);
 
     QString m_table;
+    // Where a section loaded before ended: the row position after it and the
+    // id of its last row. A section starting there reads on from that id
+    // instead of stepping over every row before it. Dropped when the table
+    // is counted or read anew.
+    QMap<uint, qint64> m_sectionAfterId;
+    bool m_uniqueId = false;
 };

@@ -81,7 +81,11 @@ bool parseMsecs(std::string_view date, std::string_view time, qint64 *msecs)
     if (!d.isValid() || !t.isValid())
         return false;
     const int ms = fraction ? digits(time, 9, qMin<size_t>(3, time.size() - 9)) : 0;
-    *msecs = utc::make(d, t).toMSecsSinceEpoch() + ms;
+    // UTC has no shifts: the day's count and the clock make the time, as
+    // utc::make(d, t) does, without a QDateTime a row.
+    constexpr qint64 EpochDay = 2440588; // 1970-01-01
+    constexpr qint64 DayMs = 86400000;
+    *msecs = (d.toJulianDay() - EpochDay) * DayMs + t.msecsSinceStartOfDay() + ms;
     return true;
 }
 
@@ -107,18 +111,21 @@ double cellValue(const QVariant &cell)
 
 double cellValue(const SqliteStatement &row, int column)
 {
-    switch (row.type(column)) {
+    const SqliteStatement::Cell cell = row.cell(column);
+    switch (cell.type) {
     case SqliteStatement::Null:
         return AbstractChartModel::NoValue;
     case SqliteStatement::Integer:
         // Its text is digits: never an empty-cell word.
-        return double(row.int64(column));
-    case SqliteStatement::Float: {
-        const double v = row.real(column);
-        return std::isfinite(v) ? v : AbstractChartModel::NoValue;
-    }
+        return double(cell.integer);
+    case SqliteStatement::Float:
+        return std::isfinite(cell.real) ? cell.real : AbstractChartModel::NoValue;
     case SqliteStatement::Text: {
-        const std::string_view raw = row.utf8(column);
+        const std::string_view raw = cell.text;
+        double v = 0;
+        // Most cells: a plain number, which is no empty-cell word.
+        if (SqliteStatement::plainDecimal(raw, &v))
+            return v;
         std::string_view text = raw;
         // Past ASCII, trimming and lower case are Unicode's: the QVariant's
         // reading decides.
@@ -139,7 +146,6 @@ double cellValue(const SqliteStatement &row, int column)
             if (word.empty() || word == "blank" || word == "n/a" || word == "---" || word == "none")
                 return AbstractChartModel::NoValue;
         }
-        double v = 0;
         bool ok = false;
         if (!SqliteStatement::asciiNumber(raw, &v, &ok))
             break;

@@ -201,18 +201,40 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
+SqliteStatement::Cell SqliteStatement::cell(int column) const
+{
+    Cell c;
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    c.type = Type(sqlite3_value_type(v));
+    switch (c.type) {
+    case Integer:
+        c.integer = sqlite3_value_int64(v);
+        break;
+    case Float:
+        c.real = sqlite3_value_double(v);
+        break;
+    case Text: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        if (text)
+            c.text = std::string_view(text, size_t(sqlite3_value_bytes(v)));
+        break;
+    }
+    case Blob:
+    case Null:
+        break;
+    }
+    return c;
+}
+
 std::string_view SqliteStatement::utf8(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
 }
 
-namespace {
-
-// A plain decimal ("-230.25") of at most 15 digits. Its digits and the power
-// of ten are exact doubles, so one division rounds it as every correct
-// reading of the text does.
-bool plainDecimal(std::string_view text, double *value)
+// Its digits and the power of ten are exact doubles, so one division rounds
+// it as every correct reading of the text does.
+bool SqliteStatement::plainDecimal(std::string_view text, double *value)
 {
     static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -245,8 +267,6 @@ bool plainDecimal(std::string_view text, double *value)
     *value = negative ? -v : v;
     return true;
 }
-
-} // namespace
 
 bool SqliteStatement::asciiNumber(std::string_view text, double *value, bool *ok)
 {
@@ -316,4 +336,10 @@ int SqliteStatement::sortCount() const
 int SqliteStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    const char *name = m_stmt ? sqlite3_column_name(m_stmt, column) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
 }

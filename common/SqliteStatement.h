@@ -59,6 +59,9 @@ public:
 
     // Result columns (0 without a statement).
     int columnCount() const;
+    // A result column's name as SQLite gives it (its alias, or the column's
+    // own name).
+    QString columnName(int column) const;
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
@@ -71,6 +74,19 @@ public:
     // The column's text as SQLite keeps it (UTF-8), valid until the next
     // step; for a column of another kind, SQLite's text of it.
     std::string_view utf8(int column) const;
+    // A column of the current row taken in one call: its storage class and
+    // its integer, double or UTF-8 text (valid until the next step); nothing
+    // for null and bytes. A wide row is read cell by cell: each of the calls
+    // type() and utf8() make costs as much as the cell's reading. For the
+    // statement's own thread only (the connection is not locked meanwhile).
+    struct Cell
+    {
+        Type type = Null;
+        qint64 integer = 0;
+        double real = 0;
+        std::string_view text;
+    };
+    Cell cell(int column) const;
     // The column as value(column).toDouble(ok) reads it, without the QVariant
     // or, for a short ASCII text, the UTF-16 copy: a chart reads millions.
     double number(int column, bool *ok = nullptr) const;
@@ -78,6 +94,10 @@ public:
     // *ok; false, with nothing read, for a text past ASCII or longer than 64
     // bytes (read those through value()).
     static bool asciiNumber(std::string_view text, double *value, bool *ok);
+    // A plain decimal text ("-230.25": a sign, at most 15 digits, a point
+    // between digits) read into *value as asciiNumber reads it; false, with
+    // nothing read, for any other text.
+    static bool plainDecimal(std::string_view text, double *value);
     // A text column's UTF-16 as SQLite holds it, without a copy: valid until
     // the next step or the next read of that column.
     QStringView text16(int column) const;

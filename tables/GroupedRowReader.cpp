@@ -1,8 +1,9 @@
 #include "tables/GroupedRowReader.h"
 
-#include "common/SqliteStatement.h"
+#include "common/SqlUtil.h"
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -48,6 +49,9 @@ QString plainStamp(qint64 ms)
     return QString::fromLatin1(text, 19);
 }
 
+// Walks open at once at the most, as for the flat rows of a share.
+constexpr int MaxWalks = 2000;
+
 } // namespace
 
 GroupedRowReader::GroupedRowReader() = default;
@@ -60,7 +64,60 @@ GroupedRowReader::~GroupedRowReader()
 void GroupedRowReader::close()
 {
     m_helper.reset();
+    m_walk.reset();
     m_rows.reset();
+}
+
+const SqliteStatement &GroupedRowReader::row() const
+{
+    return m_walk ? m_walk->row() : *m_rows;
+}
+
+SqliteStatement::Step GroupedRowReader::step()
+{
+    return m_walk ? m_walk->next() : m_rows->step();
+}
+
+void GroupedRowReader::openWalks(const QSqlDatabase &db, const QVariantList &values)
+{
+    // Only parameters known by id have a walk of their own.
+    if (!m_mayWalk || !m_slotOfName.isEmpty() || m_slotOfId.isEmpty() || m_slotOfId.size() > MaxWalks
+        || m_rows->columnCount() != 4)
+        return;
+    const QString time = m_rows->columnName(0);
+    const QString key = m_rows->columnName(1);
+    if (time.isEmpty() || key.isEmpty() || time == key)
+        return;
+    // A share: at most half of the parameters (the flat rows' rule).
+    SqliteStatement all;
+    if (!all.prepare(*m_rows, QStringLiteral("SELECT COUNT(*) FROM Parameters"))
+        || all.step() != SqliteStatement::Row || qint64(m_slotOfId.size()) * 2 > all.int64(0))
+        return;
+    all.finalize();
+    // The statement kept whole, narrowed to one parameter: SQLite moves the
+    // condition into it and walks that parameter's index range, in the
+    // statement's own order (time, then Data.id). The time again last, as
+    // the walks are merged by it; the values of one time come parameter by
+    // parameter, each in Data.id order, which is all a grouped row asks.
+    TimeOrderedRows::Walk walk;
+    walk.text = QStringLiteral("SELECT *, ") + sql::quoteIdentifier(time) + QStringLiteral(" FROM (") + m_rowsText
+                + QStringLiteral(") WHERE ") + sql::quoteIdentifier(key) + QStringLiteral(" = ?");
+    walk.values = values;
+    walk.parameterAt = values.size() + 1;
+    walk.keys = 1;
+    QList<qint64> ids = m_slotOfId.keys();
+    std::sort(ids.begin(), ids.end());
+    for (qint64 id : qAsConst(ids)) {
+        // An id past int is no parameter of the table's.
+        if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+            return;
+        walk.parameters << int(id);
+    }
+    if (!TimeOrderedRows::walksIndex(db, walk))
+        return;
+    auto merged = std::make_unique<TimeOrderedRows>();
+    if (merged->open(db, walk) && merged->columns() == 4)
+        m_walk = std::move(merged);
 }
 
 bool GroupedRowReader::fail(const QString &error)
@@ -99,9 +156,11 @@ bool GroupedRowReader::open(const QSqlDatabase &db, const QString &text, const Q
         return fail(m_rows->errorText());
     for (int i = 0; i < values.size(); ++i)
         m_rows->bind(i + 1, values.at(i));
+    m_rowsText = text;
+    openWalks(db, values);
     // The first row now: a sort that cannot be done fails here, not as an
     // early end.
-    switch (m_rows->step()) {
+    switch (step()) {
     case SqliteStatement::Row:
         m_pending = true;
         return true;
@@ -111,24 +170,30 @@ bool GroupedRowReader::open(const QSqlDatabase &db, const QString &text, const Q
     case SqliteStatement::Error:
         break;
     }
-    return fail(m_rows->errorText());
+    return fail(stepError());
+}
+
+QString GroupedRowReader::stepError() const
+{
+    return m_walk ? m_walk->errorText() : m_rows->errorText();
 }
 
 GroupedRowReader::Key GroupedRowReader::currentKey() const
 {
+    const SqliteStatement &r = row();
     Key key;
-    key.type = m_rows->type(0);
+    key.type = r.type(0);
     switch (key.type) {
     case SqliteStatement::Integer:
-        key.integer = m_rows->int64(0);
+        key.integer = r.int64(0);
         break;
     case SqliteStatement::Float:
-        key.real = m_rows->real(0);
+        key.real = r.real(0);
         break;
     case SqliteStatement::Null:
         break;
     default:
-        key.other = m_rows->value(0);
+        key.other = r.value(0);
         break;
     }
     return key;
@@ -153,13 +218,14 @@ bool GroupedRowReader::sameKey(const Key &a, const Key &b)
 
 const QVector<int> *GroupedRowReader::slotsOfRow() const
 {
-    switch (m_rows->type(1)) {
+    const SqliteStatement &r = row();
+    switch (r.type(1)) {
     case SqliteStatement::Integer: {
-        const auto it = m_slotOfId.constFind(m_rows->int64(1));
+        const auto it = m_slotOfId.constFind(r.int64(1));
         return it == m_slotOfId.constEnd() ? nullptr : &it.value();
     }
     case SqliteStatement::Text: {
-        const auto it = m_slotOfName.constFind(m_rows->value(1).toString());
+        const auto it = m_slotOfName.constFind(r.value(1).toString());
         return it == m_slotOfName.constEnd() ? nullptr : &it.value();
     }
     default:
@@ -169,12 +235,13 @@ const QVector<int> *GroupedRowReader::slotsOfRow() const
 
 QVariant GroupedRowReader::cell(int column)
 {
-    switch (m_rows->type(column)) {
+    const SqliteStatement &r = row();
+    switch (r.type(column)) {
     case SqliteStatement::Integer:
-        return QVariant(qlonglong(m_rows->int64(column)));
+        return QVariant(qlonglong(r.int64(column)));
     case SqliteStatement::Float:
         // As SQLite's sum() of the one value gives it (0.0 for -0.0).
-        return QVariant(0.0 + m_rows->real(column));
+        return QVariant(0.0 + r.real(column));
     case SqliteStatement::Null:
         return QVariant(QVariant::String); // no value, as the driver reads one
     default:
@@ -183,7 +250,7 @@ QVariant GroupedRowReader::cell(int column)
     // A text or bytes: what SQLite's sum() of it gives, as the grouped
     // statement showed such a cell (a rare value; the view has always read
     // it so).
-    const QVariant stored = m_rows->value(column);
+    const QVariant stored = r.value(column);
     return askSqlite(QStringLiteral("SELECT sum(?)"), [this, &stored]() { m_helper->bind(1, stored); });
 }
 
@@ -192,14 +259,14 @@ bool GroupedRowReader::readTime()
     if (m_done || !m_rows)
         return false;
     if (!m_pending) {
-        switch (m_rows->step()) {
+        switch (step()) {
         case SqliteStatement::Row:
             break;
         case SqliteStatement::Done:
             m_done = true;
             return false;
         case SqliteStatement::Error:
-            return fail(m_rows->errorText());
+            return fail(stepError());
         }
     }
     m_pending = false;
@@ -210,7 +277,7 @@ bool GroupedRowReader::readTime()
     m_touched.clear();
     m_key = currentKey();
     if (m_stamp == Stamp::AsStored)
-        m_stampText = m_rows->value(0);
+        m_stampText = row().value(0);
     for (;;) {
         if (const QVector<int> *columns = slotsOfRow()) {
             const Entry entry{cell(2), cell(3)};
@@ -228,10 +295,10 @@ bool GroupedRowReader::readTime()
                 }
             }
         }
-        const SqliteStatement::Step step = m_rows->step();
-        if (step == SqliteStatement::Error)
-            return fail(m_rows->errorText());
-        if (step == SqliteStatement::Done) {
+        const SqliteStatement::Step next = step();
+        if (next == SqliteStatement::Error)
+            return fail(stepError());
+        if (next == SqliteStatement::Done) {
             m_done = true;
             break;
         }

@@ -12,7 +12,9 @@
 // The values are read once, in time order, and put into their rows: a window
 // function or a sort over all rows would make the first screen wait for the
 // whole table.
+#include "common/SqliteStatement.h"
 #include "tables/PackedRows.h"
+#include "tables/TimeOrderedRows.h"
 
 #include <QHash>
 #include <QList>
@@ -23,8 +25,6 @@
 
 #include <functional>
 #include <memory>
-
-class SqliteStatement;
 
 class GroupedRowReader
 {
@@ -48,6 +48,11 @@ public:
     // False (errorText) when the statement is refused.
     bool open(const QSqlDatabase &db, const QString &text, const QVariantList &values, const QVariantList &keys,
               FlagRule valid, Stamp stamp = Stamp::Seconds);
+    // Whether open may read a share of the parameters as merged walks of
+    // the parameter index (on by default); off, it reads the one statement.
+    void setMergedWalks(bool allowed) { m_mayWalk = allowed; }
+    // Whether the rows come from merged walks (after open).
+    bool mergedWalks() const { return m_walk != nullptr; }
     // Cells of a row: the text, then a value and a flag per parameter.
     int columns() const { return 1 + 2 * m_parameters; }
     // Appends the next row's cells; false at the end or on a failure.
@@ -81,6 +86,15 @@ private:
         bool hasNotValid = false;
     };
 
+    // The statement standing on the current value.
+    const SqliteStatement &row() const;
+    SqliteStatement::Step step();
+    // Opens m_walk when the values are a share of the parameters that SQLite
+    // walks through the (idParameters, dateTime) index without a sort: the
+    // one statement walks every time and drops the other parameters' values
+    // (or sorts the share in its temporary files).
+    void openWalks(const QSqlDatabase &db, const QVariantList &values);
+    QString stepError() const;
     Key currentKey() const;
     static bool sameKey(const Key &a, const Key &b);
     // The column slots of the current statement row's parameter (several
@@ -95,7 +109,10 @@ private:
     QVariant askSqlite(const QString &text, const std::function<void()> &bind);
     bool fail(const QString &error);
 
-    std::unique_ptr<SqliteStatement> m_rows;
+    std::unique_ptr<SqliteStatement> m_rows; // prepared always: stepped unless m_walk reads
+    std::unique_ptr<TimeOrderedRows> m_walk;
+    bool m_mayWalk = true;
+    QString m_rowsText;
     std::unique_ptr<SqliteStatement> m_helper; // SQLite's own strftime() and sum() where they are needed
     QHash<qint64, QVector<int>> m_slotOfId;
     QHash<QString, QVector<int>> m_slotOfName;

@@ -23,6 +23,13 @@ bool TimeOrderedRows::fail(const QString &error)
     return false;
 }
 
+void TimeOrderedRows::Walk::bind(SqliteStatement &statement, int parameter) const
+{
+    statement.bind(parameterAt, qint64(parameter));
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 1 < parameterAt ? i + 1 : i + 2, values.at(i));
+}
+
 bool TimeOrderedRows::walksIndex(const QSqlDatabase &db, const Walk &walk)
 {
     if (!walk.isValid() || walk.parameters.isEmpty())
@@ -30,9 +37,7 @@ bool TimeOrderedRows::walksIndex(const QSqlDatabase &db, const Walk &walk)
     SqliteStatement plan;
     if (!plan.prepare(db, QStringLiteral("EXPLAIN QUERY PLAN ") + walk.text))
         return false;
-    plan.bind(1, qint64(walk.parameters.first()));
-    for (int i = 0; i < walk.values.size(); ++i)
-        plan.bind(i + 2, walk.values.at(i));
+    walk.bind(plan, walk.parameters.first());
     bool byParameter = false;
     for (;;) {
         const SqliteStatement::Step step = plan.step();
@@ -56,6 +61,7 @@ bool TimeOrderedRows::open(const QSqlDatabase &db, const Walk &walk)
     m_started = false;
     m_sorted = false;
     m_columns = 0;
+    m_keys = qBound(1, walk.keys, 2);
     m_cursors.resize(size_t(walk.parameters.size()));
     for (int p = 0; p < walk.parameters.size(); ++p) {
         Cursor &c = m_cursors[size_t(p)];
@@ -65,10 +71,8 @@ bool TimeOrderedRows::open(const QSqlDatabase &db, const Walk &walk)
         if (!prepared)
             return fail(c.statement->errorText());
         if (p == 0)
-            m_columns = qMax(0, c.statement->columnCount() - 2);
-        c.statement->bind(1, qint64(walk.parameters.at(p)));
-        for (int i = 0; i < walk.values.size(); ++i)
-            c.statement->bind(i + 2, walk.values.at(i));
+            m_columns = qMax(0, c.statement->columnCount() - m_keys);
+        walk.bind(*c.statement, walk.parameters.at(p));
         switch (c.statement->step()) {
         case SqliteStatement::Row:
             readKeys(c);
@@ -177,8 +181,9 @@ int TimeOrderedRows::compare(const Key &a, const Key &b)
 void TimeOrderedRows::readKeys(Cursor &c)
 {
     const int columns = c.statement->columnCount();
-    c.time = keyOf(*c.statement, columns - 2);
-    c.id = keyOf(*c.statement, columns - 1);
+    c.time = keyOf(*c.statement, columns - m_keys);
+    if (m_keys > 1)
+        c.id = keyOf(*c.statement, columns - 1);
 }
 
 bool TimeOrderedRows::less(int a, int b) const

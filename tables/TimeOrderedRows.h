@@ -21,15 +21,21 @@
 class TimeOrderedRows
 {
 public:
-    // One parameter's rows: text is bound with the parameter's id first, then
-    // values; it orders by dateTime, Data.id and its last two result columns
-    // are those two.
+    // One parameter's rows: text is bound with the parameter's id at
+    // parameterAt (first by default) and the values in the other places in
+    // order; it orders by dateTime, Data.id and its last result columns are
+    // those two (keys 2), or dateTime alone (keys 1: rows of one time come
+    // walk by walk, in the order of parameters).
     struct Walk
     {
         QString text;
         QVariantList values;
         QList<int> parameters;
+        int parameterAt = 1;
+        int keys = 2;
         bool isValid() const { return !text.isEmpty(); }
+        // Binds a walk's parameter and values to a statement of its text.
+        void bind(SqliteStatement &statement, int parameter) const;
     };
 
     TimeOrderedRows();
@@ -46,14 +52,14 @@ public:
     bool open(const QSqlDatabase &db, const Walk &walk);
     // Moves to the next row: Row, Done, or Error (errorText).
     SqliteStatement::Step next();
-    // The statement standing on the current row; its columns before the two
+    // The statement standing on the current row; its columns before the
     // keys are the row's.
     const SqliteStatement &row() const { return *m_cursors[size_t(m_current)].statement; }
     // Which walk (index into the parameters) the current row comes from.
     int source() const { return m_current; }
     // The walks (one per parameter given).
     int sources() const { return int(m_cursors.size()); }
-    // The row's columns (the walk's without the two keys).
+    // The row's columns (the walk's without its keys).
     int columns() const { return m_columns; }
     QString errorText() const { return m_error; }
     // Whether any walk sorted rows itself.
@@ -90,6 +96,7 @@ private:
     std::vector<int> m_heap; // cursors with a row, the least on top
     int m_current = -1;
     int m_columns = 0;
+    int m_keys = 2;
     bool m_started = false;
     bool m_sorted = false;
     QString m_error;

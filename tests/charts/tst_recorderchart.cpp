@@ -39,9 +39,10 @@ struct Row
 
 // An archive table Data with the recorder's columns; rows are inserted as
 // given (ids as given, cells as given, NULL for an invalid QVariant).
-void writeArchive(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<Row> &rows)
+void writeArchive(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<Row> &rows,
+                  const QString &idDefinition = QStringLiteral("id INTEGER PRIMARY KEY"))
 {
-    QStringList defs{QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral("date TEXT"), QStringLiteral("time TEXT")};
+    QStringList defs{idDefinition, QStringLiteral("date TEXT"), QStringLiteral("time TEXT")};
     for (const QString &c : columns)
         defs << QLatin1Char('"') + c + QStringLiteral("\" TEXT");
     QVERIFY(testdb::exec(db, {QStringLiteral("DROP TABLE IF EXISTS ") + table,
@@ -375,31 +376,59 @@ private slots:
     {
         QTest::addColumn<QList<int>>("ids");
         QTest::addColumn<uint>("rowLen");
-        QTest::newRow("ids from 1, sections of 2") << QList<int>{1, 2, 3, 4, 5, 6, 7} << 2u;
-        QTest::newRow("ids from 101, sections of 3") << QList<int>{101, 102, 103, 104, 105, 106, 107} << 3u;
-        QTest::newRow("ids with gaps, sections of 2") << QList<int>{5, 6, 40, 41, 42, 1000, 70000} << 2u;
-        QTest::newRow("ids from 0, one section") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 7u;
-        QTest::newRow("ids from 0, sections of 1") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 1u;
+        QTest::addColumn<QString>("idDefinition");
+        const QString key = QStringLiteral("id INTEGER PRIMARY KEY");
+        QTest::newRow("ids from 1, sections of 2") << QList<int>{1, 2, 3, 4, 5, 6, 7} << 2u << key;
+        QTest::newRow("ids from 101, sections of 3") << QList<int>{101, 102, 103, 104, 105, 106, 107} << 3u << key;
+        QTest::newRow("ids with gaps, sections of 2") << QList<int>{5, 6, 40, 41, 42, 1000, 70000} << 2u << key;
+        QTest::newRow("ids from 0, one section") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 7u << key;
+        QTest::newRow("ids from 0, sections of 1") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 1u << key;
+        QTest::newRow("negative ids, sections of 3") << QList<int>{-9, -4, -1, 0, 3, 8, 9} << 3u << key;
+        // Not the table's key: sections still taken by position.
+        QTest::newRow("id not a key, with gaps, sections of 2")
+            << QList<int>{5, 6, 40, 41, 42, 1000, 70000} << 2u << QStringLiteral("id INTEGER");
+        QTest::newRow("id as text key, sections of 3")
+            << QList<int>{1, 2, 3, 4, 5, 6, 7} << 3u << QStringLiteral("id TEXT PRIMARY KEY");
     }
 
     void archiveSections()
     {
         QFETCH(QList<int>, ids);
         QFETCH(uint, rowLen);
+        QFETCH(QString, idDefinition);
         QList<Row> rows = archiveRows();
         for (int i = 0; i < rows.size(); ++i)
             rows[i].id = ids.at(i);
-        writeArchive(archive, QStringLiteral("Data"), ArchiveColumns, rows);
+        writeArchive(archive, QStringLiteral("Data"), ArchiveColumns, rows, idDefinition);
 
         MoxBChartModel m(archive, nullptr);
         QVERIFY(m.loadNamesDB());
         QVERIFY(m.getDataExportRowCnt());
-        const QMap<double, int> seen = walkSections(m, rowLen);
+        QMap<uint, QVector<double>> forward;
+        QMap<double, int> seen;
+        for (uint start = 0; start < m.maxParamRowCnt; start += rowLen) {
+            QVERIFY(m.loadData(start, rowLen));
+            QCOMPARE(m.sectionStartRow, start);
+            forward.insert(start, *m.timeSeries[0]);
+            for (double t : *m.timeSeries[0])
+                seen[t] += 1;
+        }
         QCOMPARE(seen.size(), rows.size());
         for (qint64 ms : archiveTimes())
             QCOMPARE(seen.value(AbstractChartModel::toChartTime(ms)), 1);
         // The last section ends with the last row.
         QCOMPARE(m.timeSeries[0]->last(), AbstractChartModel::toChartTime(archiveTimes().last()));
+        // Back section by section, as Previous goes, and forward again: each
+        // section holds the same points every time it is read.
+        const QList<uint> starts = forward.keys();
+        for (auto it = starts.crbegin(); it != starts.crend(); ++it) {
+            QVERIFY(m.loadData(*it, rowLen));
+            QCOMPARE(*m.timeSeries[0], forward.value(*it));
+        }
+        for (uint start : starts) {
+            QVERIFY(m.loadData(start, rowLen));
+            QCOMPARE(*m.timeSeries[0], forward.value(start));
+        }
     }
 
     void archiveWithoutParameters()

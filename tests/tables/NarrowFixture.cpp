@@ -21,6 +21,33 @@ bool run(QSqlQuery &q, const QString &text, QString *error)
     return false;
 }
 
+// Writes rows values into Data, one a parameter in turn (ids from 1), a
+// second apart after each round, value and flag from valueAndFlag over the
+// row number i, and commits tx. One recursive statement writes the rows
+// inside SQLite: far faster than binding millions of rows one by one.
+bool writeValues(QSqlQuery &q, TransactionGuard &tx, qint64 rows, qint64 parameters, const QString &valueAndFlag,
+                 QString *error)
+{
+    q.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                             "INSERT INTO Data (idParameters, value, flag, dateTime) SELECT i % ? + 1, ")
+              + valueAndFlag + QStringLiteral(", ? + (i / ?) * 1000 FROM n"));
+    q.addBindValue(rows);
+    q.addBindValue(parameters);
+    q.addBindValue(T0);
+    q.addBindValue(parameters);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (!tx.commit()) {
+        if (error)
+            *error = tx.errorText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool createSchema(QSqlDatabase db, QString *error)
@@ -103,27 +130,8 @@ bool writeLarge(QSqlDatabase db, qint64 rows, int parameters, QString *error)
                  error))
             return false;
     }
-    // One recursive statement writes the rows inside SQLite: far faster than
-    // binding millions of rows one by one.
-    q.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                             "INSERT INTO Data (idParameters, value, flag, dateTime) "
-                             "SELECT i % ? + 1, (i % 1000) * 0.5, CASE WHEN i % 97 = 0 THEN 2 ELSE 0 END, "
-                             "? + (i / ?) * 1000 FROM n"));
-    q.addBindValue(rows);
-    q.addBindValue(parameters);
-    q.addBindValue(T0);
-    q.addBindValue(parameters);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    if (!tx.commit()) {
-        if (error)
-            *error = tx.errorText();
-        return false;
-    }
-    return true;
+    return writeValues(q, tx, rows, parameters,
+                       QStringLiteral("(i % 1000) * 0.5, CASE WHEN i % 97 = 0 THEN 2 ELSE 0 END"), error);
 }
 
 bool writeInstruments(QSqlDatabase db, int instruments, int parameters, qint64 times, QString *error)
@@ -147,25 +155,9 @@ bool writeInstruments(QSqlDatabase db, int instruments, int parameters, qint64 t
         }
     }
     const qint64 all = qint64(instruments) * parameters;
-    q.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                             "INSERT INTO Data (idParameters, value, flag, dateTime) "
-                             "SELECT i % ? + 1, (i % 100003) / 100.0 - 300, CASE i % 89 WHEN 0 THEN 2 WHEN 1 THEN 1 "
-                             "ELSE 0 END, ? + (i / ?) * 1000 FROM n"));
-    q.addBindValue(all * times);
-    q.addBindValue(all);
-    q.addBindValue(T0);
-    q.addBindValue(all);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    if (!tx.commit()) {
-        if (error)
-            *error = tx.errorText();
-        return false;
-    }
-    return true;
+    return writeValues(q, tx, all * times, all,
+                       QStringLiteral("(i % 100003) / 100.0 - 300, CASE i % 89 WHEN 0 THEN 2 WHEN 1 THEN 1 ELSE 0 END"),
+                       error);
 }
 
 } // namespace NarrowFixture

@@ -3,9 +3,12 @@
 // for cell, in the same order, whatever the time stamps hold (equal times,
 // one parameter twice at a time, no value, a fraction, a text, bytes), under
 // a period, with parameters that have no values or no record; and SQLite
-// walks each parameter through its index without a sort of its own.
+// walks each parameter through its index without a sort of its own. The
+// grouped rows read that way for a share of the parameters equal those of
+// the one statement, cell for cell.
 #include "support/DbTestUtil.h"
 #include "support/TestMain.h"
+#include "tables/GroupedRowReader.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TimeOrderedRows.h"
 
@@ -37,6 +40,8 @@ private slots:
     void asOneOrderedStatement_data();
     void asOneOrderedStatement();
     void onlyWithTheParameterIndex();
+    void groupedAsOneStatement_data();
+    void groupedAsOneStatement();
 
 private:
     QTemporaryDir m_dir;
@@ -151,6 +156,76 @@ void TestTimeOrderedRows::onlyWithTheParameterIndex()
     QVERIFY(q.exec(QStringLiteral("CREATE INDEX idx_Data_idParameters_dateTime ON Data(idParameters, dateTime)")));
     walk.text = Columns + Joins + QStringLiteral(" WHERE Data.idParameters = ? ORDER BY value, Data.id");
     QVERIFY(!TimeOrderedRows::walksIndex(db, walk));
+}
+
+void TestTimeOrderedRows::groupedAsOneStatement_data()
+{
+    QTest::addColumn<QList<int>>("parameters");
+    QTest::addColumn<bool>("byTime");
+    QTest::addColumn<bool>("period");
+    QTest::addColumn<bool>("merged");
+    // Parameter 1 holds two values at one time, 2 a no value there, 13 has
+    // no instrument, 99 no record and 98 no value at all; the time stamps
+    // include no value, fractions, texts and bytes.
+    QTest::newRow("one instrument, time walk") << QList<int>{1, 2, 3, 4} << true << false << true;
+    QTest::newRow("one instrument, parameter index") << QList<int>{1, 2, 3, 4} << false << false << true;
+    QTest::newRow("out of order, one twice") << QList<int>{8, 2, 5, 2} << true << false << true;
+    QTest::newRow("with the odd rows") << QList<int>{1, 2, 13, 99} << true << false << true;
+    QTest::newRow("in a period") << QList<int>{2, 1, 13, 99, 6} << true << true << true;
+    QTest::newRow("in a period, parameter index") << QList<int>{2, 1, 13, 99, 6} << false << true << true;
+    QTest::newRow("no values") << QList<int>{98, 99} << true << false << true;
+    QTest::newRow("one parameter") << QList<int>{13} << false << false << true;
+    // More than half of the parameters: the one statement reads them.
+    QTest::newRow("most parameters") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << true << true << false;
+}
+
+void TestTimeOrderedRows::groupedAsOneStatement()
+{
+    QFETCH(QList<int>, parameters);
+    QFETCH(bool, byTime);
+    QFETCH(bool, period);
+    QFETCH(bool, merged);
+
+    // The table's grouped statement.
+    QStringList marks;
+    QVariantList values;
+    QVariantList keys;
+    for (int id : parameters) {
+        marks << QStringLiteral("?");
+        values << id;
+        keys << id;
+    }
+    QString text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE %1 IN (%2)")
+                       .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
+                            marks.join(QLatin1Char(',')));
+    if (period) {
+        text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
+        values << NarrowFixture::T0 + 50 * 1000 << NarrowFixture::T0 + 300 * 1000;
+    }
+    text += QStringLiteral(" ORDER BY dateTime, Data.id");
+    const GroupedRowReader::FlagRule valid = [](int flag) { return flag != 2; };
+
+    QList<QStringList> read;
+    for (const bool walks : {false, true}) {
+        GroupedRowReader reader;
+        reader.setMergedWalks(walks);
+        QVERIFY2(reader.open(m_db, text, values, keys, valid), qPrintable(reader.errorText()));
+        QCOMPARE(reader.mergedWalks(), walks && merged);
+        QStringList rows;
+        QVector<QVariant> cells;
+        while (reader.next(cells)) {
+            QStringList row;
+            for (const QVariant &cell : qAsConst(cells))
+                row << cellText(cell);
+            rows << row.join('|');
+            cells.clear();
+        }
+        QVERIFY2(!reader.failed(), qPrintable(reader.errorText()));
+        read << rows;
+    }
+    QCOMPARE(read.at(1).size(), read.at(0).size());
+    QCOMPARE(read.at(1), read.at(0));
+    QVERIFY(!read.at(0).isEmpty() || parameters == (QList<int>{98, 99}));
 }
 
 QUORLOG_TEST_MAIN(TestTimeOrderedRows)
