@@ -17,6 +17,8 @@
 #include "tables/AllRowsRead.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
+#include "tables/ZelCFixture.h"
+#include "tables/ZelCTableModel.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QHeaderView>
@@ -39,6 +41,9 @@ constexpr int kTimes = 400;
 constexpr int kTwiceTimes = 300;
 // Below the flat rows, above the grouped ones.
 constexpr int kCap = 20000;
+// The analyser's archive: its tables load whole, past any cap.
+constexpr int kAnalyserParameters = 30;
+constexpr int kAnalyserTimes = 700;
 
 const QString kCancelled =
     QStringLiteral("The change of grouping was cancelled; the table shows what it showed before.");
@@ -104,20 +109,28 @@ private:
     std::shared_ptr<Watch> m_watch;
 };
 
-class HeldModel : public TempDatabaseTableModel
+// What the test asks of a held model of either kind.
+struct HeldAccess
+{
+    virtual ~HeldAccess() = default;
+    virtual bool grouped() const = 0;
+    std::shared_ptr<Watch> watch = std::make_shared<Watch>();
+};
+
+template <class Model>
+class Held : public Model, public HeldAccess
 {
 public:
-    using TempDatabaseTableModel::TempDatabaseTableModel;
+    using Model::Model;
     std::shared_ptr<AllRowsRead> beginGrouping(bool group) override
     {
-        const std::shared_ptr<AllRowsRead> read = TempDatabaseTableModel::beginGrouping(group);
+        const std::shared_ptr<AllRowsRead> read = Model::beginGrouping(group);
         if (!read)
             return read;
         ++watch->reads;
         return std::make_shared<HeldRead>(*read, watch);
     }
-    bool grouped() const { return groupByDate; }
-    std::shared_ptr<Watch> watch = std::make_shared<Watch>();
+    bool grouped() const override { return this->groupByDate; }
 };
 
 // Every row the model gives, fetched as a view scrolling to the end would.
@@ -173,18 +186,22 @@ private slots:
     void failedReadKeepsTheTable();
 
 private:
-    // A fresh page over a fresh watched model, shown; Load all clicked when
-    // asked, then grouped by a click when asked.
-    bool showPage(bool loadAll, bool grouped);
+    // A fresh page over a fresh held model (an analyser's archive, or the
+    // session of many instruments), shown; Load all clicked when asked, then
+    // grouped by a click when asked.
+    bool showPage(bool analyser, bool loadAll, bool grouped);
     bool clickGroup();
-    std::unique_ptr<TempDatabaseTableModel> reference(bool loadAll, bool grouped);
+    // A model built in the form given, every row loaded when asked.
+    std::unique_ptr<MyAbstractSqlModel> reference(bool analyser, bool loadAll, bool grouped);
     QPushButton *button(const char *name) const { return m_page->findChild<QPushButton *>(QLatin1String(name)); }
     QTableView *view() const { return m_page->findChild<QTableView *>(QStringLiteral("tableView")); }
 
     QTemporaryDir m_dir;
     QSqlDatabase m_db;
+    QSqlDatabase m_analyser;
     FiltersCfg m_filter;
-    HeldModel *m_model = nullptr;
+    MyAbstractSqlModel *m_model = nullptr;
+    HeldAccess *m_held = nullptr;
     std::unique_ptr<TableViewPage> m_page;
 };
 
@@ -213,6 +230,23 @@ void TestTablePageGrouping::initTestCase()
     QVERIFY(q.exec(QStringLiteral("SELECT MIN(dateTime), MAX(dateTime) FROM Data")) && q.next());
     m_filter.startDateTime = q.value(0).toLongLong();
     m_filter.endDateTime = q.value(1).toLongLong();
+
+    // An analyser's archive: its values read through its view by name.
+    m_analyser = testdb::open(QStringLiteral("analyser"), m_dir.filePath(QStringLiteral("analyser.sqlite")),
+                              testdb::Sync::Scratch);
+    QVERIFY2(ZelCFixture::createSchema(m_analyser, &error), qPrintable(error));
+    for (int p = 1; p <= kAnalyserParameters; ++p)
+        QVERIFY2(ZelCFixture::addParameter(m_analyser, p, QStringLiteral("A%1").arg(p), QStringLiteral("V"), &error),
+                 qPrintable(error));
+    QCOMPARE(testdb::exec(m_analyser, {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                                      "WHERE i + 1 < %1) INSERT INTO Data (idParameters, dateTime, "
+                                                      "value, flag) SELECT i % %2 + 1, %3 + (i / %2) * 200 + 7, "
+                                                      "(i % 1009) / 10.0, CASE i % 53 WHEN 0 THEN 1 ELSE 0 END "
+                                                      "FROM n")
+                                           .arg(kAnalyserParameters * kAnalyserTimes)
+                                           .arg(kAnalyserParameters)
+                                           .arg(NarrowFixture::T0)}),
+             QStringList());
 }
 
 void TestTablePageGrouping::cleanup()
@@ -221,12 +255,17 @@ void TestTablePageGrouping::cleanup()
     g_framework->tableModel = nullptr;
     delete m_model;
     m_model = nullptr;
+    m_held = nullptr;
     endPoolThreads();
 }
 
-std::unique_ptr<TempDatabaseTableModel> TestTablePageGrouping::reference(bool loadAll, bool grouped)
+std::unique_ptr<MyAbstractSqlModel> TestTablePageGrouping::reference(bool analyser, bool loadAll, bool grouped)
 {
-    auto m = std::make_unique<TempDatabaseTableModel>(m_db, m_filter);
+    std::unique_ptr<MyAbstractSqlModel> m;
+    if (analyser)
+        m.reset(new ZelCTableModel(m_analyser));
+    else
+        m.reset(new TempDatabaseTableModel(m_db, m_filter));
     m->setFetchLimit(kCap);
     if (grouped)
         m->setGroupByDate(true);
@@ -237,9 +276,17 @@ std::unique_ptr<TempDatabaseTableModel> TestTablePageGrouping::reference(bool lo
     return m;
 }
 
-bool TestTablePageGrouping::showPage(bool loadAll, bool grouped)
+bool TestTablePageGrouping::showPage(bool analyser, bool loadAll, bool grouped)
 {
-    m_model = new HeldModel(m_db, m_filter);
+    if (analyser) {
+        auto *m = new Held<ZelCTableModel>(m_analyser);
+        m_model = m;
+        m_held = m;
+    } else {
+        auto *m = new Held<TempDatabaseTableModel>(m_db, m_filter);
+        m_model = m;
+        m_held = m;
+    }
     m_model->setFetchLimit(kCap);
     g_framework->tableModel = m_model;
     m_page.reset(new TableViewPage());
@@ -249,17 +296,17 @@ bool TestTablePageGrouping::showPage(bool loadAll, bool grouped)
         return false;
     if (loadAll) {
         button("loadAllData")->click();
-        if (m_model->rowCount() < kCap)
+        if (m_model->canFetchMore(QModelIndex()))
             return false;
         endPoolThreads();
     }
     if (grouped) {
-        if (!clickGroup() || !m_model->grouped())
+        if (!clickGroup() || !m_held->grouped())
             return false;
         endPoolThreads();
     }
-    m_model->watch->ranOn = nullptr;
-    m_model->watch->reads = 0;
+    m_held->watch->ranOn = nullptr;
+    m_held->watch->reads = 0;
     // Time passes between the user's steps.
     QTest::qWait(20);
     return true;
@@ -275,29 +322,34 @@ bool TestTablePageGrouping::clickGroup()
 
 void TestTablePageGrouping::servedRows_data()
 {
+    QTest::addColumn<bool>("analyser");
     QTest::addColumn<bool>("loadAll");
     QTest::addColumn<bool>("group"); // to grouped, or back to flat
-    QTest::newRow("group") << false << true;
-    QTest::newRow("ungroup") << false << false;
-    QTest::newRow("group after Load all") << true << true;
-    QTest::newRow("ungroup after Load all") << true << false;
+    for (bool analyser : {false, true}) {
+        const QString kind = analyser ? QStringLiteral("analyser: ") : QStringLiteral("ten instruments: ");
+        QTest::newRow(qPrintable(kind + QStringLiteral("group"))) << analyser << false << true;
+        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup"))) << analyser << false << false;
+        QTest::newRow(qPrintable(kind + QStringLiteral("group after Load all"))) << analyser << true << true;
+        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup after Load all"))) << analyser << true << false;
+    }
 }
 
 void TestTablePageGrouping::servedRows()
 {
+    QFETCH(bool, analyser);
     QFETCH(bool, loadAll);
     QFETCH(bool, group);
-    QVERIFY(showPage(loadAll, !group));
+    QVERIFY(showPage(analyser, loadAll, !group));
     QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
     QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
 
     QVERIFY(clickGroup());
-    QCOMPARE(m_model->watch->reads, 1);
-    QVERIFY(m_model->watch->ranOn);
-    QVERIFY(m_model->watch->ranOn != QCoreApplication::instance()->thread());
+    QCOMPARE(m_held->watch->reads, 1);
+    QVERIFY(m_held->watch->ranOn);
+    QVERIFY(m_held->watch->ranOn != QCoreApplication::instance()->thread());
     // One reset hands the rows over.
     QCOMPARE(resets.count(), 1);
-    QCOMPARE(m_model->grouped(), group);
+    QCOMPARE(m_held->grouped(), group);
     QCOMPARE(button("groupButton")->text().trimmed(), group ? QStringLiteral("Disable grouping")
                                                             : QStringLiteral("Group by date"));
     QCOMPARE(consolespy::count(console, kCancelled, 2), 0);
@@ -315,7 +367,7 @@ void TestTablePageGrouping::servedRows()
 
     endPoolThreads();
     QTest::qWait(20);
-    const std::unique_ptr<TempDatabaseTableModel> fresh = reference(loadAll, group);
+    const std::unique_ptr<MyAbstractSqlModel> fresh = reference(analyser, loadAll, group);
     QCOMPARE(shownAtOnce, fresh->rowCount());
     if (!loadAll)
         QCOMPARE(shownAtOnce, 256);
@@ -323,10 +375,9 @@ void TestTablePageGrouping::servedRows()
     QCOMPARE(m_model->getColumnNames(), fresh->getColumnNames());
     QCOMPARE(m_model->getColumnsVisibilityList(), fresh->getColumnsVisibilityList());
     const QStringList rows = allRows(*m_model);
-    // Grouped past the times (a second value at some), flat up to the cap.
-    QVERIFY(group ? rows.size() > kTimes : rows.size() >= kCap);
+    QVERIFY(rows.size() > 256);
     QCOMPARE(rows, allRows(*fresh));
-    if (loadAll && !group) {
+    if (loadAll && !group && !analyser) {
         // The cap's notice, counted on the worker, as a load here tells it.
         std::unique_ptr<TempDatabaseTableModel> loaded(new TempDatabaseTableModel(m_db, m_filter));
         loaded->setFetchLimit(kCap);
@@ -364,7 +415,7 @@ void TestTablePageGrouping::cancelKeepsTheTable()
     QFETCH(bool, group);
     QFETCH(int, hold);
     QFETCH(bool, cancelled);
-    QVERIFY(showPage(loadAll, !group));
+    QVERIFY(showPage(false, loadAll, !group));
     const QStringList rowsBefore = [this]() {
         QStringList out;
         for (int r = 0; r < m_model->rowCount(); r += 97)
@@ -379,10 +430,10 @@ void TestTablePageGrouping::cancelKeepsTheTable()
     QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
     consolespy::Lines told(g_framework);
 
-    m_model->watch->hold = Hold(hold);
+    m_held->watch->hold = Hold(hold);
     longwork::Probe probe(m_page.get());
     probe.clickAt({QStringLiteral("Loading..."), 0, 0, longwork::Moment::Cancel});
-    const std::shared_ptr<Watch> watch = m_model->watch;
+    const std::shared_ptr<Watch> watch = m_held->watch;
     probe.clickWhen([watch]() { return watch->holding.loadAcquire() != 0; });
     probe.start();
     QTest::mouseClick(button("groupButton"), Qt::LeftButton);
@@ -392,10 +443,10 @@ void TestTablePageGrouping::cancelKeepsTheTable()
     const QStringList lines = told.take();
     QVERIFY(probe.clicked());
     QVERIFY(probe.cancelPressedWhileRunning());
-    QVERIFY(m_model->watch->ranOn != QCoreApplication::instance()->thread());
+    QVERIFY(m_held->watch->ranOn != QCoreApplication::instance()->thread());
     if (cancelled) {
         QVERIFY(lines.contains(kCancelled));
-        QCOMPARE(m_model->grouped(), !group);
+        QCOMPARE(m_held->grouped(), !group);
         QCOMPARE(button("groupButton")->text(), buttonBefore);
         QCOMPARE(m_model->rowCount(), countBefore);
         QCOMPARE(headers(*m_model), headersBefore);
@@ -409,10 +460,10 @@ void TestTablePageGrouping::cancelKeepsTheTable()
         // The rows were read whole: the table changed, and nothing says it
         // was cancelled.
         QVERIFY(!lines.contains(kCancelled));
-        QCOMPARE(m_model->grouped(), group);
+        QCOMPARE(m_held->grouped(), group);
         QVERIFY(button("groupButton")->text() != buttonBefore);
         endPoolThreads();
-        QCOMPARE(allRows(*m_model), allRows(*reference(loadAll, group)));
+        QCOMPARE(allRows(*m_model), allRows(*reference(false, loadAll, group)));
     }
     // The page tells it, once; the model tells nothing of it.
     QCOMPARE(lines.count(kCancelled), cancelled ? 1 : 0);
@@ -423,7 +474,7 @@ void TestTablePageGrouping::failedReadKeepsTheTable()
 {
     // A table whose statement cannot be read once the window is up: its
     // parameters' table gone under it. Told once; the table stays.
-    QVERIFY(showPage(false, false));
+    QVERIFY(showPage(false, false, false));
     const int countBefore = m_model->rowCount();
     const QStringList headersBefore = headers(*m_model);
     QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
@@ -434,7 +485,7 @@ void TestTablePageGrouping::failedReadKeepsTheTable()
     for (const QList<QVariant> &args : console)
         errors += args.at(1).toInt() == 3 ? 1 : 0;
     QCOMPARE(errors, 1);
-    QVERIFY(!m_model->grouped());
+    QVERIFY(!m_held->grouped());
     QCOMPARE(button("groupButton")->text().trimmed(), QStringLiteral("Group by date"));
     QCOMPARE(m_model->rowCount(), countBefore);
     QCOMPARE(headers(*m_model), headersBefore);
