@@ -897,6 +897,7 @@ void MyAbstractSqlModel::takeServed(const Form &form)
 {
     AllRowsRead &read = *m_served;
     m_served = nullptr;
+    m_servedMs = read.elapsedMs();
     const QSqlDatabase db = currentConnection();
     std::shared_ptr<PackedRowSource> rest;
     if (read.more() && !loadAll) {

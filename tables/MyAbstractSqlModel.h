@@ -181,6 +181,14 @@ protected:
     // Tells the user how long a query with its rows took (subclasses that
     // report it).
     virtual void reportQueryTime(qint64 ms) { Q_UNUSED(ms) }
+    // The milliseconds a worker took to read the rows the last reload took
+    // over (0: none); the reload's own time adds to them.
+    qint64 takeServedTime()
+    {
+        const qint64 ms = m_servedMs;
+        m_servedMs = 0;
+        return ms;
+    }
 
     QSqlQueryModel *queryModel = nullptr;
     QList<int> paramIds;
@@ -282,6 +290,7 @@ private:
     // The rows a change of grouping read on a worker, taken by the reload of
     // endGrouping in place of its statement's.
     AllRowsRead *m_served = nullptr;
+    qint64 m_servedMs = 0;
     // The load-all rows a change of grouping leaves for the event loop.
     BackgroundFill m_fill{this, [this]() { return fetchBatch(); }, [this]() { filled(); }};
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given

@@ -113,7 +113,7 @@ void TempDatabaseTableModel::updateQuery()
         if (loadAll)
             fetchAllRows();
     }
-    reportQueryTime(timer.elapsed());
+    reportQueryTime(timer.elapsed() + takeServedTime());
 }
 
 bool TempDatabaseTableModel::flatStatement(QString *text, QVariantList *values)

@@ -115,7 +115,7 @@ void ZelCTableModel::updateQuery()
     }
     if (queryModel->columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, queryModel->columnCount() - 1);
-    reportQueryTime(timer.elapsed());
+    reportQueryTime(timer.elapsed() + takeServedTime());
 }
 
 bool ZelCTableModel::flatStatement(QString *text, QVariantList *values)
