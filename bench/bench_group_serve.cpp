@@ -150,6 +150,8 @@ int main(int argc, char *argv[])
     windowbench::idle(300);
     probe.stop();
     const qint64 peakKb = statusKb("VmHWM:") - peakBefore;
+    if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
+        std::fprintf(stderr, "grouping: largest gap ending at %s\n", qPrintable(probe.largestGapAt()));
     print("group_complete_ms", groupMs);
     print("group_rows", model->rowCount());
     print("group_largest_gap_ms", probe.largestGapMs());
