@@ -845,20 +845,15 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
 
 std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginGrouping(bool group)
 {
-    // An export copy reads its rows on its own thread; a model without a
-    // flat statement of its own, or one with nothing to group, changes at
-    // once.
+    // An export copy reads its rows on its own thread; a model that does not
+    // name the new form's rows itself, or one with nothing to group, changes
+    // at once.
     if (m_exportCopy)
         return nullptr;
-    Form flat;
-    if (!flatStatement(&flat.text, &flat.values))
+    Form form{group, {}, {}, group ? groupedColumns() : QStringList()};
+    if (group ? form.columns.isEmpty() || !groupedValues(&form.text, &form.values)
+              : !flatStatement(&form.text, &form.values))
         return nullptr;
-    Form form = flat;
-    if (group) {
-        form = Form{true, {}, {}, groupedColumns()};
-        if (!groupedValues(&form.text, &form.values) || form.columns.isEmpty())
-            return nullptr;
-    }
     const bool capped = capsLoadAll();
     qint64 cap = FirstRows;
     if (loadAll)
