@@ -41,6 +41,8 @@ constexpr int kTimes = 400;
 constexpr int kTwiceTimes = 300;
 // Below the flat rows, above the grouped ones.
 constexpr int kCap = 20000;
+// Below the grouped rows too.
+constexpr int kSmallCap = 300;
 // The analyser's archive: its tables load whole, past any cap.
 constexpr int kAnalyserParameters = 30;
 constexpr int kAnalyserTimes = 700;
@@ -159,12 +161,14 @@ QStringList headers(const QAbstractItemModel &m)
     return out;
 }
 
-// The notices of the cap among a model's console lines.
-QStringList capNotices(const QSignalSpy &spy)
+// The notices of the cap of one form among a model's console lines.
+QStringList capNotices(const QSignalSpy &spy, bool grouped)
 {
+    const QString start = grouped ? QStringLiteral("The table grouped by date shows")
+                                  : QStringLiteral("The table shows");
     QStringList out;
     for (const QList<QVariant> &args : spy)
-        if (args.at(1).toInt() == 2)
+        if (args.at(1).toInt() == 2 && args.at(0).toString().startsWith(start))
             out << args.at(0).toString();
     return out;
 }
@@ -202,6 +206,7 @@ private:
     FiltersCfg m_filter;
     MyAbstractSqlModel *m_model = nullptr;
     HeldAccess *m_held = nullptr;
+    int m_cap = kCap;
     std::unique_ptr<TableViewPage> m_page;
 };
 
@@ -256,6 +261,7 @@ void TestTablePageGrouping::cleanup()
     delete m_model;
     m_model = nullptr;
     m_held = nullptr;
+    m_cap = kCap;
     endPoolThreads();
 }
 
@@ -266,7 +272,7 @@ std::unique_ptr<MyAbstractSqlModel> TestTablePageGrouping::reference(bool analys
         m.reset(new ZelCTableModel(m_analyser));
     else
         m.reset(new TempDatabaseTableModel(m_db, m_filter));
-    m->setFetchLimit(kCap);
+    m->setFetchLimit(m_cap);
     if (grouped)
         m->setGroupByDate(true);
     if (loadAll)
@@ -287,7 +293,7 @@ bool TestTablePageGrouping::showPage(bool analyser, bool loadAll, bool grouped)
         m_model = m;
         m_held = m;
     }
-    m_model->setFetchLimit(kCap);
+    m_model->setFetchLimit(m_cap);
     g_framework->tableModel = m_model;
     m_page.reset(new TableViewPage());
     m_page->resize(900, 600);
@@ -325,13 +331,17 @@ void TestTablePageGrouping::servedRows_data()
     QTest::addColumn<bool>("analyser");
     QTest::addColumn<bool>("loadAll");
     QTest::addColumn<bool>("group"); // to grouped, or back to flat
+    QTest::addColumn<int>("cap");
     for (bool analyser : {false, true}) {
         const QString kind = analyser ? QStringLiteral("analyser: ") : QStringLiteral("ten instruments: ");
-        QTest::newRow(qPrintable(kind + QStringLiteral("group"))) << analyser << false << true;
-        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup"))) << analyser << false << false;
-        QTest::newRow(qPrintable(kind + QStringLiteral("group after Load all"))) << analyser << true << true;
-        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup after Load all"))) << analyser << true << false;
+        QTest::newRow(qPrintable(kind + QStringLiteral("group"))) << analyser << false << true << kCap;
+        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup"))) << analyser << false << false << kCap;
+        QTest::newRow(qPrintable(kind + QStringLiteral("group after Load all"))) << analyser << true << true << kCap;
+        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup after Load all")))
+            << analyser << true << false << kCap;
     }
+    // The grouped rows past the cap too: the notice counts them on the worker.
+    QTest::newRow("ten instruments: group after Load all, past the cap") << false << true << true << kSmallCap;
 }
 
 void TestTablePageGrouping::servedRows()
@@ -339,6 +349,8 @@ void TestTablePageGrouping::servedRows()
     QFETCH(bool, analyser);
     QFETCH(bool, loadAll);
     QFETCH(bool, group);
+    QFETCH(int, cap);
+    m_cap = cap;
     QVERIFY(showPage(analyser, loadAll, !group));
     QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
     QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
@@ -377,14 +389,16 @@ void TestTablePageGrouping::servedRows()
     const QStringList rows = allRows(*m_model);
     QVERIFY(rows.size() > 256);
     QCOMPARE(rows, allRows(*fresh));
-    if (loadAll && !group && !analyser) {
+    if (loadAll && !analyser && (!group || cap < kTimes)) {
         // The cap's notice, counted on the worker, as a load here tells it.
         std::unique_ptr<TempDatabaseTableModel> loaded(new TempDatabaseTableModel(m_db, m_filter));
-        loaded->setFetchLimit(kCap);
+        loaded->setFetchLimit(cap);
+        if (group)
+            loaded->setGroupByDate(true);
         QSignalSpy loadedConsole(loaded.get(), SIGNAL(consoleMessage(QString, int)));
         loaded->setLoadAllData(true);
-        QCOMPARE(capNotices(console), capNotices(loadedConsole));
-        QCOMPARE(capNotices(console).size(), 1);
+        QCOMPARE(capNotices(console, group), capNotices(loadedConsole, group));
+        QCOMPARE(capNotices(console, group).size(), 1);
     }
 }
 
