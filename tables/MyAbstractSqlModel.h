@@ -286,7 +286,7 @@ private:
     // many parameters (or one that sorts before its first row) cost long;
     // the export reads the rows on its own thread.
     int m_heldColumns = -1;
-    bool m_deferLoadAll = false; // inside a change of grouping
+    bool m_deferLoadAll = false; // inside setGroupByDate's reload
     // The rows a change of grouping read on a worker, taken by the reload of
     // endGrouping in place of its statement's.
     AllRowsRead *m_served = nullptr;
