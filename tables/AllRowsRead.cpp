@@ -283,3 +283,12 @@ QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db)
     m_cells = PackedRows();
     return rows;
 }
+
+QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db, std::shared_ptr<PackedRowSource> rest)
+{
+    if (!rest)
+        return takeRows(db);
+    QSqlQuery rows = PackedRows::query(db.driver(), m_text, m_record, std::move(m_cells), std::move(rest));
+    m_cells = PackedRows();
+    return rows;
+}

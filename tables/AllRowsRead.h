@@ -71,6 +71,9 @@ public:
 
     Outcome outcome() const { return m_outcome; }
     qint64 rows() const { return m_rows; }
+    // The rows takeRows hands over: rows(), and where a source was read past
+    // the cap, the row that told there are more.
+    qint64 heldRows() const { return m_cells.rows(); }
     bool more() const { return m_more; }
     QSqlError error() const { return m_error; }
     // Milliseconds the worker took.
@@ -80,6 +83,9 @@ public:
     // QSqlQueryModel shows and reads without a statement of its own; db is
     // that thread's connection (its driver answers the model's questions).
     QSqlQuery takeRows(const QSqlDatabase &db);
+    // The same, followed by the rows of rest as the model asks for them
+    // (those the read left, on the model's thread).
+    QSqlQuery takeRows(const QSqlDatabase &db, std::shared_ptr<PackedRowSource> rest);
 
 private:
     Outcome finish(Outcome outcome);

@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
+#include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
 #include "tables/GroupedRowReader.h"
 
@@ -22,6 +23,88 @@ bool validStoredFlag(int flag)
 {
     return flag != 2;
 }
+
+// The rows a change of grouping reads before the table is shown without
+// Load all: what the inner model fetches at once after a reload (it steps
+// to the row after its batch of 255 to learn whether there are more).
+constexpr qint64 FirstRows = 256;
+
+// A flat statement's rows as packed rows, read on as the view asks.
+class StatementRows final : public PackedRowSource
+{
+public:
+    bool open(const QSqlDatabase &db, const QString &text, const QVariantList &values)
+    {
+        if (!m_statement.prepare(db, text))
+            return false;
+        for (int i = 0; i < values.size(); ++i)
+            m_statement.bind(i + 1, values.at(i));
+        return true;
+    }
+    bool appendRow(PackedRows &rows) override
+    {
+        const SqliteStatement::Step step = m_statement.step();
+        if (step != SqliteStatement::Row) {
+            if (step == SqliteStatement::Error)
+                m_error = m_statement.errorText();
+            m_statement.finalize(); // it goes now, as the driver's does at the end
+            return false;
+        }
+        for (int c = 0; c < rows.columns(); ++c)
+            rows.append(m_statement, c);
+        return true;
+    }
+    QString errorText() const override { return m_error.isEmpty() ? m_statement.errorText() : m_error; }
+
+private:
+    SqliteStatement m_statement;
+    QString m_error;
+};
+
+// The rows of a source after the first `skip`, which a worker has read
+// already. Opened on the thread that reads on, when the view first asks
+// for more: until then the table holds no statement of its own.
+class RowsAfter final : public PackedRowSource
+{
+public:
+    using Open = std::function<std::shared_ptr<PackedRowSource>(QString *error)>;
+    RowsAfter(Open open, qint64 skip)
+        : m_open(std::move(open))
+        , m_skip(skip)
+    {
+    }
+    bool appendRow(PackedRows &rows) override
+    {
+        if (!m_source) {
+            if (!m_open)
+                return false;
+            m_source = m_open(&m_error);
+            m_open = nullptr;
+            if (!m_source)
+                return false;
+            PackedRows skipped(rows.columns());
+            for (qint64 i = 0; i < m_skip; ++i) {
+                if (!m_source->appendRow(skipped)) {
+                    m_error = m_source->errorText();
+                    m_source.reset();
+                    return false;
+                }
+            }
+        }
+        if (m_source->appendRow(rows))
+            return true;
+        m_error = m_source->errorText();
+        m_source.reset();
+        return false;
+    }
+    QString errorText() const override { return m_error; }
+
+private:
+    Open m_open;
+    std::shared_ptr<PackedRowSource> m_source;
+    qint64 m_skip;
+    QString m_error;
+};
 
 } // namespace
 
@@ -429,6 +512,13 @@ QSqlDatabase MyAbstractSqlModel::rowExportConnection() const
     return currentConnection();
 }
 
+bool MyAbstractSqlModel::flatStatement(QString *text, QVariantList *values)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(values)
+    return false;
+}
+
 bool MyAbstractSqlModel::groupedValues(QString *text, QVariantList *values)
 {
     Q_UNUSED(text)
@@ -492,10 +582,14 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
     QVariantList values;
     if (!groupedValues(&text, &values))
         return false;
+    const QSqlDatabase db = currentConnection();
+    if (m_served && db.isOpen()) {
+        takeServed({true, text, values, columnNames});
+        return true;
+    }
     QSqlRecord record;
     for (int c = 0; c < columnNames.size(); ++c)
         record.append(QSqlField(columnNames.at(c), c == 0 ? QVariant::String : QVariant::Double));
-    const QSqlDatabase db = currentConnection();
     QString error;
     std::unique_ptr<GroupedRowReader> reader;
     bool ok = false;
@@ -584,17 +678,18 @@ MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
         counts.total = groupedRowCount();
         return counts;
     }
-    counts.total = runCount(currentConnection(), rowCountStatement());
+    counts.total = runCount(currentConnection(), rowCountStatement(m_lastQueryText, m_lastQueryValues));
     if (!pivot)
         counts.grouped = groupedRowCount();
     return counts;
 }
 
-MyAbstractSqlModel::CountStatement MyAbstractSqlModel::rowCountStatement() const
+MyAbstractSqlModel::CountStatement MyAbstractSqlModel::rowCountStatement(const QString &text,
+                                                                         const QVariantList &values) const
 {
-    if (m_lastQueryText.isEmpty())
+    if (text.isEmpty())
         return {};
-    return {QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_lastQueryText), m_lastQueryValues};
+    return {QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(text), values};
 }
 
 qint64 MyAbstractSqlModel::runCount(const QSqlDatabase &db, const CountStatement &count)
@@ -699,16 +794,22 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
     // Enough rows for the batches a load here would fetch past the cap, and
     // one more to tell whether the cap hides any.
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
+    return formRead({m_groupedRows, m_lastQueryText, m_lastQueryValues, m_groupedColumns}, cap, capped && !noted);
+}
+
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint64 cap, bool counts)
+{
     // Taken here, on the model's thread: the worker reads with these alone.
     std::shared_ptr<AllRowsRead> read;
     GroupedRead shownGroups;
-    if (m_groupedRows) {
+    if (form.grouped) {
         QSqlRecord record;
-        for (int c = 0; c < m_groupedColumns.size(); ++c)
-            record.append(QSqlField(m_groupedColumns.at(c), c == 0 ? QVariant::String : QVariant::Double));
-        shownGroups = groupedRead(m_lastQueryText, m_lastQueryValues);
+        for (int c = 0; c < form.columns.size(); ++c)
+            record.append(QSqlField(form.columns.at(c), c == 0 ? QVariant::String : QVariant::Double));
+        shownGroups = groupedRead(form.text, form.values);
         read = std::make_shared<AllRowsRead>(
-            m_binding, m_lastQueryText, record,
+            m_binding, form.text, record,
             [shownGroups](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
                 std::unique_ptr<GroupedRowReader> reader = openGrouped(db, shownGroups, error);
                 if (!reader)
@@ -717,21 +818,19 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
             },
             cap);
     } else {
-        read = std::make_shared<AllRowsRead>(m_binding, m_lastQueryText, m_lastQueryValues, cap);
-        if (!pivot)
-            read->setWalk(flatWalk());
+        read = std::make_shared<AllRowsRead>(m_binding, form.text, form.values, cap);
+        read->setWalk(flatWalk());
     }
-    const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
-    if (capped && !noted) {
+    if (counts) {
         // The notice of a table the cap cuts counts its rows, on the worker
         // too.
         const qint64 limit = m_fetchLimit;
-        const CountStatement total = m_groupedRows ? CountStatement() : rowCountStatement();
+        const CountStatement total = form.grouped ? CountStatement() : rowCountStatement(form.text, form.values);
         // The flat view's notice tells how many rows grouping would show.
         GroupedRead grouped;
         QString groupedText;
         QVariantList groupedValueList;
-        if (!pivot && groupedValues(&groupedText, &groupedValueList))
+        if (!form.grouped && groupedValues(&groupedText, &groupedValueList))
             grouped = groupedRead(groupedText, groupedValueList);
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
@@ -742,6 +841,92 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
         };
     }
     return read;
+}
+
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginGrouping(bool group)
+{
+    // An export copy reads its rows on its own thread; a model that does not
+    // name the new form's rows itself, or one with nothing to group, changes
+    // at once.
+    if (m_exportCopy)
+        return nullptr;
+    Form form{group, {}, {}, group ? groupedColumns() : QStringList()};
+    if (group ? form.columns.isEmpty() || !groupedValues(&form.text, &form.values)
+              : !flatStatement(&form.text, &form.values))
+        return nullptr;
+    const bool capped = capsLoadAll();
+    qint64 cap = FirstRows;
+    if (loadAll)
+        cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    const bool noted = group ? m_capNotedGrouped : m_capNotedFlat;
+    return formRead(form, cap, loadAll && capped && !noted);
+}
+
+void MyAbstractSqlModel::endGrouping(bool group, AllRowsRead &read)
+{
+    if (read.outcome() == AllRowsRead::Outcome::Failed) {
+        // The table stays as it was. A file that is gone is the session's to tell.
+        if (!read.databaseGone() && !databaseGone())
+            reportSqlError(read.error(), 3);
+        return;
+    }
+    if (read.outcome() != AllRowsRead::Outcome::Read)
+        return;
+    m_fill.end();
+    pivot = group;
+    groupByDate = group;
+    if (read.extra.size() == 2) {
+        m_capCounts.total = read.extra.at(0).toLongLong();
+        m_capCounts.grouped = read.extra.at(1).toLongLong();
+        m_hasCapCounts = true;
+    }
+    // The reload builds the new form's columns and takes the read's rows
+    // where it would run its statement.
+    m_served = &read;
+    reload();
+    m_served = nullptr;
+    m_hasCapCounts = false;
+}
+
+void MyAbstractSqlModel::takeServed(const Form &form)
+{
+    AllRowsRead &read = *m_served;
+    m_served = nullptr;
+    m_servedMs = read.elapsedMs();
+    const QSqlDatabase db = currentConnection();
+    std::shared_ptr<PackedRowSource> rest;
+    if (read.more() && !loadAll) {
+        // Everything the rows after are read with, held by value: the source
+        // outlives this call inside the inner model.
+        const GroupedRead grouped = form.grouped ? groupedRead(form.text, form.values) : GroupedRead();
+        const Connections::Binding binding = m_binding;
+        const Form flat = form;
+        auto open = [grouped, binding, flat](QString *error) -> std::shared_ptr<PackedRowSource> {
+            const QSqlDatabase here = appdb::readConnection(binding);
+            if (!here.isOpen()) {
+                *error = here.lastError().text();
+                return nullptr;
+            }
+            if (flat.grouped) {
+                std::unique_ptr<GroupedRowReader> reader = openGrouped(here, grouped, error);
+                if (!reader)
+                    return nullptr;
+                return std::make_shared<GroupedRowSource>(std::move(reader));
+            }
+            auto rows = std::make_shared<StatementRows>();
+            if (!rows->open(here, flat.text, flat.values)) {
+                *error = rows->errorText();
+                return nullptr;
+            }
+            return rows;
+        };
+        rest = std::make_shared<RowsAfter>(open, read.heldRows());
+    }
+    acceptStatement(form.text, form.values);
+    m_groupedRows = form.grouped;
+    if (form.grouped)
+        m_groupedColumns = form.columns;
+    queryModel->setQuery(read.takeRows(db, rest));
 }
 
 void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
@@ -799,6 +984,10 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
     m_heldColumns = -1;
     m_groupedRows = false;
     const QSqlDatabase db = currentConnection();
+    if (m_served && db.isOpen()) {
+        takeServed({false, text, values, {}});
+        return true;
+    }
     QSqlQuery q(db);
     bool ok = db.isOpen() && q.prepare(text);
     if (ok && m_exportCopy) {

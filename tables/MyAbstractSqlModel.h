@@ -61,6 +61,8 @@ public:
     void updateQuery() override;
     std::shared_ptr<AllRowsRead> beginLoadAll() override;
     void endLoadAll(AllRowsRead &read) override;
+    std::shared_ptr<AllRowsRead> beginGrouping(bool group) override;
+    void endGrouping(bool group, AllRowsRead &read) override;
 
     // The table's rows straight from its statement, past the fetch cap.
     bool beginRowExport() override;
@@ -117,6 +119,13 @@ protected:
     // parameter key, value and flag, ordered by time and within a time by
     // Data.id. False: the model has no grouped rows (no parameters).
     virtual bool groupedValues(QString *text, QVariantList *values);
+    // The flat table's statement and its values, as updateQuery shows it
+    // ungrouped; false for a model without one of its own (its grouping
+    // then reloads at once).
+    virtual bool flatStatement(QString *text, QVariantList *values);
+    // The grouped table's result columns: the time, then each parameter's
+    // value and its hidden flag.
+    virtual QStringList groupedColumns() const { return {}; }
     // The grouped columns' parameters in order: their ids, or where the
     // values name their parameter, the names.
     virtual QVariantList groupedKeys() const;
@@ -139,9 +148,9 @@ protected:
     };
     // The number, on the calling thread's connection; -1 when not known.
     static qint64 runCount(const QSqlDatabase &db, const CountStatement &count);
-    // The count of the rows of the statement shown; by default the statement
+    // The count of the rows of a flat statement; by default the statement
     // itself counted.
-    virtual CountStatement rowCountStatement() const;
+    virtual CountStatement rowCountStatement(const QString &text, const QVariantList &values) const;
     // What a GroupedRowReader reads with, taken on the model's thread: a
     // worker opens the reader from it alone, never reaching the model.
     struct GroupedRead
@@ -163,7 +172,8 @@ protected:
     virtual GroupedRowReader::FlagRule validFlagRule() const;
     // The flat statement's rows as one walk per parameter merged in time
     // order, where that reads fewer rows than the statement does (a share of
-    // the parameters); invalid otherwise. Same rows, same order, same cells.
+    // the parameters); invalid otherwise. Same rows, same order, same cells
+    // (asked for the flat form only).
     virtual TimeOrderedRows::Walk flatWalk() const { return {}; }
     // Whether load-all stops at the fetch cap (the analysers' tables load
     // whole).
@@ -171,6 +181,14 @@ protected:
     // Tells the user how long a query with its rows took (subclasses that
     // report it).
     virtual void reportQueryTime(qint64 ms) { Q_UNUSED(ms) }
+    // The milliseconds a worker took to read the rows the last reload took
+    // over (0: none); the reload's own time adds to them.
+    qint64 takeServedTime()
+    {
+        const qint64 ms = m_servedMs;
+        m_servedMs = 0;
+        return ms;
+    }
 
     QSqlQueryModel *queryModel = nullptr;
     QList<int> paramIds;
@@ -216,6 +234,21 @@ private:
     };
     CapCounts capCounts();
     void dropExportQuery();
+    // What a worker reads a form's rows with, taken here by value: the flat
+    // statement or the grouped rows (columns named), at most cap rows (none:
+    // every row), with the cap notice's counts when counts is set.
+    struct Form
+    {
+        bool grouped = false;
+        QString text;
+        QVariantList values;
+        QStringList columns;
+    };
+    std::shared_ptr<AllRowsRead> formRead(const Form &form, qint64 cap, bool counts);
+    // The rows of a read taken as the table's, in the reset of its caller.
+    // Without Load all the rows after them are read on as the view asks, on
+    // this thread's connection, from where the read stopped.
+    void takeServed(const Form &form);
     // A statement the table refused: told (icon 3) and the table left empty;
     // false. One it took: its text and values kept for reloads and exports.
     bool rejectStatement(const QString &text, const QSqlError &error);
@@ -253,7 +286,11 @@ private:
     // many parameters (or one that sorts before its first row) cost long;
     // the export reads the rows on its own thread.
     int m_heldColumns = -1;
-    bool m_deferLoadAll = false; // inside a change of grouping
+    bool m_deferLoadAll = false; // inside setGroupByDate's reload
+    // The rows a change of grouping read on a worker, taken by the reload of
+    // endGrouping in place of its statement's.
+    AllRowsRead *m_served = nullptr;
+    qint64 m_servedMs = 0;
     // The load-all rows a change of grouping leaves for the event loop.
     BackgroundFill m_fill{this, [this]() { return fetchBatch(); }, [this]() { filled(); }};
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given

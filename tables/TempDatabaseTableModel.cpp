@@ -84,46 +84,10 @@ void TempDatabaseTableModel::updateQuery()
         columnsVisibilityList.clear();
         groupColumnNames.clear();
 
-        const bool byTime = scanByTime();
-        QVariantList values;
-        // A lower time bound that changes no result but lets the time-ordered
-        // walk start where the selected parameters begin.
-        qint64 lowerBound = 0;
-        bool useLowerBound = false;
-        if (byTime && filters.hasParameters()) {
-            lowerBound = firstSelectedTime();
-            useLowerBound = lowerBound != 0 && (!filters.hasPeriod() || lowerBound > filters.startDateTime);
-        }
-
         if (!pivot) {
-            QString text = QStringLiteral("SELECT ") + TimeText
-                           + (hasDeviceLink ? QStringLiteral(", Devices.name") : QStringLiteral(", NULL"))
-                           + QStringLiteral(", Parameters.name, value, unit, flag FROM ");
-            // CROSS JOIN keeps Data as the outer loop in SQLite.
-            text += byTime ? QStringLiteral("Data CROSS JOIN Parameters ON Parameters.id = Data.idParameters")
-                           : QStringLiteral("Parameters INNER JOIN Data ON Parameters.id = Data.idParameters");
-            if (hasDeviceLink)
-                text += QStringLiteral(" LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
-            QStringList conditions;
-            if (filters.hasParameters()) {
-                conditions << QStringLiteral("%1 IN (%2)")
-                                  .arg(byTime ? QStringLiteral("+Data.idParameters") : QStringLiteral("Parameters.id"),
-                                       sql::placeholders(filters.selectedParamId.size()));
-                for (int id : qAsConst(filters.selectedParamId))
-                    values << id;
-            }
-            if (filters.hasPeriod()) {
-                conditions << QStringLiteral("dateTime >= ? AND dateTime <= ?");
-                values << filters.startDateTime << filters.endDateTime;
-            }
-            if (useLowerBound) {
-                conditions << QStringLiteral("dateTime >= ?");
-                values << lowerBound;
-            }
-            if (!conditions.isEmpty())
-                text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-            text += QStringLiteral(" ORDER BY dateTime ASC, Data.id ASC");
-
+            QString text;
+            QVariantList values;
+            flatStatement(&text, &values);
             setModelQuery(text, values);
             for (int i = 0; i < flatColumnNames.size(); ++i) {
                 queryModel->setHeaderData(i, Qt::Horizontal, flatColumnNames.at(i), Qt::EditRole);
@@ -131,11 +95,10 @@ void TempDatabaseTableModel::updateQuery()
             }
         } else if (!paramIds.isEmpty()) {
             // One value per cell, as stored (GroupedRowReader).
-            QStringList columns{QStringLiteral("dateTime_s")};
+            const QStringList columns = groupedColumns();
             columnsVisibilityList.append(true);
             groupColumnNames.append(QStringLiteral("dateTime_s"));
             for (int i = 0; i < paramIds.size(); ++i) {
-                columns << paramHeaders.at(i) << paramNames.at(i) + QStringLiteral("_flag");
                 columnsVisibilityList << true << false;
                 groupColumnNames.append(paramHeaders.at(i));
             }
@@ -150,7 +113,57 @@ void TempDatabaseTableModel::updateQuery()
         if (loadAll)
             fetchAllRows();
     }
-    reportQueryTime(timer.elapsed());
+    reportQueryTime(timer.elapsed() + takeServedTime());
+}
+
+bool TempDatabaseTableModel::flatStatement(QString *text, QVariantList *values)
+{
+    const bool byTime = scanByTime();
+    values->clear();
+    // A lower time bound that changes no result but lets the time-ordered
+    // walk start where the selected parameters begin.
+    qint64 lowerBound = 0;
+    bool useLowerBound = false;
+    if (byTime && filters.hasParameters()) {
+        lowerBound = firstSelectedTime();
+        useLowerBound = lowerBound != 0 && (!filters.hasPeriod() || lowerBound > filters.startDateTime);
+    }
+    *text = QStringLiteral("SELECT ") + TimeText
+            + (hasDeviceLink ? QStringLiteral(", Devices.name") : QStringLiteral(", NULL"))
+            + QStringLiteral(", Parameters.name, value, unit, flag FROM ");
+    // CROSS JOIN keeps Data as the outer loop in SQLite.
+    *text += byTime ? QStringLiteral("Data CROSS JOIN Parameters ON Parameters.id = Data.idParameters")
+                    : QStringLiteral("Parameters INNER JOIN Data ON Parameters.id = Data.idParameters");
+    if (hasDeviceLink)
+        *text += QStringLiteral(" LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
+    QStringList conditions;
+    if (filters.hasParameters()) {
+        conditions << QStringLiteral("%1 IN (%2)")
+                          .arg(byTime ? QStringLiteral("+Data.idParameters") : QStringLiteral("Parameters.id"),
+                               sql::placeholders(filters.selectedParamId.size()));
+        for (int id : qAsConst(filters.selectedParamId))
+            *values << id;
+    }
+    if (filters.hasPeriod()) {
+        conditions << QStringLiteral("dateTime >= ? AND dateTime <= ?");
+        *values << filters.startDateTime << filters.endDateTime;
+    }
+    if (useLowerBound) {
+        conditions << QStringLiteral("dateTime >= ?");
+        *values << lowerBound;
+    }
+    if (!conditions.isEmpty())
+        *text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    *text += QStringLiteral(" ORDER BY dateTime ASC, Data.id ASC");
+    return true;
+}
+
+QStringList TempDatabaseTableModel::groupedColumns() const
+{
+    QStringList columns{QStringLiteral("dateTime_s")};
+    for (int i = 0; i < paramIds.size(); ++i)
+        columns << paramHeaders.at(i) << paramNames.at(i) + QStringLiteral("_flag");
+    return columns;
 }
 
 void TempDatabaseTableModel::reportQueryTime(qint64 ms)
@@ -174,10 +187,11 @@ QList<int> TempDatabaseTableModel::selectedOnce() const
     return ids;
 }
 
-MyAbstractSqlModel::CountStatement TempDatabaseTableModel::rowCountStatement() const
+MyAbstractSqlModel::CountStatement TempDatabaseTableModel::rowCountStatement(const QString &text,
+                                                                             const QVariantList &values) const
 {
-    if (pivot || !hasParameterIndex)
-        return MyAbstractSqlModel::rowCountStatement();
+    if (!hasParameterIndex)
+        return MyAbstractSqlModel::rowCountStatement(text, values);
     // The flat statement's rows counted through the parameter index, one
     // parameter after the other, instead of the statement run once more: the
     // same joins (a value whose parameter has no record is not shown), the
@@ -207,7 +221,7 @@ TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
     // Worth it for a share of the parameters: the flat statement walks the
     // time index through every parameter's rows; the walks read the share's
     // alone. With most of the parameters selected the one walk is as quick.
-    if (pivot || !hasParameterIndex || !filters.hasParameters())
+    if (!hasParameterIndex || !filters.hasParameters())
         return {};
     const QList<int> ids = selectedOnce();
     if (qint64(ids.size()) * 2 > totalParameterCount || ids.size() > MaxWalks)

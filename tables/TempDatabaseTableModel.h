@@ -20,7 +20,9 @@ public:
 protected:
     qint64 groupedRowCount() override;
     bool groupedValues(QString *text, QVariantList *values) override;
-    CountStatement rowCountStatement() const override;
+    CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
+    bool flatStatement(QString *text, QVariantList *values) override;
+    QStringList groupedColumns() const override;
     TimeOrderedRows::Walk flatWalk() const override;
     void reportQueryTime(qint64 ms) override;
 

@@ -76,9 +76,10 @@ void ZelCTableModel::updateQuery()
         groupColumnNames.clear();
 
         if (!pivot) {
-            setModelQuery(QStringLiteral("SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag "
-                                         "FROM DataConnected"),
-                          {});
+            QString text;
+            QVariantList values;
+            flatStatement(&text, &values);
+            setModelQuery(text, values);
             for (int i = 0; i < flatColumnNames.size(); ++i) {
                 queryModel->setHeaderData(i, Qt::Horizontal, flatColumnNames.at(i), Qt::EditRole);
                 columnsVisibilityList.append(i != 1);
@@ -88,16 +89,12 @@ void ZelCTableModel::updateQuery()
             reportConsole(tr("No parameters to group by date."), 2);
         } else {
             // One value per cell, as stored (GroupedRowReader).
-            QStringList columns{QStringLiteral("dateTime")};
+            const QStringList columns = groupedColumns();
             columnsVisibilityList.append(true);
             groupColumnNames.append(QStringLiteral("dateTime"));
             for (int i = 0; i < paramNames.size(); ++i) {
-                const QString &name = paramNames.at(i);
-                const QString unit = paramUnits.value(i);
-                const QString display = unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
-                columns << display << name + QStringLiteral("_flag");
                 columnsVisibilityList << true << false;
-                groupColumnNames.append(display);
+                groupColumnNames.append(columns.at(1 + 2 * i));
             }
             if (setGroupedQuery(columns)) {
                 queryModel->setHeaderData(0, Qt::Horizontal, flatColumnNames.value(0), Qt::EditRole);
@@ -118,7 +115,26 @@ void ZelCTableModel::updateQuery()
     }
     if (queryModel->columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, queryModel->columnCount() - 1);
-    reportQueryTime(timer.elapsed());
+    reportQueryTime(timer.elapsed() + takeServedTime());
+}
+
+bool ZelCTableModel::flatStatement(QString *text, QVariantList *values)
+{
+    *text = QStringLiteral("SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag FROM DataConnected");
+    values->clear();
+    return true;
+}
+
+QStringList ZelCTableModel::groupedColumns() const
+{
+    QStringList columns{QStringLiteral("dateTime")};
+    for (int i = 0; i < paramNames.size(); ++i) {
+        const QString &name = paramNames.at(i);
+        const QString unit = paramUnits.value(i);
+        columns << (unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']'))
+                << name + QStringLiteral("_flag");
+    }
+    return columns;
 }
 
 void ZelCTableModel::reportQueryTime(qint64 ms)

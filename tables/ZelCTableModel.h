@@ -28,6 +28,8 @@ public:
 protected:
     qint64 groupedRowCount() override;
     bool groupedValues(QString *text, QVariantList *values) override;
+    bool flatStatement(QString *text, QVariantList *values) override;
+    QStringList groupedColumns() const override;
     QVariantList groupedKeys() const override;
     GroupedRowReader::Stamp groupedStamp() const override { return GroupedRowReader::Stamp::AsStored; }
     GroupedRowReader::FlagRule validFlagRule() const override;

@@ -1,6 +1,7 @@
 // The table page's long work through the main window: Load all, on a
 // filtered recorder session (DataMoxB, 60 parameters) and a filtered
-// measurement session (Data, 16 parameters) of an application database.
+// measurement session (Data, 16 parameters) of an application database, and
+// on the measurement session "Group by date" with every row loaded.
 #include "support/LongWorkOperations.h"
 
 #include "app/Framework.h"
@@ -22,6 +23,8 @@ namespace {
 
 const QString kLoading = QStringLiteral("Loading...");
 const QString kCancelled = QStringLiteral("Loading all rows was cancelled; the table shows what it showed before.");
+const QString kGroupCancelled =
+    QStringLiteral("The change of grouping was cancelled; the table shows what it showed before.");
 
 TableViewPage *shownPage()
 {
@@ -52,7 +55,90 @@ struct Shown
     QStringList first;
     QStringList last;
     int seenLines = 0;
+    QStringList columns;
+    QString button;
 };
+
+QPushButton *groupButton()
+{
+    TableViewPage *page = shownPage();
+    return page ? page->findChild<QPushButton *>(QStringLiteral("groupButton")) : nullptr;
+}
+
+// "Group by date" with every row loaded: the grouped rows read behind the
+// task window, or after a Cancel the flat rows as they were.
+Operation groupOperation(const std::shared_ptr<bigsession::Sessions> &sessions, const PageSession &session)
+{
+    const auto shown = std::make_shared<Shown>();
+    Operation op{QStringLiteral("Group by date (%1)").arg(session.name),
+                 {kLoading},
+                 true,
+                 [sessions, session, shown]() {
+                     if (!sessions->open(session.kind, session.rows))
+                         return false;
+                     g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE);
+                     settle();
+                     MyAbstractTableModel *model = g_framework->tableModel;
+                     if (!shownPage() || !model || !groupButton())
+                         return false;
+                     shownPage()->findChild<QPushButton *>(QStringLiteral("loadAllData"))->click();
+                     settle();
+                     if (model->canFetchMore(QModelIndex()) || model->rowCount() == 0)
+                         return false;
+                     shown->rows = model->rowCount();
+                     shown->first = rowTexts(*model, 0);
+                     shown->last = rowTexts(*model, shown->rows - 1);
+                     shown->columns = model->getColumnNames();
+                     shown->button = groupButton()->text();
+                     shown->seenLines = windowConsoleLines().size();
+                     return true;
+                 },
+                 []() {
+                     if (QPushButton *button = groupButton())
+                         button->click();
+                 },
+                 [shown]() {
+                     Outcome out;
+                     MyAbstractTableModel *model = g_framework->tableModel;
+                     const QStringList lines = windowConsoleLines().mid(shown->seenLines);
+                     out.cancelled = lines.contains(kGroupCancelled);
+                     if (!model || !groupButton()) {
+                         out.error = QStringLiteral("no table page");
+                     } else if (out.cancelled) {
+                         // The flat rows shown before, every one loaded.
+                         if (model->rowCount() != shown->rows || model->canFetchMore(QModelIndex())
+                             || model->getColumnNames() != shown->columns || groupButton()->text() != shown->button
+                             || rowTexts(*model, 0) != shown->first
+                             || rowTexts(*model, shown->rows - 1) != shown->last)
+                             out.error = QStringLiteral("after the Cancel the table shows %1 rows, not the %2 it "
+                                                        "showed, or its columns or button changed")
+                                             .arg(model->rowCount())
+                                             .arg(shown->rows);
+                     } else if (groupButton()->text() == shown->button) {
+                         out.error = QStringLiteral("grouped, but the button still says %1").arg(shown->button);
+                     } else {
+                         // The grouped rows a model grouped and loaded here shows.
+                         std::unique_ptr<MyAbstractTableModel> grouped(model->clone());
+                         grouped->setGroupByDate(true);
+                         grouped->setLoadAllData(true);
+                         if (model->rowCount() != grouped->rowCount() || model->canFetchMore(QModelIndex())
+                             || model->getColumnNames() != grouped->getColumnNames()) {
+                             out.error = QStringLiteral("the grouped table shows %1 rows, a grouped load %2")
+                                             .arg(model->rowCount())
+                                             .arg(grouped->rowCount());
+                         } else {
+                             for (int r = 0; r < model->rowCount() && out.error.isEmpty(); ++r)
+                                 if (rowTexts(*model, r) != rowTexts(*grouped, r))
+                                     out.error = QStringLiteral("grouped row %1 differs from a grouped load").arg(r);
+                         }
+                     }
+                     return out;
+                 }};
+    op.rows = {{{kLoading, 0, 0, Moment::MainWindow}, false},
+               {{kLoading, 0, 0, Moment::Cancel}, true},
+               {{kLoading, 0, 250, Moment::Cancel}, false}};
+    return op;
+}
 
 } // namespace
 
@@ -124,6 +210,9 @@ void addTableOperations(QVector<Operation> &list, const QString &folder, int sca
                    {{kLoading, 0, 250, Moment::Cancel}, true},
                    {{kLoading, 0, 700, Moment::Cancel}, false}};
         list.append(op);
+        // A recorder's grouping reloads behind a window of its own.
+        if (session.kind == bigsession::Kind::Measurement)
+            list.append(groupOperation(sessions, session));
     }
 }
 

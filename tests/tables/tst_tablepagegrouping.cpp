@@ -1,0 +1,509 @@
+// "Group by date" and back on the table page of a session with many columns
+// (ten instruments of twenty parameters: 401 columns grouped), with "Load all
+// data" in force or not. The rows of the new form are read on the pool
+// behind the task window and come in one reset: the same rows a model built
+// in that form shows, and without Load all only the first screen at once,
+// the rest read on from where the worker stopped as the view asks. A real
+// Cancel click before the rows are read or while the read still works leaves
+// the table as it was (rows, columns, grouping, the button) and says so; one
+// after the read's end is no cancel. Pool threads end between the steps.
+#include "app/Framework.h"
+#include "support/ConsoleSpyUtil.h"
+#include "support/DbTestUtil.h"
+#include "support/LongWorkProbe.h"
+#include "support/RowsInView.h"
+#include "support/SessionTestUtil.h"
+#include "support/TestMain.h"
+#include "tables/AllRowsRead.h"
+#include "tables/NarrowFixture.h"
+#include "tables/TempDatabaseTableModel.h"
+#include "tables/ZelCFixture.h"
+#include "tables/ZelCTableModel.h"
+#include "tables/ui/TableViewPage.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+constexpr int kInstruments = 10;
+constexpr int kParameters = 20;
+constexpr int kTimes = 400;
+// Times of the first ones at which one parameter holds a second value: the
+// grouped rows outnumber the times, and the first screen ends among them.
+constexpr int kTwiceTimes = 300;
+// Below the flat rows, above the grouped ones.
+constexpr int kCap = 20000;
+// Below the grouped rows too.
+constexpr int kSmallCap = 300;
+// The analyser's archive: its tables load whole, past any cap.
+constexpr int kAnalyserParameters = 30;
+constexpr int kAnalyserTimes = 700;
+
+const QString kCancelled =
+    QStringLiteral("The change of grouping was cancelled; the table shows what it showed before.");
+
+// Where the read waits for the user's Cancel.
+enum class Hold {
+    None,
+    BeforeRows, // the window is up, no row read yet
+    AfterRows,  // every row read, the read's own work after them not done
+    AfterRead,  // the read done: a Cancel now comes too late
+};
+
+struct Watch
+{
+    Hold hold = Hold::None;
+    QThread *ranOn = nullptr;
+    QAtomicInt holding{0};
+    int reads = 0;
+};
+
+void waitForCancel(QAtomicInteger<char> *cancel, Watch &watch)
+{
+    watch.holding.storeRelease(1);
+    // The click comes from the window's thread; the wait is only a guard
+    // against a test that never clicks.
+    QElapsedTimer guard;
+    guard.start();
+    while (!cancel->loadAcquire() && guard.elapsed() < 60000)
+        QThread::msleep(2);
+    watch.holding.storeRelease(0);
+}
+
+class HeldRead : public AllRowsRead
+{
+public:
+    HeldRead(const AllRowsRead &read, std::shared_ptr<Watch> watch)
+        : AllRowsRead(read)
+        , m_watch(std::move(watch))
+    {
+    }
+
+    Outcome read(QAtomicInteger<char> *cancel) override
+    {
+        m_watch->ranOn = QThread::currentThread();
+        const std::shared_ptr<Watch> watch = m_watch;
+        if (watch->hold == Hold::BeforeRows)
+            waitForCancel(cancel, *watch);
+        if (watch->hold == Hold::AfterRows) {
+            const std::function<void(AllRowsRead &)> before = afterRows;
+            afterRows = [before, watch, cancel](AllRowsRead &rows) {
+                if (before)
+                    before(rows);
+                waitForCancel(cancel, *watch);
+            };
+        }
+        const Outcome outcome = AllRowsRead::read(cancel);
+        if (watch->hold == Hold::AfterRead)
+            waitForCancel(cancel, *watch);
+        return outcome;
+    }
+
+private:
+    std::shared_ptr<Watch> m_watch;
+};
+
+// What the test asks of a held model of either kind.
+struct HeldAccess
+{
+    virtual ~HeldAccess() = default;
+    virtual bool grouped() const = 0;
+    std::shared_ptr<Watch> watch = std::make_shared<Watch>();
+};
+
+template <class Model>
+class Held : public Model, public HeldAccess
+{
+public:
+    using Model::Model;
+    std::shared_ptr<AllRowsRead> beginGrouping(bool group) override
+    {
+        const std::shared_ptr<AllRowsRead> read = Model::beginGrouping(group);
+        if (!read)
+            return read;
+        ++watch->reads;
+        return std::make_shared<HeldRead>(*read, watch);
+    }
+    bool grouped() const override { return this->groupByDate; }
+};
+
+// Every row the model gives, fetched as a view scrolling to the end would.
+QStringList allRows(QAbstractItemModel &m)
+{
+    while (m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QModelIndex i = m.index(r, c);
+            row << i.data(Qt::DisplayRole).toString() + QLatin1Char('/')
+                       + i.data(Qt::ForegroundRole).value<QColor>().name();
+        }
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList headers(const QAbstractItemModel &m)
+{
+    QStringList out;
+    for (int c = 0; c < m.columnCount(); ++c)
+        out << m.headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// The notices of the cap of one form among a model's console lines.
+QStringList capNotices(const QSignalSpy &spy, bool grouped)
+{
+    const QString start = grouped ? QStringLiteral("The table grouped by date shows")
+                                  : QStringLiteral("The table shows");
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        if (args.at(1).toInt() == 2 && args.at(0).toString().startsWith(start))
+            out << args.at(0).toString();
+    return out;
+}
+
+} // namespace
+
+class TestTablePageGrouping : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void servedRows_data();
+    void servedRows();
+    void cancelKeepsTheTable_data();
+    void cancelKeepsTheTable();
+    void failedReadKeepsTheTable();
+
+private:
+    // A fresh page over a fresh held model (an analyser's archive, or the
+    // session of many instruments), shown; Load all clicked when asked, then
+    // grouped by a click when asked.
+    bool showPage(bool analyser, bool loadAll, bool grouped);
+    bool clickGroup();
+    // A model built in the form given, every row loaded when asked.
+    std::unique_ptr<MyAbstractSqlModel> reference(bool analyser, bool loadAll, bool grouped);
+    QPushButton *button(const char *name) const { return m_page->findChild<QPushButton *>(QLatin1String(name)); }
+    QTableView *view() const { return m_page->findChild<QTableView *>(QStringLiteral("tableView")); }
+
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+    QSqlDatabase m_analyser;
+    FiltersCfg m_filter;
+    MyAbstractSqlModel *m_model = nullptr;
+    HeldAccess *m_held = nullptr;
+    int m_cap = kCap;
+    std::unique_ptr<TableViewPage> m_page;
+};
+
+void TestTablePageGrouping::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    g_framework = new Framework();
+    m_db = testdb::open(QStringLiteral("many"), m_dir.filePath(QStringLiteral("many.qdb")), testdb::Sync::Scratch);
+    QString error;
+    QVERIFY2(NarrowFixture::writeInstruments(m_db, kInstruments, kParameters, kTimes, &error), qPrintable(error));
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("SELECT MIN(id) + 2 FROM Parameters")) && q.next());
+    const int twice = q.value(0).toInt();
+    QCOMPARE(testdb::exec(m_db, {QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) "
+                                                "SELECT idParameters, value + 0.5, flag, dateTime FROM Data "
+                                                "WHERE idParameters = %1 ORDER BY dateTime LIMIT %2")
+                                     .arg(twice)
+                                     .arg(kTwiceTimes)}),
+             QStringList());
+    // Every instrument ticked, the period from the first value to the last:
+    // the session the data filter's Accept makes.
+    QVERIFY(q.exec(QStringLiteral("SELECT id FROM Parameters ORDER BY id")));
+    while (q.next())
+        m_filter.selectedParamId << q.value(0).toInt();
+    QCOMPARE(m_filter.selectedParamId.size(), kInstruments * kParameters);
+    QVERIFY(q.exec(QStringLiteral("SELECT MIN(dateTime), MAX(dateTime) FROM Data")) && q.next());
+    m_filter.startDateTime = q.value(0).toLongLong();
+    m_filter.endDateTime = q.value(1).toLongLong();
+
+    // An analyser's archive: its values read through its view by name.
+    m_analyser = testdb::open(QStringLiteral("analyser"), m_dir.filePath(QStringLiteral("analyser.sqlite")),
+                              testdb::Sync::Scratch);
+    QVERIFY2(ZelCFixture::createSchema(m_analyser, &error), qPrintable(error));
+    for (int p = 1; p <= kAnalyserParameters; ++p)
+        QVERIFY2(ZelCFixture::addParameter(m_analyser, p, QStringLiteral("A%1").arg(p), QStringLiteral("V"), &error),
+                 qPrintable(error));
+    QCOMPARE(testdb::exec(m_analyser, {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                                      "WHERE i + 1 < %1) INSERT INTO Data (idParameters, dateTime, "
+                                                      "value, flag) SELECT i % %2 + 1, %3 + (i / %2) * 200 + 7, "
+                                                      "(i % 1009) / 10.0, CASE i % 53 WHEN 0 THEN 1 ELSE 0 END "
+                                                      "FROM n")
+                                           .arg(kAnalyserParameters * kAnalyserTimes)
+                                           .arg(kAnalyserParameters)
+                                           .arg(NarrowFixture::T0)}),
+             QStringList());
+}
+
+void TestTablePageGrouping::cleanup()
+{
+    m_page.reset();
+    g_framework->tableModel = nullptr;
+    delete m_model;
+    m_model = nullptr;
+    m_held = nullptr;
+    m_cap = kCap;
+    endPoolThreads();
+}
+
+std::unique_ptr<MyAbstractSqlModel> TestTablePageGrouping::reference(bool analyser, bool loadAll, bool grouped)
+{
+    std::unique_ptr<MyAbstractSqlModel> m;
+    if (analyser)
+        m.reset(new ZelCTableModel(m_analyser));
+    else
+        m.reset(new TempDatabaseTableModel(m_db, m_filter));
+    m->setFetchLimit(m_cap);
+    if (grouped)
+        m->setGroupByDate(true);
+    if (loadAll)
+        m->setLoadAllData(true);
+    while (m->isFillingInBackground())
+        QCoreApplication::processEvents();
+    return m;
+}
+
+bool TestTablePageGrouping::showPage(bool analyser, bool loadAll, bool grouped)
+{
+    if (analyser) {
+        auto *m = new Held<ZelCTableModel>(m_analyser);
+        m_model = m;
+        m_held = m;
+    } else {
+        auto *m = new Held<TempDatabaseTableModel>(m_db, m_filter);
+        m_model = m;
+        m_held = m;
+    }
+    m_model->setFetchLimit(m_cap);
+    g_framework->tableModel = m_model;
+    m_page.reset(new TableViewPage());
+    m_page->resize(900, 600);
+    m_page->show();
+    if (!QTest::qWaitForWindowExposed(m_page.get()))
+        return false;
+    if (loadAll) {
+        button("loadAllData")->click();
+        if (m_model->canFetchMore(QModelIndex()))
+            return false;
+        endPoolThreads();
+    }
+    if (grouped) {
+        if (!clickGroup() || !m_held->grouped())
+            return false;
+        endPoolThreads();
+    }
+    m_held->watch->ranOn = nullptr;
+    m_held->watch->reads = 0;
+    // Time passes between the user's steps.
+    QTest::qWait(20);
+    return true;
+}
+
+bool TestTablePageGrouping::clickGroup()
+{
+    // The click runs the task window's own loop until the read is done.
+    QTest::mouseClick(button("groupButton"), Qt::LeftButton);
+    settle();
+    return true;
+}
+
+void TestTablePageGrouping::servedRows_data()
+{
+    QTest::addColumn<bool>("analyser");
+    QTest::addColumn<bool>("loadAll");
+    QTest::addColumn<bool>("group"); // to grouped, or back to flat
+    QTest::addColumn<int>("cap");
+    for (bool analyser : {false, true}) {
+        const QString kind = analyser ? QStringLiteral("analyser: ") : QStringLiteral("ten instruments: ");
+        QTest::newRow(qPrintable(kind + QStringLiteral("group"))) << analyser << false << true << kCap;
+        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup"))) << analyser << false << false << kCap;
+        QTest::newRow(qPrintable(kind + QStringLiteral("group after Load all"))) << analyser << true << true << kCap;
+        QTest::newRow(qPrintable(kind + QStringLiteral("ungroup after Load all")))
+            << analyser << true << false << kCap;
+    }
+    // The grouped rows past the cap too: the notice counts them on the worker.
+    QTest::newRow("ten instruments: group after Load all, past the cap") << false << true << true << kSmallCap;
+}
+
+void TestTablePageGrouping::servedRows()
+{
+    QFETCH(bool, analyser);
+    QFETCH(bool, loadAll);
+    QFETCH(bool, group);
+    QFETCH(int, cap);
+    m_cap = cap;
+    QVERIFY(showPage(analyser, loadAll, !group));
+    QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
+
+    QVERIFY(clickGroup());
+    QCOMPARE(m_held->watch->reads, 1);
+    QVERIFY(m_held->watch->ranOn);
+    QVERIFY(m_held->watch->ranOn != QCoreApplication::instance()->thread());
+    // One reset hands the rows over.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(m_held->grouped(), group);
+    QCOMPARE(button("groupButton")->text().trimmed(), group ? QStringLiteral("Disable grouping")
+                                                            : QStringLiteral("Group by date"));
+    QCOMPARE(consolespy::count(console, kCancelled, 2), 0);
+
+    // Without Load all only what a reload fetches at once came; the rest is
+    // read on as the view asks.
+    const int shownAtOnce = m_model->rowCount();
+    QVERIFY(m_model->canFetchMore(QModelIndex()) != loadAll);
+
+    // The columns fit the rows in view, as the toolkit sizes them.
+    QCoreApplication::processEvents();
+    const QVector<int> inView = rowsinview::rows(view());
+    QVERIFY(!inView.isEmpty());
+    QCOMPARE(rowsinview::widths(view()), rowsinview::toolkitWidths(view(), inView));
+
+    endPoolThreads();
+    QTest::qWait(20);
+    const std::unique_ptr<MyAbstractSqlModel> fresh = reference(analyser, loadAll, group);
+    QCOMPARE(shownAtOnce, fresh->rowCount());
+    if (!loadAll)
+        QCOMPARE(shownAtOnce, 256);
+    QCOMPARE(headers(*m_model), headers(*fresh));
+    QCOMPARE(m_model->getColumnNames(), fresh->getColumnNames());
+    QCOMPARE(m_model->getColumnsVisibilityList(), fresh->getColumnsVisibilityList());
+    const QStringList rows = allRows(*m_model);
+    QVERIFY(rows.size() > 256);
+    QCOMPARE(rows, allRows(*fresh));
+    if (loadAll && !analyser && (!group || cap < kTimes)) {
+        // The cap's notice, counted on the worker, as a load here tells it.
+        std::unique_ptr<TempDatabaseTableModel> loaded(new TempDatabaseTableModel(m_db, m_filter));
+        loaded->setFetchLimit(cap);
+        if (group)
+            loaded->setGroupByDate(true);
+        QSignalSpy loadedConsole(loaded.get(), SIGNAL(consoleMessage(QString, int)));
+        loaded->setLoadAllData(true);
+        QCOMPARE(capNotices(console, group), capNotices(loadedConsole, group));
+        QCOMPARE(capNotices(console, group).size(), 1);
+    }
+}
+
+void TestTablePageGrouping::cancelKeepsTheTable_data()
+{
+    QTest::addColumn<bool>("loadAll");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<int>("hold");
+    QTest::addColumn<bool>("cancelled");
+    const QList<bool> both{false, true};
+    for (bool loadAll : both) {
+        for (bool group : both) {
+            const QString name = QStringLiteral("%1%2").arg(group ? QStringLiteral("group") : QStringLiteral("ungroup"),
+                                                           loadAll ? QStringLiteral(" after Load all") : QString());
+            QTest::newRow(qPrintable(name + QStringLiteral(", Cancel at once")))
+                << loadAll << group << int(Hold::BeforeRows) << true;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Cancel after the rows")))
+                << loadAll << group << int(Hold::AfterRows) << true;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Cancel after the read")))
+                << loadAll << group << int(Hold::AfterRead) << false;
+        }
+    }
+}
+
+void TestTablePageGrouping::cancelKeepsTheTable()
+{
+    QFETCH(bool, loadAll);
+    QFETCH(bool, group);
+    QFETCH(int, hold);
+    QFETCH(bool, cancelled);
+    QVERIFY(showPage(false, loadAll, !group));
+    const QStringList rowsBefore = [this]() {
+        QStringList out;
+        for (int r = 0; r < m_model->rowCount(); r += 97)
+            for (int c = 0; c < m_model->columnCount(); c += 7)
+                out << m_model->index(r, c).data().toString();
+        return out;
+    }();
+    const int countBefore = m_model->rowCount();
+    const QStringList headersBefore = headers(*m_model);
+    const QStringList namesBefore = m_model->getColumnNames();
+    const QString buttonBefore = button("groupButton")->text();
+    QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
+    consolespy::Lines told(g_framework);
+
+    m_held->watch->hold = Hold(hold);
+    longwork::Probe probe(m_page.get());
+    probe.clickAt({QStringLiteral("Loading..."), 0, 0, longwork::Moment::Cancel});
+    const std::shared_ptr<Watch> watch = m_held->watch;
+    probe.clickWhen([watch]() { return watch->holding.loadAcquire() != 0; });
+    probe.start();
+    QTest::mouseClick(button("groupButton"), Qt::LeftButton);
+    probe.stop();
+    settle();
+
+    const QStringList lines = told.take();
+    QVERIFY(probe.clicked());
+    QVERIFY(probe.cancelPressedWhileRunning());
+    QVERIFY(m_held->watch->ranOn != QCoreApplication::instance()->thread());
+    if (cancelled) {
+        QVERIFY(lines.contains(kCancelled));
+        QCOMPARE(m_held->grouped(), !group);
+        QCOMPARE(button("groupButton")->text(), buttonBefore);
+        QCOMPARE(m_model->rowCount(), countBefore);
+        QCOMPARE(headers(*m_model), headersBefore);
+        QCOMPARE(m_model->getColumnNames(), namesBefore);
+        QStringList rowsAfter;
+        for (int r = 0; r < m_model->rowCount(); r += 97)
+            for (int c = 0; c < m_model->columnCount(); c += 7)
+                rowsAfter << m_model->index(r, c).data().toString();
+        QCOMPARE(rowsAfter, rowsBefore);
+    } else {
+        // The rows were read whole: the table changed, and nothing says it
+        // was cancelled.
+        QVERIFY(!lines.contains(kCancelled));
+        QCOMPARE(m_held->grouped(), group);
+        QVERIFY(button("groupButton")->text() != buttonBefore);
+        endPoolThreads();
+        QCOMPARE(allRows(*m_model), allRows(*reference(false, loadAll, group)));
+    }
+    // The page tells it, once; the model tells nothing of it.
+    QCOMPARE(lines.count(kCancelled), cancelled ? 1 : 0);
+    QCOMPARE(consolespy::count(console, kCancelled, 2), 0);
+}
+
+void TestTablePageGrouping::failedReadKeepsTheTable()
+{
+    // A table whose statement cannot be read once the window is up: its
+    // parameters' table gone under it. Told once; the table stays.
+    QVERIFY(showPage(false, false, false));
+    const int countBefore = m_model->rowCount();
+    const QStringList headersBefore = headers(*m_model);
+    QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
+    QCOMPARE(testdb::exec(m_db, {QStringLiteral("ALTER TABLE Data RENAME TO DataAway")}), QStringList());
+    QVERIFY(clickGroup());
+    QCOMPARE(testdb::exec(m_db, {QStringLiteral("ALTER TABLE DataAway RENAME TO Data")}), QStringList());
+    int errors = 0;
+    for (const QList<QVariant> &args : console)
+        errors += args.at(1).toInt() == 3 ? 1 : 0;
+    QCOMPARE(errors, 1);
+    QVERIFY(!m_held->grouped());
+    QCOMPARE(button("groupButton")->text().trimmed(), QStringLiteral("Group by date"));
+    QCOMPARE(m_model->rowCount(), countBefore);
+    QCOMPARE(headers(*m_model), headersBefore);
+}
+
+QUORLOG_TEST_MAIN(TestTablePageGrouping)
+#include "tst_tablepagegrouping.moc"
