@@ -49,9 +49,6 @@ QString plainStamp(qint64 ms)
     return QString::fromLatin1(text, 19);
 }
 
-// Walks open at once at the most, as for the flat rows of a share.
-constexpr int MaxWalks = 2000;
-
 } // namespace
 
 GroupedRowReader::GroupedRowReader() = default;
@@ -81,7 +78,7 @@ SqliteStatement::Step GroupedRowReader::step()
 void GroupedRowReader::openWalks(const QSqlDatabase &db, const QVariantList &values)
 {
     // Only parameters known by id have a walk of their own.
-    if (!m_mayWalk || !m_slotOfName.isEmpty() || m_slotOfId.isEmpty() || m_slotOfId.size() > MaxWalks
+    if (!m_mayWalk || !m_slotOfName.isEmpty() || m_slotOfId.isEmpty() || m_slotOfId.size() > TimeOrderedRows::MaxWalks
         || m_rows->columnCount() != 4)
         return;
     const QString time = m_rows->columnName(0);
@@ -91,7 +88,7 @@ void GroupedRowReader::openWalks(const QSqlDatabase &db, const QVariantList &val
     // A share: at most half of the parameters (the flat rows' rule).
     SqliteStatement all;
     if (!all.prepare(*m_rows, QStringLiteral("SELECT COUNT(*) FROM Parameters"))
-        || all.step() != SqliteStatement::Row || qint64(m_slotOfId.size()) * 2 > all.int64(0))
+        || all.step() != SqliteStatement::Row || !TimeOrderedRows::isShare(m_slotOfId.size(), all.int64(0)))
         return;
     all.finalize();
     // The statement kept whole, narrowed to one parameter: SQLite moves the

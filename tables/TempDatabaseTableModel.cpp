@@ -10,8 +10,6 @@
 namespace {
 
 const QString TimeText = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', dateTime / 1000, 'unixepoch') AS dateTime_s");
-// Statements open at once for the walks of a share of the parameters.
-constexpr int MaxWalks = 2000;
 
 } // namespace
 
@@ -224,7 +222,7 @@ TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
     if (!hasParameterIndex || !filters.hasParameters())
         return {};
     const QList<int> ids = selectedOnce();
-    if (qint64(ids.size()) * 2 > totalParameterCount || ids.size() > MaxWalks)
+    if (!TimeOrderedRows::isShare(ids.size(), totalParameterCount))
         return {};
     TimeOrderedRows::Walk walk;
     walk.parameters = ids;

@@ -46,6 +46,11 @@ public:
     // Whether SQLite reads a walk through the parameter index without a sort
     // of its own: only then is the merge the cheaper read.
     static bool walksIndex(const QSqlDatabase &db, const Walk &walk);
+    // Whether chosen parameters of all are a share worth walking one by one:
+    // at most half of them (past that the time walk reads little in vain),
+    // and no more statements open at once than a connection bears well.
+    static bool isShare(qint64 chosen, qint64 all) { return chosen * 2 <= all && chosen <= MaxWalks; }
+    static constexpr int MaxWalks = 2000;
 
     // Starts every walk (its first row read); false (errorText) when one is
     // refused or fails.
