@@ -301,10 +301,11 @@ class TestUserSequence : public QObject
         STEP(pause("Load all"));
 
         // Group by date, the table loaded whole: the user waits for the page
-        // to settle (no progress window, no busy cursor). The grouped table's
-        // reset hands the view its first rows and the rest follow between
-        // events, as after Load all: the window's thread is not held for
-        // every row of the table.
+        // to settle (no progress window, no busy cursor). The window's thread
+        // is not held for every row of the table: the recorder's grouped rows
+        // are read on a worker behind the task window and come in one reset,
+        // every row of them; the meter's reset hands the view its first rows
+        // and the rest follow between events, as after Load all.
         int rowsAtReset = -1;
         const QMetaObject::Connection reset = connect(model, &QAbstractItemModel::modelReset, this,
                                                       [&rowsAtReset, model]() { rowsAtReset = model->rowCount(); });
@@ -318,7 +319,10 @@ class TestUserSequence : public QObject
                                                           "FROM DataMoxB)")
                                          : QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data"));
         QCOMPARE(qint64(model->rowCount()), grouped);
-        QVERIFY2(rowsAtReset < model->rowCount() || s.example, qPrintable(QString::number(rowsAtReset)));
+        if (s.kind == Kind::Recorder)
+            QCOMPARE(rowsAtReset, model->rowCount());
+        else
+            QVERIFY2(rowsAtReset < model->rowCount() || s.example, qPrintable(QString::number(rowsAtReset)));
         // A row a time stamp, its date first.
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d"))
                      .match(model->index(0, s.kind == Kind::Recorder ? 1 : 0).data().toString())
