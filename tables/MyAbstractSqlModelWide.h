@@ -31,6 +31,10 @@ public:
 
     // Rows read by a reload before the view asks for more.
     static constexpr int FirstFetchRows = 1000;
+    // Rows a change of grouping reads on its worker without Load all: the
+    // inner model fetches in steps of 255 rows and looks one row past the
+    // last, so FirstFetchRows are shown from these without a read here.
+    static constexpr int FirstReadRows = FirstFetchRows + 256;
 
     MyAbstractSqlModelWide(QSqlDatabase db, QObject *parent = nullptr);
     MyAbstractSqlModelWide(QSqlDatabase db, FiltersCfg filters, QObject *parent = nullptr);

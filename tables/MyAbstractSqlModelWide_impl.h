@@ -590,7 +590,7 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginGrouping(bool g
         return nullptr;
     // Taken here, on the model's thread: the worker reads with these alone.
     return std::make_shared<WideRowsRead>(m_binding, next, channelFlagColumns(next.headers), &storedFlagValid,
-                                          loadAllData ? -1 : FirstFetchRows);
+                                          loadAllData ? -1 : FirstReadRows);
 }
 
 template <class Table>

@@ -40,6 +40,16 @@ void PackedRows::appendFrom(const PackedRows &other, qint64 row, int column)
     appendCell(c);
 }
 
+void PackedRows::dropLastRow()
+{
+    if (rows() == 0)
+        return;
+    for (int c = 0; c < m_columns; ++c) {
+        --m_cellCount;
+        m_cells[size_t(m_cellCount >> CellBlockBits)].pop_back();
+    }
+}
+
 void PackedRows::clear()
 {
     m_cellCount = 0;

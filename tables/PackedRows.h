@@ -43,6 +43,8 @@ public:
     QVariant value(qint64 row, int column) const;
     // No rows any more; the first blocks are kept for the next rows.
     void clear();
+    // Takes the last row back (its texts stay unused in their block).
+    void dropLastRow();
 
     // A query that a QSqlQueryModel shows and walks like the driver's cached
     // one: the rows given, then those of source (the statement's own,

@@ -184,41 +184,19 @@ bool WideRowSource::appendRow(PackedRows &rows)
         return true;
     }
 
-    if (m_nextRow >= m_planRows) {
-        if (m_done)
-            return false;
-        if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_records > 0) {
-            m_lastKey = {m_date, m_time};
-            m_stoppedEarly = true;
-            m_done = true;
-            return false;
-        }
-        if (!readTime())
-            return false;
-        planTime();
-        m_nextRow = 0;
+    if (m_nextRow < m_planRows) {
+        emitPlanned(rows, m_nextRow++);
+        ++m_given;
+        return true;
     }
-    const int row = m_nextRow++;
-    if (m_planRows == 1 && m_records == 1) {
-        for (int c = 0; c < m_columns; ++c)
-            rows.appendFrom(m_group, 0, c);
-    } else {
-        const int *plan = m_plan.constData() + qsizetype(row) * m_columns;
-        for (int c = 0; c < m_columns; ++c) {
-            if (plan[c] < 0)
-                rows.append(QVariant(QVariant::String)); // empty, as a missing value reads
-            else
-                rows.appendFrom(m_group, plan[c], c);
-        }
+    if (m_done)
+        return false;
+    if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0) {
+        m_lastKey = {keyValue(m_dateKey), keyValue(m_timeKey)};
+        m_stoppedEarly = true;
+        m_done = true;
+        return false;
     }
-    ++m_given;
-    return true;
-}
-
-bool WideRowSource::readTime()
-{
-    m_group.clear();
-    m_records = 0;
     if (!m_held) {
         const SqliteStatement::Step step = m_statement.step();
         if (step != SqliteStatement::Row) {
@@ -231,34 +209,78 @@ bool WideRowSource::readTime()
     m_held = false;
     m_dateKey = keyOf(m_statement, m_dateColumn);
     m_timeKey = keyOf(m_statement, m_timeColumn);
-    m_date = m_statement.value(m_dateColumn);
-    m_time = m_statement.value(m_timeColumn);
-    for (;;) {
+    m_planRows = m_nextRow = 0;
+    // Most times hold one record: it goes to the rows as it is read, and is
+    // final once the next record is of another time.
+    const qint64 row = rows.rows();
+    for (int c = 0; c < m_columns; ++c)
+        rows.append(m_statement, c);
+    if (!nextRecord()) {
+        ++m_given;
+        return true;
+    }
+    // More records at this time: they share its rows by channel.
+    m_group.clear();
+    for (int c = 0; c < m_columns; ++c)
+        m_group.appendFrom(rows, row, c);
+    rows.dropLastRow();
+    m_records = 1;
+    do {
         for (int c = 0; c < m_columns; ++c)
             m_group.append(m_statement, c);
         ++m_records;
-        const SqliteStatement::Step step = m_statement.step();
-        if (step != SqliteStatement::Row) {
-            if (step == SqliteStatement::Error)
-                m_error = m_statement.errorText();
-            m_done = true;
-            break;
-        }
-        if (!sameKey(m_dateKey, m_statement, m_dateColumn) || !sameKey(m_timeKey, m_statement, m_timeColumn)) {
-            m_held = true;
-            break;
-        }
-    }
+    } while (nextRecord());
+    planTime();
+    emitPlanned(rows, m_nextRow++);
+    ++m_given;
     return true;
+}
+
+bool WideRowSource::nextRecord()
+{
+    const SqliteStatement::Step step = m_statement.step();
+    if (step != SqliteStatement::Row) {
+        if (step == SqliteStatement::Error)
+            m_error = m_statement.errorText();
+        m_done = true;
+        return false;
+    }
+    if (sameKey(m_dateKey, m_statement, m_dateColumn) && sameKey(m_timeKey, m_statement, m_timeColumn))
+        return true;
+    m_held = true;
+    return false;
+}
+
+void WideRowSource::emitPlanned(PackedRows &rows, int row)
+{
+    const int *plan = m_plan.constData() + qsizetype(row) * m_columns;
+    for (int c = 0; c < m_columns; ++c) {
+        if (plan[c] < 0)
+            rows.append(QVariant(QVariant::String)); // empty, as a missing value reads
+        else
+            rows.appendFrom(m_group, plan[c], c);
+    }
+}
+
+QVariant WideRowSource::keyValue(const KeyCell &key)
+{
+    switch (key.type) {
+    case SqliteStatement::Integer:
+        return QVariant(key.integer);
+    case SqliteStatement::Float:
+        return QVariant(key.real);
+    case SqliteStatement::Null:
+        return QVariant();
+    case SqliteStatement::Blob:
+        return QByteArray(key.text.data(), int(key.text.size()));
+    default:
+        return QString::fromUtf8(key.text.data(), int(key.text.size()));
+    }
 }
 
 void WideRowSource::planTime()
 {
     const int records = int(m_records);
-    if (records == 1) {
-        m_planRows = 1;
-        return;
-    }
     // Each channel's valid records, in id order.
     QVector<QVector<int>> valid(m_channels.size());
     int rows = 1;

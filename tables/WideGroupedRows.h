@@ -82,10 +82,12 @@ private:
         int flag = -1;        // its flag column; -1: a column of no channel
         QVector<int> columns; // its columns, the flag column too
     };
-    // Reads the next time's records into m_group; false at the end or on a
-    // failure.
-    bool readTime();
+    // Steps to the next record: true when it is of the same time; false at
+    // the end, on a failure, or on the next time's first record (held).
+    bool nextRecord();
+    // Plans the rows of the time's records in m_group.
     void planTime();
+    void emitPlanned(PackedRows &rows, int row);
 
     WideListing m_listing;
     bool (*m_valid)(int);
@@ -103,11 +105,10 @@ private:
     QString m_error;
     QVariantList m_lastKey;
 
-    // The current time's records and the rows made of them: the record
-    // each cell of a row comes from (-1: empty).
+    // The current time's records when it holds more than one, and the rows
+    // made of them: the record each cell of a row comes from (-1: empty).
     PackedRows m_group;
     qint64 m_records = 0;
-    QVariant m_date, m_time;
     // The time's date and time cells as SQLite holds them, for comparing.
     struct KeyCell
     {
@@ -119,6 +120,7 @@ private:
     KeyCell m_dateKey, m_timeKey;
     static KeyCell keyOf(const SqliteStatement &s, int column);
     static bool sameKey(const KeyCell &key, const SqliteStatement &s, int column);
+    static QVariant keyValue(const KeyCell &key);
     QVector<int> m_plan;
     int m_planRows = 0;
     int m_nextRow = 0;

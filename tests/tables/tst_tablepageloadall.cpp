@@ -659,9 +659,16 @@ void TestTablePageLoadAll::failedReadKeepsTheTable_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("click");
     QTest::newRow("recorder") << int(Recorder) << QStringLiteral("DataMoxB")
-                              << QStringLiteral("The data cannot be read: no such table: DataMoxB");
-    QTest::newRow("meter") << int(Meter) << QStringLiteral("Data") << QStringLiteral("no such table: Data");
+                              << QStringLiteral("The data cannot be read: no such table: DataMoxB")
+                              << QStringLiteral("loadAllData");
+    QTest::newRow("meter") << int(Meter) << QStringLiteral("Data") << QStringLiteral("no such table: Data")
+                           << QStringLiteral("loadAllData");
+    // The recorder's change of grouping read on the worker fails the same way.
+    QTest::newRow("recorder, grouping") << int(Recorder) << QStringLiteral("DataMoxB")
+                                        << QStringLiteral("The data cannot be read: no such table: DataMoxB")
+                                        << QStringLiteral("groupButton");
 }
 
 // The table gone from under the model: the read fails, the console says
@@ -671,16 +678,18 @@ void TestTablePageLoadAll::failedReadKeepsTheTable()
     QFETCH(int, kind);
     QFETCH(QString, table);
     QFETCH(QString, said);
+    QFETCH(QString, click);
     m_model = makeWatched(Kind(kind));
     g_framework->tableModel = m_model.get();
     TableViewPage page;
     const QStringList shown = cells(*m_model);
+    const QString groupText = button(page, "groupButton")->text();
     QSqlDatabase db = kind == Recorder ? m_recorder : m_meter;
     QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table)}), QStringList());
     deliverPending(m_model.get());
     QSignalSpy console(m_model.get(), SIGNAL(consoleMessage(QString, int)));
     QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelAboutToBeReset);
-    button(page, "loadAllData")->click();
+    button(page, qPrintable(click))->click();
     QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table)}), QStringList());
     // SQLite's own words, and the level of an error.
     QCOMPARE(lines(console).size(), 1);
@@ -689,6 +698,7 @@ void TestTablePageLoadAll::failedReadKeepsTheTable()
     QCOMPARE(resets.count(), 0);
     QCOMPARE(cells(*m_model), shown);
     QVERIFY(m_model->canFetchMore(QModelIndex()));
+    QCOMPARE(button(page, "groupButton")->text(), groupText);
     QTRY_VERIFY(!progressWindow());
 }
 
