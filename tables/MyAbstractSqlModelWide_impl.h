@@ -606,8 +606,6 @@ void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
     }
     if (rows.result() != AllRowsRead::Outcome::Read)
         return;
-    QElapsedTimer timer;
-    timer.start();
     m_fill.end();
     {
         ResetScope reset(this);
@@ -625,7 +623,6 @@ void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
         fetchFirstRows();
         setVisibility(shown);
     }
-    reportQueryTime(rows.elapsedMs() + timer.elapsed());
 }
 
 template <class Table>
@@ -804,6 +801,9 @@ WideListing MyAbstractSqlModelWide<Table>::parameterListing(bool fileSession, bo
     // rows by channel (WideRowSource): one record picked by a GROUP BY would
     // hide the others stored at that time.
     listing.order = group ? WideListing::Order::TimeGrouped : WideListing::Order::IdAscending;
+    // A file's rows are in the program's temporary database.
+    if (fileSession)
+        listing.indexTable = Table::table();
     return listing;
 }
 

@@ -3,6 +3,7 @@
 #include "common/CancelWatch.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "database/RecorderMerge.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
@@ -342,6 +343,15 @@ AllRowsRead::Outcome WideRowsRead::read(QAtomicInteger<char> *cancel)
             m_counted = q.value(0).toInt();
         else if (stopped())
             return done(Outcome::Cancelled);
+    }
+    if (m_listing.isGrouped() && !m_listing.indexTable.isEmpty()) {
+        QSqlQuery q(db);
+        if (!q.exec(RecorderMerge::indexStatement(m_listing.indexTable))) {
+            if (stopped())
+                return done(Outcome::Cancelled);
+            // Without it the rows are sorted: slower, the same rows.
+            TRACE() << "No date and time index:" << q.lastError().text();
+        }
     }
     QString error;
     if (!widerows::describe(db, m_listing, &m_record, &error)) {

@@ -46,6 +46,11 @@ struct WideListing
     QStringList headers;     // the result's columns as the table names them
     QString countTable;      // a table whose rows a read counts too (empty: none)
     bool hideRecord = false; // a column titled "record" (any case, blanks around) is hidden
+    // A table of the program's own temporary database (a file session's)
+    // that a read on a worker gives its date and time index when it lacks
+    // it, so that the grouped rows are read in order, never sorted whole
+    // (empty: none; the application database has the index already).
+    QString indexTable;
 
     bool isValid() const { return !select.isEmpty(); }
     bool isGrouped() const { return order == Order::TimeGrouped; }

@@ -464,6 +464,16 @@ void TestRecorderGroupedFlags::changeOnWorkerGoesOn()
         QVERIFY2(got.at(r) == expected.at(r), qPrintable(QStringLiteral("row %1: %2, not %3").arg(r).arg(got.at(r), expected.at(r))));
     QCOMPARE(changed->getColumnsVisibilityList(), fresh->getColumnsVisibilityList());
     QCOMPARE(exportedRows(*changed), exportedRows(*fresh));
+    if (model == QLatin1String("file session") && group) {
+        // The rows after the first screen come in order through the date and
+        // time index the worker gave the file's temporary table, not from a
+        // sort of the whole table on the window's thread.
+        QSqlQuery q(Connections::database(m_names.last()));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                      "AND name = 'idx_DataMoxB_date_time'"))
+                && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
 }
 
 QUORLOG_TEST_MAIN(TestRecorderGroupedFlags)
