@@ -11,6 +11,7 @@
 #include "tables/MoxBTableModel.h"
 #include "tables/TempDatabaseTableModelMoxA.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
+#include "tables/WideGroupedRows.h"
 #include "tables/moxbcsvtable.h"
 
 #include "common/Connections.h"
@@ -121,6 +122,8 @@ private slots:
     void channelsShareRows();
     void changeOnWorkerGoesOn_data();
     void changeOnWorkerGoesOn();
+    void readGoesOnAfterAnyRow_data();
+    void readGoesOnAfterAnyRow();
 
 private:
     // A wide table of the records (date, time, then a cell per column) in a
@@ -473,6 +476,88 @@ void TestRecorderGroupedFlags::changeOnWorkerGoesOn()
                                       "AND name = 'idx_DataMoxB_date_time'"))
                 && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+}
+
+void TestRecorderGroupedFlags::readGoesOnAfterAnyRow_data()
+{
+    // Records: "date time A-value A-flag"; "-" for a missing date or time.
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("records");
+    const QStringList times{"2026-05-04 10:00:00 1 0", "2026-05-04 10:00:01 2 0", "2026-05-04 10:00:01 3 2",
+                            "2026-05-04 10:00:01 4 0", "2026-05-03 23:59:59 5 0", "2026-05-04 10:00:00 6 2"};
+    QStringList missing = times;
+    missing << "- 10:00:00 7 0"
+            << "2026-05-04 - 8 0"
+            << "- - 9 0"
+            << "- - 10 2"
+            << "2026-05-04 - 11 0";
+    QTest::newRow("grouped") << int(WideListing::Order::TimeGrouped) << times;
+    QTest::newRow("grouped, missing dates and times") << int(WideListing::Order::TimeGrouped) << missing;
+    QTest::newRow("by id") << int(WideListing::Order::IdAscending) << missing;
+    QTest::newRow("by id, newest first") << int(WideListing::Order::IdDescending) << missing;
+}
+
+// A read stopped after any number of rows goes on, from the key it gave,
+// with exactly the rows a read to the end gives after them: a time's rows
+// are never cut, missing dates and times included.
+void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, records);
+    const QString name = QStringLiteral("goes_on_%1").arg(++m_serial);
+    m_names << name;
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVector<QStringList> rows;
+    for (const QString &record : qAsConst(records)) {
+        QStringList f = record.split(QLatin1Char(' '));
+        if (f.size() == 3) // the date or the time missing
+            f.insert(f.at(0) == QLatin1String("-") ? 1 : 0, QStringLiteral("-"));
+        for (QString &cell : f)
+            if (cell == QLatin1String("-"))
+                cell = QString(); // NULL
+        rows << f;
+    }
+    rectable::writeTexts(db, QStringLiteral("DataMoxB"), {"A - value", "A - flag"}, rows);
+
+    WideListing listing;
+    listing.headers = QStringList{"id", "date", "time", "A - value", "A - flag"};
+    listing.select = QStringLiteral("SELECT * FROM DataMoxB");
+    listing.order = WideListing::Order(order);
+    const QVector<int> flags = MyAbstractSqlModelMoxB::channelFlagColumns(listing.headers);
+    const auto readAll = [&](const WideListing &l, qint64 stopAfter, QVariantList *key, bool *stopped) {
+        WideRowSource source(l, flags, &MyAbstractSqlModelMoxB::storedFlagValid);
+        PackedRows packed(listing.headers.size());
+        if (!source.open(db))
+            return QStringList{source.errorText()};
+        source.stopAfter(stopAfter);
+        while (source.appendRow(packed)) {
+        }
+        *key = source.lastKey();
+        *stopped = source.stoppedEarly();
+        QStringList out;
+        for (qint64 r = 0; r < packed.rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < packed.columns(); ++c)
+                cells << (packed.value(r, c).isNull() ? QStringLiteral("null") : packed.value(r, c).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    QVariantList key;
+    bool stopped = false;
+    const QStringList whole = readAll(listing, -1, &key, &stopped);
+    QVERIFY(!stopped);
+    QVERIFY2(whole.size() >= (listing.isGrouped() ? 4 : records.size()), qPrintable(whole.join(QStringLiteral(" / "))));
+    for (int first = 1; first < whole.size(); ++first) {
+        QStringList got = readAll(listing, first, &key, &stopped);
+        QVERIFY2(got.size() >= first, qPrintable(QString::number(first)));
+        if (got.size() < whole.size()) {
+            QVERIFY(stopped);
+            bool more = false;
+            got += readAll(listing.after(key), -1, &key, &more);
+        }
+        QVERIFY2(got == whole, qPrintable(QStringLiteral("after %1: %2").arg(first).arg(got.join(QStringLiteral(" / ")))));
     }
 }
 
