@@ -134,8 +134,9 @@ protected:
     // rest from the event loop.
     void fetchFirstRows();
     // The reload of a change of grouping (or of the order the group button
-    // flips): the first screen at once, a load-all's other rows between
-    // events.
+    // flips) made directly (setGroupByDate): the first screen at once, a
+    // load-all's other rows between events. The table page reads a change
+    // on a worker instead (beginGrouping).
     void reloadForGrouping();
     // Names of a table's columns in order, empty when it cannot be read.
     QStringList tableColumns(const QString &table);
