@@ -16,7 +16,7 @@
 //
 // Group after load all: on the recorder session with every row loaded, "Group
 // by date" and then "Disable grouping" clicked; each click's time until its
-// table holds every row again (the reload's window of ten ticks included)
+// table holds every row again (read on the pool behind the task window)
 // and the largest window gap meanwhile. Goal: 200 ms.
 //
 // The last line is the first build's ratio to 200 ms (the worst of the
@@ -164,8 +164,8 @@ void groupAfterLoadAll(const QString &name, qint64 *worstGap)
         return;
     }
     for (const char *step : {"group", "ungroup"}) {
-        // The click returns at once; the reload follows its window, and rows
-        // it leaves for later come under a busy cursor.
+        // The click returns once the rows are taken; rows a model leaves for
+        // later come under a busy cursor.
         const auto click = [button, model]() {
             bool reset = false;
             const QMetaObject::Connection c =

@@ -58,7 +58,20 @@ QString MoxAtable::getDateTimeFormat() const
 
 void MoxAtable::updateQuery()
 {
-    listFileRows(descending, &totalRowCount);
+    listFileRows(QStringLiteral("DataMoxA"), descending, true, &totalRowCount);
+}
+
+WideListing MoxAtable::listing(bool group)
+{
+    Q_UNUSED(group)
+    return fileListing(QStringLiteral("DataMoxA"), !descending, true);
+}
+
+void MoxAtable::takeGrouping(bool group, const WideRowsRead &read)
+{
+    Q_UNUSED(group)
+    descending = !descending;
+    totalRowCount = read.counted();
 }
 
 int MoxAtable::getDataExportRowCnt()

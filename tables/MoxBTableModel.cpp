@@ -43,22 +43,20 @@ QString MoxBTableModel::getDateTimeFormat() const
 
 void MoxBTableModel::updateQuery()
 {
-    QElapsedTimer timer;
-    timer.start();
-    ResetScope reset(this);
-    queryModel->clear();
-    resultHeaders.clear();
-    columnsVisibilityList.clear();
-    colNamesGroup.clear();
-    if (!listById(QStringLiteral("Data"), descending, &totalRowCount))
-        return;
-    if (queryModel->rowCount() > 0)
-        TRACE() << "First row id:" << queryModel->data(queryModel->index(0, 0)).toString();
-    if (queryModel->rowCount() > 1)
-        TRACE() << "Second row id:" << queryModel->data(queryModel->index(1, 0)).toString();
-    for (int i = 0; i < queryModel->columnCount(); ++i)
-        columnsVisibilityList << true;
-    TRACE() << "Query fetched " << queryModel->rowCount() << " rows in " << timer.elapsed() << " ms";
+    listFileRows(QStringLiteral("Data"), descending, false, &totalRowCount);
+}
+
+WideListing MoxBTableModel::listing(bool group)
+{
+    Q_UNUSED(group)
+    return fileListing(QStringLiteral("Data"), !descending, false);
+}
+
+void MoxBTableModel::takeGrouping(bool group, const WideRowsRead &read)
+{
+    Q_UNUSED(group)
+    descending = !descending;
+    totalRowCount = read.counted();
 }
 
 int MoxBTableModel::getDataExportRowCnt()

@@ -21,6 +21,11 @@ public:
     bool isDescending() const { return descending; }
     int getTotalRowCount() const { return totalRowCount; }
 
+protected:
+    // The order flipped.
+    WideListing listing(bool group) override;
+    void takeGrouping(bool group, const WideRowsRead &read) override;
+
 private:
     int totalRowCount = 0; // -1 when the count failed
     bool descending = false;

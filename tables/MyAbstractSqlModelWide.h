@@ -7,6 +7,7 @@
 #include "database/FiltersCfg.h"
 #include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
+#include "tables/WideGroupedRows.h"
 
 #include "common/Connections.h"
 
@@ -30,6 +31,10 @@ public:
 
     // Rows read by a reload before the view asks for more.
     static constexpr int FirstFetchRows = 1000;
+    // Rows a change of grouping reads on its worker without Load all: the
+    // inner model fetches in steps of 255 rows and looks one row past the
+    // last, so FirstFetchRows are shown from these without a read here.
+    static constexpr int FirstReadRows = FirstFetchRows + 256;
 
     MyAbstractSqlModelWide(QSqlDatabase db, QObject *parent = nullptr);
     MyAbstractSqlModelWide(QSqlDatabase db, FiltersCfg filters, QObject *parent = nullptr);
@@ -49,6 +54,14 @@ public:
     void updateQuery() override;
     std::shared_ptr<AllRowsRead> beginLoadAll() override;
     void endLoadAll(AllRowsRead &read) override;
+    // The rows of the other grouping (or order) read on a worker: the first
+    // screen, or every row with Load all in force; the rest follow from
+    // where that read ended as the view asks.
+    std::shared_ptr<AllRowsRead> beginGrouping(bool group) override;
+    void endGrouping(bool group, AllRowsRead &read) override;
+    // The flag rule of the recorders' channels (isFlagValid of this base),
+    // which the grouped rows apply on any thread.
+    static bool storedFlagValid(int flag) { return flag != 2; }
 
     // The CSV export's rows straight from the model's statement, read once
     // forward: a recorder table is never loaded whole for it.
@@ -80,6 +93,21 @@ protected:
     // Tells the user how long a query with its rows took (subclasses that
     // report it).
     virtual void reportQueryTime(qint64 ms) { Q_UNUSED(ms) }
+    // What the model shows grouped (group) or not, as its next change of
+    // grouping would show it; invalid for a model whose rows are not a
+    // listing of its table (a log, a settings table).
+    virtual WideListing listing(bool group)
+    {
+        Q_UNUSED(group)
+        return WideListing();
+    }
+    // A change of grouping read on a worker is taken: the model's own state
+    // of it (grouped, or the order flipped) and what the read counted.
+    virtual void takeGrouping(bool group, const WideRowsRead &read)
+    {
+        Q_UNUSED(read)
+        groupByDate = group;
+    }
 
 public:
     // For each column, the column of its channel's flag ("<channel> - flag",
@@ -106,8 +134,9 @@ protected:
     // rest from the event loop.
     void fetchFirstRows();
     // The reload of a change of grouping (or of the order the group button
-    // flips): the first screen at once, a load-all's other rows between
-    // events.
+    // flips) made directly (setGroupByDate): the first screen at once, a
+    // load-all's other rows between events. The table page reads a change
+    // on a worker instead (beginGrouping).
     void reloadForGrouping();
     // Names of a table's columns in order, empty when it cannot be read.
     QStringList tableColumns(const QString &table);
@@ -115,11 +144,7 @@ protected:
     // %1 and %2 take offset and limit.
     bool openExportPage(const QString &table, const QString &text, uint offset, uint limit);
 
-    // The flat listing of a table by id (ascending or descending): counts
-    // its rows into totalRowCount (-1 when the count fails), sets the query
-    // and reads the first rows. False when the query fails (model empty).
-    bool listById(const QString &table, bool descending, int *totalRowCount);
-    // Export pages of the same listing.
+    // Export pages of a table by id.
     int countRows(const QString &table);
     bool openIdOrderedPage(const QString &table, bool descending, uint offset, uint limit);
 
@@ -128,9 +153,15 @@ protected:
     // their full names "name (instrument)", limited to the filter's period;
     // by id, or grouped by date and time newest first.
     void selectParameterColumns(bool fileSession);
-    // The file model's listing: every column by id, a column titled "record"
-    // (any case, blanks around) hidden.
-    void listFileRows(bool descending, int *totalRowCount);
+    WideListing parameterListing(bool fileSession, bool group);
+    // The file model's listing: every column of table by id, a column titled
+    // "record" hidden where hideRecord; its rows counted into totalRowCount
+    // (-1 when the count fails).
+    void listFileRows(const QString &table, bool descending, bool hideRecord, int *totalRowCount);
+    WideListing fileListing(const QString &table, bool descending, bool hideRecord);
+    // Shows a listing: its statement, the first rows, the columns' visibility.
+    // False when the statement is refused (model empty, the error told).
+    bool showListing(const WideListing &listing);
 
     bool event(QEvent *e) override;
 
@@ -158,6 +189,8 @@ private:
     QVariant flaggedCell(const QVariant &flagCell, int role) const;
     QStringList parameterColumns(bool fileSession);
     void reportQueryError(const QString &error);
+    void setVisibility(const WideListing &listing);
+    void forgetStatement();
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread.
@@ -167,6 +200,11 @@ private:
     QString m_queryText;
     QVariantList m_queryValues;
     QSqlQuery *m_rowStream = nullptr;
+    // The listing behind queryModel (invalid for a log), and the export's
+    // rows of it.
+    WideListing m_listing;
+    std::unique_ptr<WideRowSource> m_exportSource;
+    PackedRows m_exportRows;
     // The failure last told to the user, so a reload does not tell it again.
     QString m_reportedError;
     bool m_deferLoadAll = false; // inside a change of grouping

@@ -8,7 +8,6 @@
 #include "common/Trace.h"
 #include "tables/AllRowsRead.h"
 #include "tables/PackedRows.h"
-#include "tables/ReloadProgress.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -200,11 +199,7 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
         // A file that is gone is the session's to tell, once.
         if (!databaseGone())
             reportQueryError(db.isOpen() ? q.lastError().databaseText() : db.lastError().text());
-        queryModel->clear();
-        resultHeaders.clear();
-        m_flagColumns.clear();
-        m_queryText.clear();
-        m_queryValues.clear();
+        forgetStatement();
         return false;
     }
     m_reportedError.clear();
@@ -214,7 +209,61 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
     m_flagColumns = channelFlagColumns(headers);
     m_queryText = text;
     m_queryValues = values;
+    m_listing = WideListing();
     return !queryModel->lastError().isValid();
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::forgetStatement()
+{
+    queryModel->clear();
+    resultHeaders.clear();
+    m_flagColumns.clear();
+    m_queryText.clear();
+    m_queryValues.clear();
+    m_listing = WideListing();
+}
+
+template <class Table>
+bool MyAbstractSqlModelWide<Table>::showListing(const WideListing &listing)
+{
+    m_fill.end();
+    ResetScope reset(this);
+    const QSqlDatabase db = currentConnection();
+    QSqlRecord record;
+    QString error;
+    const QVector<int> flagColumns = channelFlagColumns(listing.headers);
+    auto source = std::make_shared<WideRowSource>(listing, flagColumns, &storedFlagValid);
+    if (!db.isOpen() || !widerows::describe(db, listing, &record, &error) || !source->open(db)) {
+        if (error.isEmpty())
+            error = db.isOpen() ? source->errorText() : db.lastError().text();
+        TRACE() << "SQL Error:" << error;
+        // A file that is gone is the session's to tell, once.
+        if (!databaseGone())
+            reportQueryError(error);
+        forgetStatement();
+        return false;
+    }
+    m_reportedError.clear();
+    queryModel->setQuery(PackedRows::query(db.driver(), listing.text(), record, PackedRows(record.count()), source));
+    resultHeaders = listing.headers;
+    m_flagColumns = flagColumns;
+    m_queryText = listing.text();
+    m_queryValues = listing.values;
+    m_listing = listing;
+    fetchFirstRows();
+    setVisibility(listing);
+    return true;
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::setVisibility(const WideListing &listing)
+{
+    columnsVisibilityList.clear();
+    for (int i = 0; i < queryModel->columnCount(); ++i) {
+        const QString header = listing.headers.value(i).trimmed().toLower();
+        columnsVisibilityList << !(listing.hideRecord && header == QLatin1String("record"));
+    }
 }
 
 template <class Table>
@@ -365,6 +414,17 @@ bool MyAbstractSqlModelWide<Table>::beginRowExport()
             reportConsole(db.lastError().text(), 3);
         return false;
     }
+    if (m_listing.isValid()) {
+        // The rows the table shows, grouped or not, from the same source.
+        m_exportSource = std::make_unique<WideRowSource>(m_listing, m_flagColumns, &storedFlagValid);
+        if (!m_exportSource->open(db)) {
+            reportConsole(m_exportSource->errorText(), 3);
+            endRowExport();
+            return false;
+        }
+        m_exportRows = PackedRows(m_exportSource->columns());
+        return true;
+    }
     m_rowStream = new QSqlQuery(db);
     m_rowStream->setForwardOnly(true);
     if (m_queryText.isEmpty())
@@ -392,17 +452,43 @@ template <class Table>
 bool MyAbstractSqlModelWide<Table>::readRowExport(ExportSection &section, int maxRows)
 {
     section.clear();
-    if (!m_rowStream)
+    if (m_exportSource) {
+        m_exportRows.clear();
+        while (m_exportRows.rows() < maxRows && m_exportSource->appendRow(m_exportRows)) {
+        }
+        if (!m_exportSource->errorText().isEmpty()) {
+            reportConsole(m_exportSource->errorText(), 3);
+            return false;
+        }
+    } else if (!m_rowStream) {
         return false;
-    if (!m_rowStream->isActive())
+    } else if (!m_rowStream->isActive()) {
         return true;
-    const int columns = m_rowStream->record().count();
+    }
+    const int columns = m_exportSource ? m_exportRows.columns() : m_rowStream->record().count();
     section.columns = columns;
     const bool flagColumns = hasFlagColumns();
-    while (section.rows < maxRows && m_rowStream->next()) {
-        const int first = section.stored.size();
+    qint64 packedRow = 0;
+    // The next row into the section's stored cells; false at the end.
+    const auto nextRow = [&]() {
+        if (m_exportSource) {
+            if (packedRow >= m_exportRows.rows())
+                return false;
+            for (int c = 0; c < columns; ++c)
+                section.stored.append(m_exportRows.value(packedRow, c));
+            ++packedRow;
+            return true;
+        }
+        if (!m_rowStream->next())
+            return false;
         for (int c = 0; c < columns; ++c)
             section.stored.append(m_rowStream->value(c));
+        return true;
+    };
+    while (section.rows < maxRows) {
+        const int first = section.stored.size();
+        if (!nextRow())
+            break;
         for (int c = 0; c < columns; ++c) {
             const QVariant &own = section.stored.at(first + c);
             const int flagColumn = groupByDate && flagColumns ? m_flagColumns.value(c, -1) : -1;
@@ -413,7 +499,7 @@ bool MyAbstractSqlModelWide<Table>::readRowExport(ExportSection &section, int ma
         }
         ++section.rows;
     }
-    if (m_rowStream->lastError().isValid()) {
+    if (m_rowStream && m_rowStream->lastError().isValid()) {
         reportConsole(m_rowStream->lastError().text(), 3);
         return false;
     }
@@ -425,6 +511,8 @@ void MyAbstractSqlModelWide<Table>::endRowExport()
 {
     delete m_rowStream;
     m_rowStream = nullptr;
+    m_exportSource.reset();
+    m_exportRows = PackedRows();
 }
 
 template <class Table>
@@ -458,10 +546,10 @@ QStringList MyAbstractSqlModelWide<Table>::getColumnNames() const
 template <class Table>
 void MyAbstractSqlModelWide<Table>::setGroupByDate(bool group)
 {
+    // At once, on the caller's thread: the export's copies change on their
+    // worker; the table page reads a change on a worker (beginGrouping).
     groupByDate = group;
-    // The window runs on a pool thread; the reload itself on this model's
-    // thread, where the views read it.
-    startReloadBehindProgress(this, tr("Loading Data"), [this]() { reloadForGrouping(); });
+    reloadForGrouping();
 }
 
 template <class Table>
@@ -478,7 +566,63 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginLoadAll()
     if (m_queryText.isEmpty())
         return nullptr;
     // The worker reads with what is taken here, never through the model.
+    if (m_listing.isGrouped()) {
+        const WideListing listing = m_listing;
+        const QVector<int> flagColumns = m_flagColumns;
+        return std::make_shared<AllRowsRead>(
+            m_binding, m_queryText, queryModel->record(),
+            [listing, flagColumns](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+                auto source = std::make_shared<WideRowSource>(listing, flagColumns, &storedFlagValid);
+                if (source->open(db))
+                    return source;
+                *error = source->errorText();
+                return nullptr;
+            });
+    }
     return std::make_shared<AllRowsRead>(m_binding, m_queryText, m_queryValues);
+}
+
+template <class Table>
+std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginGrouping(bool group)
+{
+    const WideListing next = listing(group);
+    if (!next.isValid())
+        return nullptr;
+    // Taken here, on the model's thread: the worker reads with these alone.
+    return std::make_shared<WideRowsRead>(m_binding, next, channelFlagColumns(next.headers), &storedFlagValid,
+                                          loadAllData ? -1 : FirstReadRows);
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
+{
+    // beginGrouping made it.
+    auto &rows = static_cast<WideRowsRead &>(read);
+    if (rows.result() == AllRowsRead::Outcome::Failed) {
+        // The table stays as it was. A file that is gone is the session's to tell.
+        if (!rows.databaseGone() && !databaseGone())
+            reportQueryError(rows.errorText());
+        return;
+    }
+    if (rows.result() != AllRowsRead::Outcome::Read)
+        return;
+    m_fill.end();
+    {
+        ResetScope reset(this);
+        const WideListing &shown = rows.listing();
+        queryModel->setQuery(rows.takeRows(currentConnection()));
+        takeGrouping(group, rows);
+        m_reportedError.clear();
+        resultHeaders = shown.headers;
+        m_flagColumns = channelFlagColumns(shown.headers);
+        m_queryText = shown.text();
+        m_queryValues = shown.values;
+        m_listing = shown;
+        colNamesGroup.clear();
+        // Every row read is there: a load-all in force asks for nothing more.
+        fetchFirstRows();
+        setVisibility(shown);
+    }
 }
 
 template <class Table>
@@ -509,7 +653,7 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
 template <class Table>
 bool MyAbstractSqlModelWide<Table>::isFlagValid(int flag) const
 {
-    return flag != 2;
+    return storedFlagValid(flag);
 }
 
 template <class Table>
@@ -583,25 +727,6 @@ void MyAbstractSqlModelWide<Table>::dropExportQuery()
 }
 
 template <class Table>
-bool MyAbstractSqlModelWide<Table>::listById(const QString &table, bool descending, int *totalRowCount)
-{
-    const QString quoted = sql::quoteIdentifier(table);
-    *totalRowCount = countRows(table);
-    if (*totalRowCount < 0)
-        TRACE() << "Error getting total row count for" << table;
-    else
-        TRACE() << "Total rows in" << table << ": " << *totalRowCount;
-
-    const QString text = QStringLiteral("SELECT * FROM %1 ORDER BY id %2")
-                             .arg(quoted, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    TRACE() << "Executing query:" << text;
-    if (!setModelQuery(text, {}, tableColumns(table)))
-        return false;
-    fetchFirstRows();
-    return true;
-}
-
-template <class Table>
 int MyAbstractSqlModelWide<Table>::countRows(const QString &table)
 {
     const QSqlDatabase db = currentConnection();
@@ -659,6 +784,30 @@ QStringList MyAbstractSqlModelWide<Table>::parameterColumns(bool fileSession)
 }
 
 template <class Table>
+WideListing MyAbstractSqlModelWide<Table>::parameterListing(bool fileSession, bool group)
+{
+    const QStringList parameters = parameterColumns(fileSession);
+    if (parameters.isEmpty())
+        return WideListing();
+    WideListing listing;
+    listing.headers = QStringList{QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("time")} + parameters;
+    listing.select = QStringLiteral("SELECT %1 FROM %2")
+                         .arg(sql::quoteIdentifiers(listing.headers), sql::quoteIdentifier(Table::table()));
+    if (filters.hasPeriod()) {
+        listing.conditions << QStringLiteral("%1 BETWEEN ? AND ?").arg(timeExpression());
+        listing.values << filters.startDateTime << filters.endDateTime;
+    }
+    // Grouped by date and time newest first, the records of a time sharing
+    // rows by channel (WideRowSource): one record picked by a GROUP BY would
+    // hide the others stored at that time.
+    listing.order = group ? WideListing::Order::TimeGrouped : WideListing::Order::IdAscending;
+    // A file's rows are in the program's temporary database.
+    if (fileSession)
+        listing.indexTable = Table::table();
+    return listing;
+}
+
+template <class Table>
 void MyAbstractSqlModelWide<Table>::selectParameterColumns(bool fileSession)
 {
     QElapsedTimer timer;
@@ -668,39 +817,34 @@ void MyAbstractSqlModelWide<Table>::selectParameterColumns(bool fileSession)
     resultHeaders.clear();
     columnsVisibilityList.clear();
     colNamesGroup.clear();
-
-    const QStringList parameters = parameterColumns(fileSession);
-    if (parameters.isEmpty()) {
+    const WideListing listing = parameterListing(fileSession, groupByDate);
+    if (!listing.isValid()) {
         TRACE() << "Warning: No valid parameters selected for query. Aborting.";
+        forgetStatement();
         return;
     }
-    const QStringList columns = QStringList{QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("time")}
-                                + parameters;
-    QString text = QStringLiteral("SELECT %1 FROM %2")
-                       .arg(sql::quoteIdentifiers(columns), sql::quoteIdentifier(Table::table()));
-    QVariantList values;
-    if (filters.hasPeriod()) {
-        text += QStringLiteral(" WHERE %1 BETWEEN ? AND ?").arg(timeExpression());
-        values << filters.startDateTime << filters.endDateTime;
-    }
-    // Grouped by date and time newest first, every record of a time on its
-    // own row in import order: one record picked by a GROUP BY would hide the
-    // others stored at that time.
-    text += groupByDate ? QStringLiteral(" ORDER BY date DESC, time DESC, id ASC") : QStringLiteral(" ORDER BY id ASC");
-    TRACE() << "querystr: " << text;
-    if (!setModelQuery(text, values, columns))
-        return;
-    fetchFirstRows();
-
-    for (int i = 0; i < queryModel->columnCount(); ++i)
-        columnsVisibilityList << true;
-    TRACE() << "updateQuery() set columnsVisibilityList size:" << columnsVisibilityList.size()
-            << "colCount:" << queryModel->columnCount();
+    TRACE() << "querystr: " << listing.text();
+    showListing(listing);
     TRACE() << "Query execution time: " << timer.elapsed() << " ms";
 }
 
 template <class Table>
-void MyAbstractSqlModelWide<Table>::listFileRows(bool descending, int *totalRowCount)
+WideListing MyAbstractSqlModelWide<Table>::fileListing(const QString &table, bool descending, bool hideRecord)
+{
+    WideListing listing;
+    listing.headers = tableColumns(table);
+    if (listing.headers.isEmpty())
+        return WideListing();
+    listing.select = QStringLiteral("SELECT * FROM %1").arg(sql::quoteIdentifier(table));
+    listing.order = descending ? WideListing::Order::IdDescending : WideListing::Order::IdAscending;
+    listing.countTable = table;
+    listing.hideRecord = hideRecord;
+    return listing;
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::listFileRows(const QString &table, bool descending, bool hideRecord,
+                                                 int *totalRowCount)
 {
     QElapsedTimer timer;
     timer.start();
@@ -708,17 +852,16 @@ void MyAbstractSqlModelWide<Table>::listFileRows(bool descending, int *totalRowC
     queryModel->clear();
     resultHeaders.clear();
     columnsVisibilityList.clear();
-    if (!listById(Table::table(), descending, totalRowCount))
+    colNamesGroup.clear();
+    *totalRowCount = countRows(table);
+    const WideListing listing = fileListing(table, descending, hideRecord);
+    if (!listing.isValid()) {
+        TRACE() << "Cannot read" << table;
+        forgetStatement();
         return;
-
-    for (int i = 0; i < queryModel->columnCount(); ++i) {
-        const QString header = headerData(i, Qt::Horizontal).toString().trimmed().toLower();
-        columnsVisibilityList << (header != QLatin1String("record"));
     }
-    TRACE() << "updateQuery() set columnsVisibilityList size:" << columnsVisibilityList.size()
-            << "colCount:" << queryModel->columnCount();
-    TRACE() << "Query fetched " << queryModel->rowCount() << " rows.";
-    TRACE() << "Query execution time: " << timer.elapsed() << " ms";
+    showListing(listing);
+    TRACE() << "Query fetched " << queryModel->rowCount() << " rows in " << timer.elapsed() << " ms";
 }
 
 template <class Table>

@@ -3,7 +3,6 @@
 #include "common/Trace.h"
 #include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
-#include "tables/ReloadProgress.h"
 
 #include <QMetaMethod>
 
@@ -36,8 +35,10 @@ QList<bool> MyAbstractTableModel::getColumnsVisibilityList() const
 
 void MyAbstractTableModel::setGroupByDate(bool group)
 {
+    // The models left on this (lists of events held in memory) regroup at
+    // once: there is no read to wait for.
     groupByDate = group;
-    reloadBehindProgress(tr("Loading Data"));
+    reload();
 }
 
 void MyAbstractTableModel::setLoadAllData(bool all)
@@ -228,9 +229,4 @@ void MyAbstractTableModel::reload()
 {
     ResetScope reset(this);
     updateQuery();
-}
-
-void MyAbstractTableModel::reloadBehindProgress(const QString &text)
-{
-    startReloadBehindProgress(this, text, [this]() { reload(); });
 }

@@ -143,11 +143,6 @@ protected:
     };
     bool isResetting() const { return m_resetting; }
 
-    // The reload behind a progress window: ten ticks of 200 ms to 100 on a
-    // pool thread, then the reload on this model's own thread, then the window
-    // closes. Returns at once.
-    void reloadBehindProgress(const QString &text);
-
     void connectNotify(const QMetaMethod &signal) override;
 
     QStringList stringList;

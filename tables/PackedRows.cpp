@@ -16,12 +16,52 @@ void PackedRows::appendRow(const QSqlQuery &q)
 
 void PackedRows::appendCell(const Cell &c)
 {
-    if ((m_cellCount & (CellBlock - 1)) == 0) {
+    const size_t block = size_t(m_cellCount >> CellBlockBits);
+    if (block == m_cells.size()) {
         m_cells.emplace_back();
         m_cells.back().reserve(size_t(CellBlock));
     }
-    m_cells.back().push_back(c);
+    m_cells[block].push_back(c);
     ++m_cellCount;
+}
+
+void PackedRows::appendFrom(const PackedRows &other, qint64 row, int column)
+{
+    const Cell &from = other.cell(row * other.m_columns + column);
+    Cell c = from;
+    if (from.length > 0 && from.type == QMetaType::QString) {
+        const std::vector<QChar> &block = other.m_text[size_t(from.payload >> 32)];
+        appendText(c, block.data() + (from.payload & 0xffffffff), from.length);
+    } else if (from.length >= 0 && from.type != QMetaType::QString && from.type != QMetaType::LongLong
+               && from.type != QMetaType::Double) {
+        c.payload = qint64(m_others.size());
+        m_others.push_back(other.m_others[size_t(from.payload)]);
+    }
+    appendCell(c);
+}
+
+void PackedRows::dropLastRow()
+{
+    if (rows() == 0)
+        return;
+    for (int c = 0; c < m_columns; ++c) {
+        --m_cellCount;
+        m_cells[size_t(m_cellCount >> CellBlockBits)].pop_back();
+    }
+}
+
+void PackedRows::clear()
+{
+    m_cellCount = 0;
+    if (m_cells.size() > 1)
+        m_cells.resize(1);
+    if (!m_cells.empty())
+        m_cells.front().clear();
+    if (m_text.size() > 1)
+        m_text.resize(1);
+    if (!m_text.empty())
+        m_text.front().clear();
+    m_others.clear();
 }
 
 void PackedRows::append(const SqliteStatement &s, int column)

@@ -37,7 +37,14 @@ public:
     // A column of the statement's current row as the driver would give it
     // (SqliteStatement::value), its text copied straight from SQLite.
     void append(const SqliteStatement &s, int column);
+    // A cell of other rows as it stands there (its text copied, no value
+    // made of it).
+    void appendFrom(const PackedRows &other, qint64 row, int column);
     QVariant value(qint64 row, int column) const;
+    // No rows any more; the first blocks are kept for the next rows.
+    void clear();
+    // Takes the last row back (its texts stay unused in their block).
+    void dropLastRow();
 
     // A query that a QSqlQueryModel shows and walks like the driver's cached
     // one: the rows given, then those of source (the statement's own,

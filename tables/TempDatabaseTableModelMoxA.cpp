@@ -38,3 +38,8 @@ void TempDatabaseTableModelMoxA::updateQuery()
     // a file's model is built before the session records its type.
     selectParameterColumns(!m_filtered);
 }
+
+WideListing TempDatabaseTableModelMoxA::listing(bool group)
+{
+    return parameterListing(!m_filtered, group);
+}

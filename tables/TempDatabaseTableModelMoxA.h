@@ -19,6 +19,7 @@ public:
     void updateQuery() override;
 
 protected:
+    WideListing listing(bool group) override;
     // For subclasses that replace the query: the base's own is not run.
     struct NoQuery
     {

@@ -35,3 +35,8 @@ void TempDatabaseTableModelMoxB::updateQuery()
 {
     selectParameterColumns(!m_filtered);
 }
+
+WideListing TempDatabaseTableModelMoxB::listing(bool group)
+{
+    return parameterListing(!m_filtered, group);
+}

@@ -63,7 +63,20 @@ QString moxbcsvtable::getDateTimeFormat() const
 
 void moxbcsvtable::updateQuery()
 {
-    listFileRows(descending, &totalRowCount);
+    listFileRows(QStringLiteral("DataMoxB"), descending, true, &totalRowCount);
+}
+
+WideListing moxbcsvtable::listing(bool group)
+{
+    Q_UNUSED(group)
+    return fileListing(QStringLiteral("DataMoxB"), !descending, true);
+}
+
+void moxbcsvtable::takeGrouping(bool group, const WideRowsRead &read)
+{
+    Q_UNUSED(group)
+    descending = !descending;
+    totalRowCount = read.counted();
 }
 
 int moxbcsvtable::getDataExportRowCnt()

@@ -25,6 +25,11 @@ public:
 
     bool isDescending() const { return descending; }
 
+protected:
+    // The order flipped.
+    WideListing listing(bool group) override;
+    void takeGrouping(bool group, const WideRowsRead &read) override;
+
 private:
     bool descending = false;
     int totalRowCount = -1; // -1: not counted

@@ -302,9 +302,8 @@ class TestUserSequence : public QObject
 
         // Group by date, the table loaded whole: the user waits for the page
         // to settle (no progress window, no busy cursor). The window's thread
-        // is not held for every row of the table: a recorder's grouped table
-        // hands the view its first rows in its reset and the rest follow
-        // between events; a measurement session's rows are read on the pool
+        // is not held for every row of the table: the grouped rows, a
+        // recorder's and a measurement session's alike, are read on the pool
         // behind the task window and come whole in one reset.
         int rowsAtReset = -1;
         const QMetaObject::Connection reset = connect(model, &QAbstractItemModel::modelReset, this,
@@ -319,10 +318,7 @@ class TestUserSequence : public QObject
                                                           "FROM DataMoxB)")
                                          : QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data"));
         QCOMPARE(qint64(model->rowCount()), grouped);
-        if (s.kind == Kind::Recorder)
-            QVERIFY2(rowsAtReset < model->rowCount() || s.example, qPrintable(QString::number(rowsAtReset)));
-        else
-            QCOMPARE(rowsAtReset, model->rowCount());
+        QCOMPARE(rowsAtReset, model->rowCount());
         // A row a time stamp, its date first.
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d"))
                      .match(model->index(0, s.kind == Kind::Recorder ? 1 : 0).data().toString())

@@ -1,7 +1,8 @@
 // The table page's long work through the main window: Load all, on a
 // filtered recorder session (DataMoxB, 60 parameters) and a filtered
-// measurement session (Data, 16 parameters) of an application database, and
-// on the measurement session "Group by date" with every row loaded.
+// measurement session (Data, 16 parameters) of an application database; on
+// the measurement session "Group by date" with every row loaded; and the
+// recorder session's change of grouping, Load all in force or not.
 #include "support/LongWorkOperations.h"
 
 #include "app/Framework.h"
@@ -10,6 +11,7 @@
 #include "support/BigSessions.h"
 #include "support/SessionTestUtil.h"
 #include "tables/MyAbstractSqlModel.h"
+#include "tables/MyAbstractSqlModelMoxB.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QPushButton>
@@ -23,8 +25,11 @@ namespace {
 
 const QString kLoading = QStringLiteral("Loading...");
 const QString kCancelled = QStringLiteral("Loading all rows was cancelled; the table shows what it showed before.");
-const QString kGroupCancelled =
+const QString kGroupingCancelled =
     QStringLiteral("The change of grouping was cancelled; the table shows what it showed before.");
+// Rows of a grouped table compared when not every row is loaded: the first
+// screen and the rows that follow from where its read stopped.
+constexpr int kComparedRows = 3000;
 
 TableViewPage *shownPage()
 {
@@ -57,6 +62,7 @@ struct Shown
     int seenLines = 0;
     QStringList columns;
     QString button;
+    bool grouped = false;
 };
 
 QPushButton *groupButton()
@@ -101,7 +107,7 @@ Operation groupOperation(const std::shared_ptr<bigsession::Sessions> &sessions, 
                      Outcome out;
                      MyAbstractTableModel *model = g_framework->tableModel;
                      const QStringList lines = windowConsoleLines().mid(shown->seenLines);
-                     out.cancelled = lines.contains(kGroupCancelled);
+                     out.cancelled = lines.contains(kGroupingCancelled);
                      if (!model || !groupButton()) {
                          out.error = QStringLiteral("no table page");
                      } else if (out.cancelled) {
@@ -138,6 +144,18 @@ Operation groupOperation(const std::shared_ptr<bigsession::Sessions> &sessions, 
                {{kLoading, 0, 0, Moment::Cancel}, true},
                {{kLoading, 0, 250, Moment::Cancel}, false}};
     return op;
+}
+
+bool groupedNow(const MyAbstractTableModel *model)
+{
+    const auto *wide = dynamic_cast<const MyAbstractSqlModelMoxB *>(model);
+    return wide && wide->isGroupedByDate();
+}
+
+void fetchUpTo(MyAbstractTableModel &model, int rows)
+{
+    while (model.rowCount() < rows && model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
 }
 
 } // namespace
@@ -210,9 +228,91 @@ void addTableOperations(QVector<Operation> &list, const QString &folder, int sca
                    {{kLoading, 0, 250, Moment::Cancel}, true},
                    {{kLoading, 0, 700, Moment::Cancel}, false}};
         list.append(op);
-        // A recorder's grouping reloads behind a window of its own.
+        // The recorder's grouping follows, Load all in force or not.
         if (session.kind == bigsession::Kind::Measurement)
             list.append(groupOperation(sessions, session));
+    }
+
+    // The recorder session's Group by date, on the table as the page shows it
+    // and after Load all.
+    for (const PageSession &session : pageSessions(scale)) {
+        if (session.kind != bigsession::Kind::Recorder)
+            continue;
+        for (bool loadAll : {false, true}) {
+            const auto shown = std::make_shared<Shown>();
+            Operation op{QStringLiteral("Group%1 (%2)")
+                             .arg(loadAll ? QStringLiteral(" after Load all") : QString(), session.name),
+                         {kLoading},
+                         true,
+                         [sessions, session, shown, loadAll]() {
+                             if (!sessions->open(session.kind, session.rows))
+                                 return false;
+                             g_framework->mainWindow->changePage(MainWindow::TABLE_VIEW_PAGE);
+                             settle();
+                             TableViewPage *page = shownPage();
+                             MyAbstractTableModel *model = g_framework->tableModel;
+                             if (!page || !model || model->rowCount() == 0)
+                                 return false;
+                             if (loadAll) {
+                                 page->findChild<QPushButton *>(QStringLiteral("loadAllData"))->click();
+                                 settle();
+                                 if (model->canFetchMore(QModelIndex()))
+                                     return false;
+                             }
+                             shown->rows = model->rowCount();
+                             shown->first = rowTexts(*model, 0);
+                             shown->last = rowTexts(*model, shown->rows - 1);
+                             shown->grouped = groupedNow(model);
+                             shown->seenLines = windowConsoleLines().size();
+                             return true;
+                         },
+                         []() {
+                             if (TableViewPage *page = shownPage())
+                                 page->findChild<QPushButton *>(QStringLiteral("groupButton"))->click();
+                         },
+                         [shown, loadAll]() {
+                             Outcome out;
+                             MyAbstractTableModel *model = g_framework->tableModel;
+                             const QStringList lines = windowConsoleLines().mid(shown->seenLines);
+                             out.cancelled = lines.contains(kGroupingCancelled);
+                             if (!model || !shownPage()) {
+                                 out.error = QStringLiteral("no table page");
+                             } else if (out.cancelled) {
+                                 // The table as it was, its grouping too.
+                                 if (groupedNow(model) != shown->grouped || model->rowCount() != shown->rows
+                                     || rowTexts(*model, 0) != shown->first
+                                     || rowTexts(*model, shown->rows - 1) != shown->last)
+                                     out.error = QStringLiteral("after the Cancel the table is not as it was");
+                             } else if (groupedNow(model) == shown->grouped) {
+                                 out.error = QStringLiteral("the table's grouping did not change");
+                             } else {
+                                 // The rows a model grouped on the window's thread shows.
+                                 std::unique_ptr<MyAbstractTableModel> before(model->clone());
+                                 before->setGroupByDate(groupedNow(model));
+                                 if (loadAll)
+                                     before->setLoadAllData(true);
+                                 const int rows = loadAll ? before->rowCount() : kComparedRows;
+                                 fetchUpTo(*model, rows);
+                                 fetchUpTo(*before, rows);
+                                 if (loadAll && (model->rowCount() != before->rowCount()
+                                                 || model->canFetchMore(QModelIndex())))
+                                     out.error = QStringLiteral("the table shows %1 rows, not %2")
+                                                     .arg(model->rowCount())
+                                                     .arg(before->rowCount());
+                                 for (int r = 0; r < qMin(rows, before->rowCount()) && out.error.isEmpty(); ++r)
+                                     if (rowTexts(*model, r) != rowTexts(*before, r))
+                                         out.error = QStringLiteral("row %1 differs from a grouped model's").arg(r);
+                             }
+                             return out;
+                         }};
+            // A click on the main window, and Cancels early and later in the
+            // read. The first screen alone is read before a later moment
+            // comes, and may be before the Cancel at once.
+            op.rows = {{{kLoading, 0, 0, Moment::MainWindow}, false}, {{kLoading, 0, 0, Moment::Cancel}, loadAll}};
+            if (loadAll)
+                op.rows += {{{kLoading, 0, 250, Moment::Cancel}, true}, {{kLoading, 0, 700, Moment::Cancel}, false}};
+            list.append(op);
+        }
     }
 }
 

@@ -269,10 +269,8 @@ void TestMoxATableModels::groupingReloadsOnModelThread()
     connect(&m, &QAbstractItemModel::modelReset, this,
             [&resetThreads]() { resetThreads << QThread::currentThread(); }, Qt::DirectConnection);
     m.setGroupByDate(true);
-    // setGroupByDate returns before its reload, which follows the ticks.
-    QCOMPARE(m.rowCount(), 4);
-    QVERIFY(resetThreads.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!resetThreads.isEmpty(), 10000);
+    // A direct change reloads at once, in one reset.
+    QCOMPARE(resetThreads.size(), 1);
     // Newest first; the two records of one time each on a row, in import
     // order.
     QStringList order;

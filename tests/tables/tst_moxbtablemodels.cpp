@@ -279,8 +279,8 @@ void TestMoxBTableModels::groupingNewestFirst()
     connect(&m, &QAbstractItemModel::modelReset, this,
             [&resetThreads]() { resetThreads << QThread::currentThread(); }, Qt::DirectConnection);
     m.setGroupByDate(true);
-    // The reload comes after the progress window's ticks.
-    QTRY_VERIFY_WITH_TIMEOUT(!resetThreads.isEmpty(), 10000);
+    // A direct change reloads at once, in one reset.
+    QCOMPARE(resetThreads.size(), 1);
     // Newest first; the two records of one time each on a row, in import
     // order.
     QStringList order;

@@ -1,8 +1,18 @@
 // The grouped views of the recorders' wide tables: a cell is hidden ("---",
 // flag 2) or greyed (flag 1) only by the flag column of its own channel,
 // whatever its neighbours read; the CSV export's rows show the same texts.
+// Records stored at one time share rows by channel: each channel's valid
+// records fill rows 1, 2, …, a record not valid never beside a valid one;
+// the table, Load all, the CSV export and a change of grouping read on a
+// worker give the same rows, and the rows after a worker's first screen go
+// on exactly where it stopped.
+#include "tables/AllRowsRead.h"
+#include "tables/MoxAtable.h"
+#include "tables/MoxBTableModel.h"
 #include "tables/TempDatabaseTableModelMoxA.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
+#include "tables/WideGroupedRows.h"
+#include "tables/moxbcsvtable.h"
 
 #include "common/Connections.h"
 #include "support/DbTestUtil.h"
@@ -10,7 +20,11 @@
 #include "support/TestMain.h"
 
 #include <QColor>
+#include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
 
 #include <memory>
 
@@ -40,6 +54,58 @@ QStringList moxaColumns()
     return out;
 }
 
+// Every row of a model as its display texts, "|" between the cells, after
+// every row was fetched.
+QStringList shownRows(MyAbstractTableModel &m)
+{
+    while (m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.data(m.index(r, c)).toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The rows of the CSV export, read in sections of two rows.
+QStringList exportedRows(MyAbstractTableModel &m)
+{
+    QStringList out;
+    if (!m.beginRowExport())
+        return {QStringLiteral("export refused")};
+    MyAbstractTableModel::ExportSection section;
+    while (m.readRowExport(section, 2) && section.rows > 0) {
+        for (int r = 0; r < section.rows; ++r) {
+            QStringList row;
+            for (int c = 0; c < section.columns; ++c)
+                row << section.shownAt(r, c).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    m.endRowExport();
+    return out;
+}
+
+// A read of the model's (Load all or a change of grouping) on a pool
+// thread; the thread it ran on.
+QThread *readOnPool(AllRowsRead &read)
+{
+    QAtomicInteger<char> cancel(0);
+    QThread *ranOn = nullptr;
+    const QFuture<void> done = QtConcurrent::run([&]() {
+        const Connections::TaskScope scope;
+        ranOn = QThread::currentThread();
+        read.read(&cancel);
+    });
+    // Not waitForFinished: it may run a task not started yet on this thread.
+    while (!done.isFinished())
+        QThread::msleep(1);
+    return ranOn;
+}
+
 } // namespace
 
 class TestRecorderGroupedFlags : public QObject
@@ -52,8 +118,19 @@ private slots:
     void eachCellByItsOwnChannel();
     void flagColumnsFound_data();
     void flagColumnsFound();
+    void channelsShareRows_data();
+    void channelsShareRows();
+    void changeOnWorkerGoesOn_data();
+    void changeOnWorkerGoesOn();
+    void readGoesOnAfterAnyRow_data();
+    void readGoesOnAfterAnyRow();
 
 private:
+    // A wide table of the records (date, time, then a cell per column) in a
+    // file session's database or, with database, an application database's
+    // instrument "Rec": the model over it.
+    std::unique_ptr<MyAbstractTableModel> recorderModel(bool database, const QStringList &bare,
+                                                        const QVector<QStringList> &records);
     QTemporaryDir m_dir;
     int m_serial = 0;
     QStringList m_names;
@@ -153,13 +230,17 @@ void TestRecorderGroupedFlags::eachCellByItsOwnChannel()
             QVERIFY(!model->data(model->index(r, c), Qt::ForegroundRole).isValid());
         for (int i = 0; i < bare.size(); ++i) {
             const QModelIndex at = model->index(r, 3 + i);
-            // Only the first MoxB channel's values follow its flag.
-            const bool ruled = moxb && i < 5;
-            const QString expected = ruled && flag == 2 ? QStringLiteral("---") : cells.at(i);
+            // Only the first MoxB channel's values follow its flag. A channel
+            // with no valid record at a time shows its first record once.
+            const bool ruled = moxb && i < 6;
+            const bool second = r == 1;
+            QString expected = ruled && flag == 2 && i < 5 ? QStringLiteral("---") : cells.at(i);
+            if (ruled && flag == 2 && second)
+                expected = QString();
             QVERIFY2(model->data(at).toString() == expected,
                      qPrintable(QStringLiteral("row %1, %2: %3").arg(r).arg(bare.at(i), model->data(at).toString())));
             const QVariant fg = model->data(at, Qt::ForegroundRole);
-            if (ruled && flag == 1)
+            if (ruled && i < 5 && flag == 1)
                 QCOMPARE(fg.value<QColor>(), grey);
             else
                 QVERIFY2(!fg.isValid(), qPrintable(bare.at(i)));
@@ -205,6 +286,279 @@ void TestRecorderGroupedFlags::flagColumnsFound()
     QFETCH(QStringList, headers);
     QFETCH(QVector<int>, flagColumns);
     QCOMPARE(MyAbstractSqlModelMoxB::channelFlagColumns(headers), flagColumns);
+}
+
+std::unique_ptr<MyAbstractTableModel> TestRecorderGroupedFlags::recorderModel(bool database, const QStringList &bare,
+                                                                          const QVector<QStringList> &records)
+{
+    const QString name = QStringLiteral("grouped_%1").arg(++m_serial);
+    m_names << name;
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QStringList columns = bare;
+    FiltersCfg filters;
+    if (database) {
+        for (QString &c : columns)
+            c += QStringLiteral(" (Rec)");
+        QStringList statements{QStringLiteral("CREATE TABLE Devices (id INTEGER PRIMARY KEY, name TEXT)"),
+                               QStringLiteral("CREATE TABLE Parameters (id INTEGER PRIMARY KEY, idDevices INTEGER, "
+                                              "name TEXT, unit TEXT)"),
+                               QStringLiteral("INSERT INTO Devices VALUES (1, 'Rec')")};
+        for (int i = 0; i < bare.size(); ++i) {
+            statements << QStringLiteral("INSERT INTO Parameters VALUES (%1, 1, '%2', '')").arg(i + 1).arg(bare.at(i));
+            filters.selectedParamId << i + 1;
+        }
+        if (!testdb::exec(db, statements).isEmpty())
+            return nullptr;
+    }
+    rectable::writeTexts(db, QStringLiteral("DataMoxB"), columns, records);
+    if (database) {
+        // As the import leaves it: the date and time index.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE INDEX idx_DataMoxB_date_time ON DataMoxB(date, time)"));
+        return std::make_unique<TempDatabaseTableModelMoxB>(db, filters);
+    }
+    return std::make_unique<TempDatabaseTableModelMoxB>(db);
+}
+
+void TestRecorderGroupedFlags::channelsShareRows_data()
+{
+    // Two channels: A (value, avg, flag) and B (value, flag). Each record:
+    // time, A's value and flag, B's value and flag (A's avg is its value
+    // and a half).
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("expected"); // id|date|time|A value|A avg|A flag|B value|B flag
+    QTest::newRow("A valid in one record of two, B in the other")
+        << QStringList{"10:00:00 11 2 21 0", "10:00:00 12 0 22 2"}
+        << QStringList{"1|2026-05-04|10:00:00|12|12.5|0|21|0"};
+    QTest::newRow("three records: as many rows as the most valid")
+        << QStringList{"10:00:00 11 0 21 0", "10:00:00 12 2 22 0", "10:00:00 13 0 23 0"}
+        << QStringList{"1|2026-05-04|10:00:00|11|11.5|0|21|0", "2|2026-05-04|10:00:00|13|13.5|0|22|0",
+                       "3|2026-05-04|10:00:00||||23|0"};
+    QTest::newRow("no valid record of A: its first, once")
+        << QStringList{"10:00:00 11 2 21 0", "10:00:00 12 2 22 2"}
+        << QStringList{"1|2026-05-04|10:00:00|---|---|2|21|0"};
+    QTest::newRow("one record per time, as stored")
+        << QStringList{"09:59:59 11 2 21 0", "10:00:00 12 0 22 0"}
+        << QStringList{"2|2026-05-04|10:00:00|12|12.5|0|22|0", "1|2026-05-04|09:59:59|---|---|2|21|0"};
+    QTest::newRow("a flag that is no number reads valid")
+        << QStringList{"10:00:00 11 x 21 0", "10:00:00 12 0 22 0"}
+        << QStringList{"1|2026-05-04|10:00:00|11|11.5|x|21|0", "2|2026-05-04|10:00:00|12|12.5|0|22|0"};
+}
+
+void TestRecorderGroupedFlags::channelsShareRows()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, expected);
+    const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
+    QVector<QStringList> rows;
+    for (const QString &record : qAsConst(records)) {
+        const QStringList f = record.split(QLatin1Char(' '));
+        rows << QStringList{"2026-05-04", f.at(0), f.at(1), QString::number(f.at(1).toDouble() + 0.5), f.at(2),
+                            f.at(3), f.at(4)};
+    }
+    for (bool database : {false, true}) {
+        const QString where = database ? QStringLiteral("application database") : QStringLiteral("file session");
+        const auto check = [&](const QStringList &got, const char *way) {
+            QVERIFY2(got == expected, qPrintable(QStringLiteral("%1, %2: %3").arg(where, QLatin1String(way),
+                                                                                  got.join(QStringLiteral(" / ")))));
+        };
+        // The table grouped at once, and its CSV export.
+        std::unique_ptr<MyAbstractTableModel> table = recorderModel(database, bare, rows);
+        QVERIFY(table);
+        table->setGroupByDate(true);
+        check(shownRows(*table), "table");
+        check(exportedRows(*table), "export");
+
+        // Load all of the grouped table, read on the pool.
+        std::unique_ptr<MyAbstractTableModel> loaded = recorderModel(database, bare, rows);
+        loaded->setGroupByDate(true);
+        std::shared_ptr<AllRowsRead> all = loaded->beginLoadAll();
+        QVERIFY(all);
+        QVERIFY(readOnPool(*all) != QThread::currentThread());
+        loaded->endLoadAll(*all);
+        check(shownRows(*loaded), "load all");
+
+        // The change of grouping read on the pool, Load all in force or not.
+        for (bool loadAll : {false, true}) {
+            std::unique_ptr<MyAbstractTableModel> changed = recorderModel(database, bare, rows);
+            if (loadAll)
+                changed->setLoadAllData(true);
+            std::shared_ptr<AllRowsRead> read = changed->beginGrouping(true);
+            QVERIFY(read);
+            QVERIFY(readOnPool(*read) != QThread::currentThread());
+            changed->endGrouping(true, *read);
+            check(shownRows(*changed), loadAll ? "grouped on a worker after Load all" : "grouped on a worker");
+            check(exportedRows(*changed), "export after the change");
+        }
+    }
+}
+
+void TestRecorderGroupedFlags::changeOnWorkerGoesOn_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("group");
+    for (const char *model : {"file session", "application database"}) {
+        QTest::addRow("%s, grouped", model) << QString::fromLatin1(model) << true;
+        QTest::addRow("%s, ungrouped", model) << QString::fromLatin1(model) << false;
+    }
+    // The tables of opened files turn upside down.
+    for (const char *model : {"DataMoxB", "DataMoxA", "Data"})
+        QTest::addRow("%s file, order flipped", model) << QString::fromLatin1(model) << true;
+}
+
+// Past the first screen: the worker reads the first rows (to the end of a
+// time), the view's later rows go on from there. Two records at most times,
+// A valid in one of them, so that rows of one time meet at the first
+// screen's end; every row as a fresh model of the new form shows it.
+void TestRecorderGroupedFlags::changeOnWorkerGoesOn()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, group);
+    const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
+    QVector<QStringList> rows;
+    for (int n = 0; n < 2600; ++n) {
+        const int second = n * 2 / 3; // two records share every other second
+        const QString time = QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
+                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
+    }
+    const auto make = [&]() -> std::unique_ptr<MyAbstractTableModel> {
+        if (model == QLatin1String("file session") || model == QLatin1String("application database"))
+            return recorderModel(model != QLatin1String("file session"), bare, rows);
+        const QString name = QStringLiteral("file_%1").arg(++m_serial);
+        m_names << name;
+        QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+        rectable::writeTexts(db, model, QStringList{QStringLiteral("record")} + bare, [&]() {
+            QVector<QStringList> withRecord;
+            for (int i = 0; i < rows.size(); ++i)
+                withRecord << QStringList{rows.at(i).at(0), rows.at(i).at(1), QString::number(i)} + rows.at(i).mid(2);
+            return withRecord;
+        }());
+        if (model == QLatin1String("DataMoxB"))
+            return std::make_unique<moxbcsvtable>(db);
+        if (model == QLatin1String("Data"))
+            return std::make_unique<MoxBTableModel>(db);
+        return std::make_unique<MoxAtable>(db);
+    };
+
+    std::unique_ptr<MyAbstractTableModel> fresh = make();
+    std::unique_ptr<MyAbstractTableModel> changed = make();
+    if (!group) {
+        // Grouped first, then back to the flat rows.
+        fresh->setGroupByDate(true);
+        changed->setGroupByDate(true);
+    }
+    fresh->setGroupByDate(group);
+    std::shared_ptr<AllRowsRead> read = changed->beginGrouping(group);
+    QVERIFY(read);
+    QVERIFY(readOnPool(*read) != QThread::currentThread());
+    QSignalSpy resets(changed.get(), &QAbstractItemModel::modelReset);
+    changed->endGrouping(group, *read);
+    QCOMPARE(resets.count(), 1);
+    // The first screen at once, not every row.
+    QVERIFY(changed->rowCount() >= MyAbstractSqlModelMoxB::FirstFetchRows);
+    QVERIFY(changed->canFetchMore(QModelIndex()));
+    QCOMPARE(changed->columnCount(), fresh->columnCount());
+    const QStringList expected = shownRows(*fresh);
+    QVERIFY(expected.size() > MyAbstractSqlModelMoxB::FirstFetchRows + 100);
+    const QStringList got = shownRows(*changed);
+    QCOMPARE(got.size(), expected.size());
+    for (int r = 0; r < got.size(); ++r)
+        QVERIFY2(got.at(r) == expected.at(r), qPrintable(QStringLiteral("row %1: %2, not %3").arg(r).arg(got.at(r), expected.at(r))));
+    QCOMPARE(changed->getColumnsVisibilityList(), fresh->getColumnsVisibilityList());
+    QCOMPARE(exportedRows(*changed), exportedRows(*fresh));
+    if (model == QLatin1String("file session") && group) {
+        // The rows after the first screen come in order through the date and
+        // time index the worker gave the file's temporary table, not from a
+        // sort of the whole table on the window's thread.
+        QSqlQuery q(Connections::database(m_names.last()));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                      "AND name = 'idx_DataMoxB_date_time'"))
+                && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+}
+
+void TestRecorderGroupedFlags::readGoesOnAfterAnyRow_data()
+{
+    // Records: "date time A-value A-flag"; "-" for a missing date or time.
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("records");
+    const QStringList times{"2026-05-04 10:00:00 1 0", "2026-05-04 10:00:01 2 0", "2026-05-04 10:00:01 3 2",
+                            "2026-05-04 10:00:01 4 0", "2026-05-03 23:59:59 5 0", "2026-05-04 10:00:00 6 2"};
+    QStringList missing = times;
+    missing << "- 10:00:00 7 0"
+            << "2026-05-04 - 8 0"
+            << "- - 9 0"
+            << "- - 10 2"
+            << "2026-05-04 - 11 0";
+    QTest::newRow("grouped") << int(WideListing::Order::TimeGrouped) << times;
+    QTest::newRow("grouped, missing dates and times") << int(WideListing::Order::TimeGrouped) << missing;
+    QTest::newRow("by id") << int(WideListing::Order::IdAscending) << missing;
+    QTest::newRow("by id, newest first") << int(WideListing::Order::IdDescending) << missing;
+}
+
+// A read stopped after any number of rows goes on, from the key it gave,
+// with exactly the rows a read to the end gives after them: a time's rows
+// are never cut, missing dates and times included.
+void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, records);
+    const QString name = QStringLiteral("goes_on_%1").arg(++m_serial);
+    m_names << name;
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVector<QStringList> rows;
+    for (const QString &record : qAsConst(records)) {
+        QStringList f = record.split(QLatin1Char(' '));
+        if (f.size() == 3) // the date or the time missing
+            f.insert(f.at(0) == QLatin1String("-") ? 1 : 0, QStringLiteral("-"));
+        for (QString &cell : f)
+            if (cell == QLatin1String("-"))
+                cell = QString(); // NULL
+        rows << f;
+    }
+    rectable::writeTexts(db, QStringLiteral("DataMoxB"), {"A - value", "A - flag"}, rows);
+
+    WideListing listing;
+    listing.headers = QStringList{"id", "date", "time", "A - value", "A - flag"};
+    listing.select = QStringLiteral("SELECT * FROM DataMoxB");
+    listing.order = WideListing::Order(order);
+    const QVector<int> flags = MyAbstractSqlModelMoxB::channelFlagColumns(listing.headers);
+    const auto readAll = [&](const WideListing &l, qint64 stopAfter, QVariantList *key, bool *stopped) {
+        WideRowSource source(l, flags, &MyAbstractSqlModelMoxB::storedFlagValid);
+        PackedRows packed(listing.headers.size());
+        if (!source.open(db))
+            return QStringList{source.errorText()};
+        source.stopAfter(stopAfter);
+        while (source.appendRow(packed)) {
+        }
+        *key = source.lastKey();
+        *stopped = source.stoppedEarly();
+        QStringList out;
+        for (qint64 r = 0; r < packed.rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < packed.columns(); ++c)
+                cells << (packed.value(r, c).isNull() ? QStringLiteral("null") : packed.value(r, c).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    QVariantList key;
+    bool stopped = false;
+    const QStringList whole = readAll(listing, -1, &key, &stopped);
+    QVERIFY(!stopped);
+    QVERIFY2(whole.size() >= (listing.isGrouped() ? 4 : records.size()), qPrintable(whole.join(QStringLiteral(" / "))));
+    for (int first = 1; first < whole.size(); ++first) {
+        QStringList got = readAll(listing, first, &key, &stopped);
+        QVERIFY2(got.size() >= first, qPrintable(QString::number(first)));
+        if (got.size() < whole.size()) {
+            QVERIFY(stopped);
+            bool more = false;
+            got += readAll(listing.after(key), -1, &key, &more);
+        }
+        QVERIFY2(got == whole, qPrintable(QStringLiteral("after %1: %2").arg(first).arg(got.join(QStringLiteral(" / ")))));
+    }
 }
 
 QUORLOG_TEST_MAIN(TestRecorderGroupedFlags)

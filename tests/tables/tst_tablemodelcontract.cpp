@@ -1,15 +1,10 @@
 #include "support/TestMain.h"
+#include "tables/AllRowsRead.h"
 #include "tables/MyAbstractTableModel.h"
 
-#include <QPointer>
-#include <QProgressBar>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QThread>
-#include <QTimer>
-#include <QEventLoop>
-
-#include <functional>
 
 namespace {
 
@@ -26,18 +21,12 @@ public:
     {
         ++reloads;
         reloadThread = QThread::currentThread();
-        progressAtReload = lastProgress ? *lastProgress : -1;
-        if (onReload)
-            onReload();
     }
     void say(const QString &msg, int icon) { reportConsole(msg, icon); }
     bool groupFlag() const { return groupByDate; }
 
     int reloads = 0;
     QThread *reloadThread = nullptr;
-    const int *lastProgress = nullptr;
-    int progressAtReload = -1;
-    std::function<void()> onReload;
 };
 
 QProgressDialog *findProgressWindow()
@@ -59,9 +48,9 @@ private slots:
     void flagText();
     void defaults();
     void loadAllReloadsWhateverTheArgument();
-    void groupByDateTicksThenReloadsOnceOnModelThread();
-    void groupByDateSurvivesModelDeletion();
-    void modelDeletedRightAfterItsGroupingReload();
+    void groupByDateReloadsOnceAtOnce_data();
+    void groupByDateReloadsOnceAtOnce();
+    void groupingWithoutReadChangesAtOnce();
     void messagesBeforeConnectAreDelivered();
 };
 
@@ -110,74 +99,44 @@ void TestTableModelContract::loadAllReloadsWhateverTheArgument()
     QCOMPARE(resets.count(), 2);
 }
 
-void TestTableModelContract::groupByDateTicksThenReloadsOnceOnModelThread()
+void TestTableModelContract::groupByDateReloadsOnceAtOnce_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("grouped") << true;
+    QTest::newRow("flat") << false;
+}
+
+// A model left on the contract (a list held in memory) regroups at once, in
+// one reset on the caller's thread, behind no window: there is no read to
+// wait for and nothing left to run afterwards.
+void TestTableModelContract::groupByDateReloadsOnceAtOnce()
+{
+    QFETCH(bool, group);
+    auto *m = new ProbeModel;
+    QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+    m->setGroupByDate(group);
+    QCOMPARE(m->reloads, 1);
+    QCOMPARE(m->groupFlag(), group);
+    QCOMPARE(m->reloadThread, QThread::currentThread());
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(!findProgressWindow());
+    // Nothing of it is left for the event loop: gone at once, the model
+    // leaves nothing behind that would reload it.
+    delete m;
+    QTest::qWait(50);
+    QVERIFY(!findProgressWindow());
+}
+
+// The page asks the contract for a read of the other grouping: a model left
+// on it has none, and changes at once when told (endGrouping).
+void TestTableModelContract::groupingWithoutReadChangesAtOnce()
 {
     ProbeModel m;
-    QList<int> values;
-    int last = 0;
-    m.lastProgress = &last;
-    QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
-
-    m.setGroupByDate(true);
-    // Returns at once: the reload waits for the ticks.
-    QCOMPARE(m.reloads, 0);
-    QVERIFY(m.groupFlag());
-    QProgressDialog *window = findProgressWindow();
-    QVERIFY(window);
-    QCOMPARE(window->maximum(), 100);
-    QPointer<QProgressDialog> guard(window);
-    auto *bar = window->findChild<QProgressBar *>();
-    QVERIFY(bar);
-    connect(bar, &QProgressBar::valueChanged, this, [&](int v) {
-        if (v > 0) {
-            values << v;
-            last = v;
-        }
-    });
-
-    QTRY_COMPARE_WITH_TIMEOUT(m.reloads, 1, 10000);
-    QCOMPARE(values, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
-    QCOMPARE(m.progressAtReload, 100);
-    QCOMPARE(m.reloadThread, m.thread());
-    QCOMPARE(resets.count(), 1);
-    // The window goes away after the reload, and nothing runs twice.
-    QTRY_VERIFY(!guard || !guard->isVisible());
-    QTest::qWait(300);
+    QVERIFY(!m.beginGrouping(true));
+    AllRowsRead none{Connections::Binding(), QString(), QVariantList()};
+    m.endGrouping(true, none);
     QCOMPARE(m.reloads, 1);
-}
-
-void TestTableModelContract::groupByDateSurvivesModelDeletion()
-{
-    auto *m = new ProbeModel;
-    m->setGroupByDate(false);
-    QPointer<QProgressDialog> window(findProgressWindow());
-    QVERIFY(window);
-    delete m;
-    // The ticks still arrive at a live window; it closes without a reload.
-    QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), 10000);
-    QTest::qWait(2500);
-}
-
-void TestTableModelContract::modelDeletedRightAfterItsGroupingReload()
-{
-    // The session closes right as the reload ends, before the reload's
-    // watcher, whose own deletion is still queued, is gone.
-    auto *m = new ProbeModel;
-    bool reloaded = false;
-    QEventLoop loop;
-    m->onReload = [&]() {
-        reloaded = true;
-        loop.quit();
-    };
-    m->setGroupByDate(true);
-    QPointer<QProgressDialog> window(findProgressWindow());
-    QVERIFY(window);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVERIFY(reloaded);
-    delete m;
-    QTRY_VERIFY(!window || !window->isVisible());
-    QTest::qWait(50);
+    QVERIFY(m.groupFlag());
 }
 
 void TestTableModelContract::messagesBeforeConnectAreDelivered()

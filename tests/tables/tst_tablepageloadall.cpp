@@ -7,10 +7,10 @@
 // until the read is done; the rows then come in one reset, as the load on
 // the window's thread gave them (cells, flags, order, the console's lines).
 // A Cancel leaves the table as it was and says so; a read that fails says
-// why and leaves the table too. Grouping a recorder's table with every row
-// loaded brings the first screen at once and the other rows between events,
-// under a busy cursor, ending with the rows a load of the grouped table
-// gives; a toggle while they still come ends that fill.
+// why and leaves the table too. A recorder table's change of grouping (or
+// of order) reads the same way, Load all in force or not; changed directly,
+// with every row loaded, it brings the first screen at once and the other
+// rows between events.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
@@ -20,6 +20,7 @@
 #include "support/RowsInView.h"
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
+#include "tables/WideGroupedRows.h"
 #include "tables/NarrowFixture.h"
 #include "tables/MoxAtable.h"
 #include "tables/MoxBTableModel.h"
@@ -102,27 +103,69 @@ public:
 
     Outcome read(QAtomicInteger<char> *cancel) override
     {
-        m_watch->ranOn = QThread::currentThread();
-        m_watch->reading.storeRelease(1);
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) {
-            if (m_watch->hold == Hold::UntilServed && m_watch->served.loadAcquire())
-                break;
-            if (m_watch->hold == Hold::UntilCancelled && cancel->loadAcquire())
-                break;
-            if (m_watch->hold == Hold::None)
-                break;
-            QThread::msleep(2);
-        }
+        hold(*m_watch, cancel);
         const Outcome outcome = AllRowsRead::read(cancel);
         m_watch->reading.storeRelease(0);
         return outcome;
     }
 
+    // Notes where the read runs and waits as the watch says.
+    static void hold(Watch &watch, QAtomicInteger<char> *cancel)
+    {
+        watch.ranOn = QThread::currentThread();
+        watch.reading.storeRelease(1);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (watch.hold == Hold::UntilServed && watch.served.loadAcquire())
+                break;
+            if (watch.hold == Hold::UntilCancelled && cancel->loadAcquire())
+                break;
+            if (watch.hold == Hold::None)
+                break;
+            QThread::msleep(2);
+        }
+    }
+
 private:
     // Shared: a read may outlive its model (the session closed meanwhile).
     std::shared_ptr<Watch> m_watch;
+};
+
+// A recorder table's change of grouping read, watched the same way.
+class WatchedGroupingRead : public WideRowsRead
+{
+public:
+    WatchedGroupingRead(const WideRowsRead &read, std::shared_ptr<WatchedRead::Watch> watch)
+        : WideRowsRead(read)
+        , m_watch(std::move(watch))
+    {
+    }
+
+    Outcome read(QAtomicInteger<char> *cancel) override
+    {
+        WatchedRead::hold(*m_watch, cancel);
+        const Outcome outcome = WideRowsRead::read(cancel);
+        m_watch->reading.storeRelease(0);
+        return outcome;
+    }
+
+private:
+    std::shared_ptr<WatchedRead::Watch> m_watch;
+};
+
+template <class Model>
+class WatchedGrouping : public Model
+{
+public:
+    using Model::Model;
+    std::shared_ptr<AllRowsRead> beginGrouping(bool group) override
+    {
+        const std::shared_ptr<AllRowsRead> read = Model::beginGrouping(group);
+        // The wide models' reads are WideRowsRead.
+        return read ? std::make_shared<WatchedGroupingRead>(static_cast<const WideRowsRead &>(*read), watch) : read;
+    }
+    std::shared_ptr<WatchedRead::Watch> watch = std::make_shared<WatchedRead::Watch>();
 };
 
 template <class Model>
@@ -241,8 +284,8 @@ private slots:
     void failedReadKeepsTheTable();
     void fileTablesAsBefore_data();
     void fileTablesAsBefore();
-    void groupAfterLoadAll_data();
-    void groupAfterLoadAll();
+    void groupOnWorker_data();
+    void groupOnWorker();
     void loadAllFollowsRowsInView();
     void cancelLineInPolish();
     void sessionGoneWhileReading();
@@ -403,15 +446,16 @@ void TestTablePageLoadAll::firstBuildWidths_data()
     // As the page sized them before its sizing was made faster: the widest of
     // the first rows loaded and the header (with the form's sort indicator
     // while the page is built); grouping sizes the columns again at once
-    // over the rows in view, the recorder's over the rows shown until its
-    // reload (the first ids, not the wide cell of row 700).
+    // over the rows in view, the recorder's over its grouped rows, taken
+    // before the sizing (the newest ids, four digits; not the wide cell of
+    // row 700).
     const QList<int> channels{344, 384, 327, 328, 332, 328};
     QList<int> recorder{51, 106, 122};
     for (int i = 0; i < 6; ++i)
         recorder << (i == 0 ? QList<int>{344, 384, 327, 328, 470, 328} : channels);
     for (int i = 0; i < 4; ++i)
         recorder << QList<int>{322, 362, 304, 305, 310, 306};
-    QList<int> recorderGrouped{36, 106, 122};
+    QList<int> recorderGrouped{51, 106, 122};
     for (int c = 3; c < recorder.size(); ++c)
         recorderGrouped << (recorder.at(c) == 470 ? channels.at(4) : recorder.at(c)) - 14;
     QTest::newRow("recorder") << int(Recorder) << false << recorder;
@@ -615,9 +659,16 @@ void TestTablePageLoadAll::failedReadKeepsTheTable_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("click");
     QTest::newRow("recorder") << int(Recorder) << QStringLiteral("DataMoxB")
-                              << QStringLiteral("The data cannot be read: no such table: DataMoxB");
-    QTest::newRow("meter") << int(Meter) << QStringLiteral("Data") << QStringLiteral("no such table: Data");
+                              << QStringLiteral("The data cannot be read: no such table: DataMoxB")
+                              << QStringLiteral("loadAllData");
+    QTest::newRow("meter") << int(Meter) << QStringLiteral("Data") << QStringLiteral("no such table: Data")
+                           << QStringLiteral("loadAllData");
+    // The recorder's change of grouping read on the worker fails the same way.
+    QTest::newRow("recorder, grouping") << int(Recorder) << QStringLiteral("DataMoxB")
+                                        << QStringLiteral("The data cannot be read: no such table: DataMoxB")
+                                        << QStringLiteral("groupButton");
 }
 
 // The table gone from under the model: the read fails, the console says
@@ -627,16 +678,18 @@ void TestTablePageLoadAll::failedReadKeepsTheTable()
     QFETCH(int, kind);
     QFETCH(QString, table);
     QFETCH(QString, said);
+    QFETCH(QString, click);
     m_model = makeWatched(Kind(kind));
     g_framework->tableModel = m_model.get();
     TableViewPage page;
     const QStringList shown = cells(*m_model);
+    const QString groupText = button(page, "groupButton")->text();
     QSqlDatabase db = kind == Recorder ? m_recorder : m_meter;
     QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table)}), QStringList());
     deliverPending(m_model.get());
     QSignalSpy console(m_model.get(), SIGNAL(consoleMessage(QString, int)));
     QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelAboutToBeReset);
-    button(page, "loadAllData")->click();
+    button(page, qPrintable(click))->click();
     QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table)}), QStringList());
     // SQLite's own words, and the level of an error.
     QCOMPARE(lines(console).size(), 1);
@@ -645,6 +698,7 @@ void TestTablePageLoadAll::failedReadKeepsTheTable()
     QCOMPARE(resets.count(), 0);
     QCOMPARE(cells(*m_model), shown);
     QVERIFY(m_model->canFetchMore(QModelIndex()));
+    QCOMPARE(button(page, "groupButton")->text(), groupText);
     QTRY_VERIFY(!progressWindow());
 }
 
@@ -712,113 +766,164 @@ MyAbstractTableModel *TestTablePageLoadAll::makeFileModel(const QString &table, 
     return new MoxAtable(db);
 }
 
-void TestTablePageLoadAll::groupAfterLoadAll_data()
+void TestTablePageLoadAll::groupOnWorker_data()
 {
-    // The application database's session groups by date behind its window;
-    // the tables of opened files turn upside down at once.
+    // The application database's session groups by date; the tables of
+    // opened files turn upside down. Each reads on the pool behind the task
+    // window, Load all in force or not.
     QTest::addColumn<QString>("table");
-    QTest::newRow("recorder session") << QString();
-    for (const char *table : {"DataMoxB", "Data", "DataMoxA"})
-        QTest::newRow(table) << QString::fromLatin1(table);
+    QTest::addColumn<bool>("loadAll");
+    QTest::addColumn<bool>("cancel");
+    const QList<QPair<QString, const char *>> tables{
+        {QString(), "recorder session"}, {"DataMoxB", "DataMoxB"}, {"Data", "Data"}, {"DataMoxA", "DataMoxA"}};
+    for (const auto &t : tables)
+        for (bool loadAll : {false, true})
+            for (bool cancel : {false, true})
+                QTest::addRow("%s%s%s", t.second, loadAll ? ", after Load all" : "", cancel ? ", Cancel" : "")
+                    << t.first << loadAll << cancel;
 }
 
-// Load all, then the group button: the window's thread turns while the table
-// holds its first screen, the other rows come between events under a busy
-// cursor, and in the end the table holds the rows that loading the grouped
-// table gives. Toggled twice while the rows still come: the first fill ends
-// (its cursor too) and the second brings every row.
-void TestTablePageLoadAll::groupAfterLoadAll()
+// The group button: the read runs on the pool while the window's thread
+// serves the task window (with its Cancel) and the table as it was; then
+// the rows in one reset (every row with Load all in force, else the first
+// screen, the others following from where the read stopped), as a model
+// made in the new form shows them, and the columns sized over the rows in
+// view. A Cancel leaves the table, its form and the button as they were,
+// and says so.
+void TestTablePageLoadAll::groupOnWorker()
 {
     QFETCH(QString, table);
+    QFETCH(bool, loadAll);
+    QFETCH(bool, cancel);
     const bool session = table.isEmpty();
-    QSqlDatabase db = session ? m_recorder : fileTable(table, QStringLiteral("regroup_%1").arg(table));
+    QSqlDatabase db =
+        session ? m_recorder : fileTable(table, QStringLiteral("regroup_%1_%2").arg(table).arg(QTest::currentDataTag()));
     const auto make = [&]() -> MyAbstractTableModel * {
         if (session)
-            return new Regroupable<TempDatabaseTableModelMoxB>(m_recorder, m_recorderFilter);
-        return makeFileModel(table, db);
+            return new WatchedGrouping<Regroupable<TempDatabaseTableModelMoxB>>(m_recorder, m_recorderFilter);
+        if (table == QLatin1String("DataMoxB"))
+            return new WatchedGrouping<moxbcsvtable>(db);
+        if (table == QLatin1String("Data"))
+            return new WatchedGrouping<MoxBTableModel>(db);
+        return new WatchedGrouping<MoxAtable>(db);
     };
-    // Toggled at once: the session's reload without its window's ticks.
+    const auto watchOfGrouping = [&](MyAbstractTableModel *m) -> WatchedRead::Watch * {
+        if (session)
+            return static_cast<WatchedGrouping<Regroupable<TempDatabaseTableModelMoxB>> *>(m)->watch.get();
+        if (table == QLatin1String("DataMoxB"))
+            return static_cast<WatchedGrouping<moxbcsvtable> *>(m)->watch.get();
+        if (table == QLatin1String("Data"))
+            return static_cast<WatchedGrouping<MoxBTableModel> *>(m)->watch.get();
+        return static_cast<WatchedGrouping<MoxAtable> *>(m)->watch.get();
+    };
+    // Toggled at once, as the export's copies and direct callers change it.
     const auto toggle = [session](MyAbstractTableModel *m, bool group) {
         if (session)
             static_cast<Regroupable<TempDatabaseTableModelMoxB> *>(m)->regroupAtOnce(group);
         else
             m->setGroupByDate(group);
     };
+    const auto fetchAll = [](MyAbstractTableModel &m) {
+        while (m.canFetchMore(QModelIndex()))
+            m.fetchMore(QModelIndex());
+    };
 
-    // The rows as a load of each form gives them, without slices.
-    std::unique_ptr<MyAbstractTableModel> flat(make());
+    // The rows of the new form as a model made in it shows them.
     std::unique_ptr<MyAbstractTableModel> grouped(make());
     toggle(grouped.get(), true);
-    flat->setLoadAllData(true);
-    grouped->setLoadAllData(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!filling(grouped.get()), 20000);
+    fetchAll(*grouped);
     const int total = grouped->rowCount();
     QVERIFY(total > MyAbstractSqlModelMoxB::FirstFetchRows);
-    QVERIFY(!filling(grouped.get()));
 
     m_model.reset(make());
+    WatchedRead::Watch *watch = watchOfGrouping(m_model.get());
     g_framework->tableModel = m_model.get();
     TableViewPage page;
     page.resize(900, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    button(page, "loadAllData")->click();
-    QCOMPARE(m_model->rowCount(), flat->rowCount());
+    if (loadAll)
+        button(page, "loadAllData")->click();
+    QCoreApplication::processEvents();
+    const QStringList shown = cells(*m_model);
+    const bool moreBefore = m_model->canFetchMore(QModelIndex());
+    const QString groupText = button(page, "groupButton")->text();
 
-    // What the window's thread finds at its first turn after the reload.
-    struct Turn
-    {
-        int rows = -1;
-        bool filling = false;
-        bool busy = false;
-    } turn;
-    bool watching = true;
-    QObject::connect(m_model.get(), &QAbstractItemModel::modelAboutToBeReset, &page, [&]() {
-        if (!watching)
-            return;
-        watching = false;
-        QMetaObject::invokeMethod(
-            &page,
-            [&]() {
-                turn = {m_model->rowCount(), filling(m_model.get()),
-                        QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor};
-            },
-            Qt::QueuedConnection);
-    });
+    watch->hold = cancel ? Hold::UntilCancelled : Hold::UntilServed;
+    deliverPending(m_model.get());
+    QSignalSpy console(g_framework, SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
-    // The cells the view measures while the rows come: the first screen's,
-    // not again for each slice that adds rows below it.
-    auto *counting = new rowsinview::CountingCells(view(page));
-    view(page)->setItemDelegate(counting);
-    QList<int> measuredAtSlices;
-    QObject::connect(m_model.get(), &QAbstractItemModel::rowsInserted, &page,
-                     [&]() { measuredAtSlices << counting->calls; });
+    int rowsAtReset = -1;
+    QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, &page,
+                     [&]() { rowsAtReset = m_model->rowCount(); });
+    QStringList meanwhile;
+    bool clicked = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&]() {
+        if (!watch->reading.loadAcquire() || watch->served.loadAcquire() || clicked)
+            return;
+        QProgressDialog *window = progressWindow();
+        QPushButton *cancelButton = window ? window->findChild<QPushButton *>() : nullptr;
+        if (!cancelButton)
+            meanwhile << QStringLiteral("no window with Cancel");
+        if (m_model->rowCount() != shown.size() || resets.count() > 0)
+            meanwhile << QStringLiteral("the table changed");
+        if (cancel && cancelButton) {
+            clicked = true;
+            QTest::mouseClick(cancelButton, Qt::LeftButton);
+        }
+        watch->served.storeRelease(1);
+    });
+    watcher.start(1);
     button(page, "groupButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(turn.rows >= 0, 20000);
-    // The first screen, not every row.
-    QVERIFY2(turn.rows >= MyAbstractSqlModelMoxB::FirstFetchRows && turn.rows < total, qPrintable(QString::number(turn.rows)));
-    QVERIFY(turn.filling);
-    QVERIFY(turn.busy);
-    QTRY_VERIFY_WITH_TIMEOUT(!filling(m_model.get()), 20000);
+    watcher.stop();
+
+    QVERIFY(watch->ranOn && watch->ranOn != QThread::currentThread());
+    QVERIFY(watch->served.loadAcquire());
+    QCOMPARE(meanwhile, QStringList());
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(inserted.count() > 1);
-    QCOMPARE(m_model->rowCount(), total);
-    QCOMPARE(headers(*m_model), headers(*grouped));
-    QCOMPARE(cells(*m_model), cells(*grouped));
-    QCOMPARE(m_model->getColumnsVisibilityList(), grouped->getColumnsVisibilityList());
-    QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    QVERIFY(!filling(m_model.get()));
+    if (cancel) {
+        QVERIFY(clicked);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(cells(*m_model), shown);
+        QCOMPARE(m_model->canFetchMore(QModelIndex()), moreBefore);
+        QCOMPARE(button(page, "groupButton")->text(), groupText);
+        QCOMPARE(lines(console), QStringList{QStringLiteral("The change of grouping was cancelled; the table shows "
+                                                            "what it showed before. (2)")});
+        QTRY_VERIFY(!progressWindow());
+        return;
+    }
+    QCOMPARE(lines(console), QStringList());
+    QVERIFY(button(page, "groupButton")->text() != groupText);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserted.count(), 0);
+    if (loadAll) {
+        QCOMPARE(rowsAtReset, total);
+        QVERIFY(!m_model->canFetchMore(QModelIndex()));
+    } else {
+        // The first screen; the rest as the view asks.
+        QVERIFY2(rowsAtReset >= MyAbstractSqlModelMoxB::FirstFetchRows && rowsAtReset < total,
+                 qPrintable(QString::number(rowsAtReset)));
+        QVERIFY(m_model->canFetchMore(QModelIndex()));
+    }
     QCoreApplication::processEvents();
     const QVector<int> inView = rowsinview::rows(view(page));
     QVERIFY(!inView.isEmpty());
     QCOMPARE(rowsinview::widths(view(page)), rowsinview::toolkitWidths(view(page), inView));
-    for (int row : qAsConst(counting->rows))
-        QVERIFY2(row <= inView.last(), qPrintable(QString::number(row)));
-    // The click's sizing over the rows shown, the reset's over the first
-    // screen; the slices' none.
-    measuredAtSlices << counting->calls;
-    QVERIFY(QSet<int>(measuredAtSlices.cbegin(), measuredAtSlices.cend()).size() <= 2);
-    QVERIFY(counting->calls <= 2 * inView.size() * m_model->columnCount());
+    fetchAll(*m_model);
+    QCOMPARE(m_model->rowCount(), total);
+    QCOMPARE(headers(*m_model), headers(*grouped));
+    QCOMPARE(cells(*m_model), cells(*grouped));
+    QCOMPARE(m_model->getColumnsVisibilityList(), grouped->getColumnsVisibilityList());
+    QTRY_VERIFY(!progressWindow());
 
-    // Back and again before any slice ran.
+    if (!loadAll)
+        return;
+    // Changed directly (the export's copies do) and back before any slice
+    // ran: the first screen at once, the other rows between events.
     toggle(m_model.get(), false);
     QVERIFY(filling(m_model.get()));
     QVERIFY(m_model->rowCount() < total);

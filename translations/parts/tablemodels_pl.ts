@@ -35,14 +35,6 @@
     </message>
 </context>
 <context>
-    <name>MyAbstractTableModel</name>
-    <message>
-        <location filename="../../tables/MyAbstractTableModel.cpp" line="38"/>
-        <source>Loading Data</source>
-        <translation>Ładowanie danych</translation>
-    </message>
-</context>
-<context>
     <name>TempDatabaseTableModel</name>
     <message>
         <location filename="../../tables/TempDatabaseTableModel.cpp" line="174"/>

@@ -1,0 +1,429 @@
+#include "tables/WideGroupedRows.h"
+
+#include "common/CancelWatch.h"
+#include "common/SqlUtil.h"
+#include "common/Trace.h"
+#include "database/RecorderMerge.h"
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+QString WideListing::text() const
+{
+    QString text = select;
+    if (!conditions.isEmpty())
+        text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    switch (order) {
+    case Order::IdAscending:
+        return text + QStringLiteral(" ORDER BY id ASC");
+    case Order::IdDescending:
+        return text + QStringLiteral(" ORDER BY id DESC");
+    case Order::TimeGrouped:
+        break;
+    }
+    return text + QStringLiteral(" ORDER BY date DESC, time DESC, id ASC");
+}
+
+WideListing WideListing::after(const QVariantList &key) const
+{
+    WideListing next = *this;
+    switch (order) {
+    case Order::IdAscending:
+    case Order::IdDescending:
+        next.conditions << (order == Order::IdAscending ? QStringLiteral("id > ?") : QStringLiteral("id < ?"));
+        next.values << key.value(0);
+        break;
+    case Order::TimeGrouped: {
+        // Newest first: the later rows are older, or at the same date older
+        // by their time; a missing date or time sorts last.
+        const QVariant date = key.value(0);
+        const QVariant time = key.value(1);
+        QString dateAfter = QStringLiteral("0");
+        QString timeAfter = QStringLiteral("0");
+        QVariantList values;
+        if (!date.isNull()) {
+            dateAfter = QStringLiteral("date < ? OR date IS NULL");
+            values << date;
+        }
+        values << date;
+        if (!time.isNull()) {
+            timeAfter = QStringLiteral("time < ? OR time IS NULL");
+            values << time;
+        }
+        next.conditions << QStringLiteral("((%1) OR (date IS ? AND (%2)))").arg(dateAfter, timeAfter);
+        next.values << values;
+        break;
+    }
+    }
+    return next;
+}
+
+namespace {
+
+// A flag cell as the grouped view reads it: a flag that is no number (a
+// blank where the channel has no sample) reads 0.
+int flagOf(const QVariant &cell)
+{
+    bool ok = false;
+    const int flag = cell.toString().trimmed().toInt(&ok);
+    return ok ? flag : 0;
+}
+
+} // namespace
+
+// A date or time cell is compared without asking it in another form:
+// SQLite may convert a value it is asked for as another type.
+WideRowSource::KeyCell WideRowSource::keyOf(const SqliteStatement &s, int column)
+{
+    KeyCell k;
+    k.type = s.type(column);
+    switch (k.type) {
+    case SqliteStatement::Integer:
+        k.integer = s.int64(column);
+        break;
+    case SqliteStatement::Float:
+        k.real = s.real(column);
+        break;
+    case SqliteStatement::Null:
+        break;
+    default:
+        k.text = std::string(s.utf8(column));
+    }
+    return k;
+}
+
+bool WideRowSource::sameKey(const KeyCell &key, const SqliteStatement &s, int column)
+{
+    if (s.type(column) != key.type)
+        return false;
+    switch (key.type) {
+    case SqliteStatement::Integer:
+        return s.int64(column) == key.integer;
+    case SqliteStatement::Float:
+        return s.real(column) == key.real;
+    case SqliteStatement::Null:
+        return true;
+    default:
+        return s.utf8(column) == key.text;
+    }
+}
+
+WideRowSource::WideRowSource(const WideListing &listing, QVector<int> flagColumns, bool (*valid)(int))
+    : m_listing(listing)
+    , m_valid(valid)
+{
+    m_columns = listing.headers.size();
+    m_idColumn = listing.headers.indexOf(QStringLiteral("id"));
+    m_dateColumn = listing.headers.indexOf(QStringLiteral("date"));
+    m_timeColumn = listing.headers.indexOf(QStringLiteral("time"));
+    if (!listing.isGrouped())
+        return;
+    m_group = PackedRows(m_columns);
+    QVector<int> channelOf(m_columns, -1);
+    const auto key = [this](int c) { return c == m_idColumn || c == m_dateColumn || c == m_timeColumn; };
+    for (int c = 0; c < m_columns; ++c) {
+        const int flag = flagColumns.value(c, -1);
+        if (key(c) || flag < 0 || flag >= m_columns)
+            continue;
+        if (channelOf.at(flag) < 0) {
+            channelOf[flag] = m_channels.size();
+            m_channels.append(Channel{flag, {flag}});
+        }
+        channelOf[c] = channelOf.at(flag);
+        m_channels[channelOf.at(flag)].columns << c;
+    }
+    // Every other column keeps each record's value on a row of its own.
+    for (int c = 0; c < m_columns; ++c) {
+        if (!key(c) && channelOf.at(c) < 0)
+            m_channels.append(Channel{-1, {c}});
+    }
+}
+
+bool WideRowSource::open(const QSqlDatabase &db)
+{
+    if (!m_statement.prepare(db, m_listing.text())) {
+        m_error = m_statement.errorText();
+        return false;
+    }
+    for (int i = 0; i < m_listing.values.size(); ++i)
+        m_statement.bind(i + 1, m_listing.values.at(i));
+    m_columns = m_statement.columnCount();
+    if (m_listing.isGrouped() && (m_dateColumn < 0 || m_timeColumn < 0 || m_columns != m_listing.headers.size())) {
+        m_error = QStringLiteral("The grouped rows need the date and time columns.");
+        return false;
+    }
+    return true;
+}
+
+bool WideRowSource::appendRow(PackedRows &rows)
+{
+    if (!m_listing.isGrouped()) {
+        if (m_done)
+            return false;
+        // Without an id to go on from, every row is read.
+        if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_idColumn >= 0) {
+            // The statement still stands on the last row given.
+            m_lastKey = {m_statement.value(m_idColumn)};
+            m_stoppedEarly = true;
+            m_done = true;
+            return false;
+        }
+        const SqliteStatement::Step step = m_statement.step();
+        if (step != SqliteStatement::Row) {
+            if (step == SqliteStatement::Error)
+                m_error = m_statement.errorText();
+            m_done = true;
+            return false;
+        }
+        for (int c = 0; c < m_columns; ++c)
+            rows.append(m_statement, c);
+        ++m_given;
+        return true;
+    }
+
+    if (m_nextRow < m_planRows) {
+        emitPlanned(rows, m_nextRow++);
+        ++m_given;
+        return true;
+    }
+    if (m_done)
+        return false;
+    if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0) {
+        m_lastKey = {keyValue(m_dateKey), keyValue(m_timeKey)};
+        m_stoppedEarly = true;
+        m_done = true;
+        return false;
+    }
+    if (!m_held) {
+        const SqliteStatement::Step step = m_statement.step();
+        if (step != SqliteStatement::Row) {
+            if (step == SqliteStatement::Error)
+                m_error = m_statement.errorText();
+            m_done = true;
+            return false;
+        }
+    }
+    m_held = false;
+    m_dateKey = keyOf(m_statement, m_dateColumn);
+    m_timeKey = keyOf(m_statement, m_timeColumn);
+    m_planRows = m_nextRow = 0;
+    // Most times hold one record: it goes to the rows as it is read, and is
+    // final once the next record is of another time.
+    const qint64 row = rows.rows();
+    for (int c = 0; c < m_columns; ++c)
+        rows.append(m_statement, c);
+    if (!nextRecord()) {
+        ++m_given;
+        return true;
+    }
+    // More records at this time: they share its rows by channel.
+    m_group.clear();
+    for (int c = 0; c < m_columns; ++c)
+        m_group.appendFrom(rows, row, c);
+    rows.dropLastRow();
+    m_records = 1;
+    do {
+        for (int c = 0; c < m_columns; ++c)
+            m_group.append(m_statement, c);
+        ++m_records;
+    } while (nextRecord());
+    planTime();
+    emitPlanned(rows, m_nextRow++);
+    ++m_given;
+    return true;
+}
+
+bool WideRowSource::nextRecord()
+{
+    const SqliteStatement::Step step = m_statement.step();
+    if (step != SqliteStatement::Row) {
+        if (step == SqliteStatement::Error)
+            m_error = m_statement.errorText();
+        m_done = true;
+        return false;
+    }
+    if (sameKey(m_dateKey, m_statement, m_dateColumn) && sameKey(m_timeKey, m_statement, m_timeColumn))
+        return true;
+    m_held = true;
+    return false;
+}
+
+void WideRowSource::emitPlanned(PackedRows &rows, int row)
+{
+    const int *plan = m_plan.constData() + qsizetype(row) * m_columns;
+    for (int c = 0; c < m_columns; ++c) {
+        if (plan[c] < 0)
+            rows.append(QVariant(QVariant::String)); // empty, as a missing value reads
+        else
+            rows.appendFrom(m_group, plan[c], c);
+    }
+}
+
+QVariant WideRowSource::keyValue(const KeyCell &key)
+{
+    switch (key.type) {
+    case SqliteStatement::Integer:
+        return QVariant(key.integer);
+    case SqliteStatement::Float:
+        return QVariant(key.real);
+    case SqliteStatement::Null:
+        return QVariant();
+    case SqliteStatement::Blob:
+        return QByteArray(key.text.data(), int(key.text.size()));
+    default:
+        return QString::fromUtf8(key.text.data(), int(key.text.size()));
+    }
+}
+
+void WideRowSource::planTime()
+{
+    const int records = int(m_records);
+    // Each channel's valid records, in id order.
+    QVector<QVector<int>> valid(m_channels.size());
+    int rows = 1;
+    for (int k = 0; k < m_channels.size(); ++k) {
+        const Channel &channel = m_channels.at(k);
+        for (int r = 0; r < records; ++r) {
+            if (channel.flag < 0 || m_valid(flagOf(m_group.value(r, channel.flag))))
+                valid[k] << r;
+        }
+        rows = std::max(rows, int(valid.at(k).size()));
+    }
+    m_planRows = rows;
+    m_plan.fill(-1, rows * m_columns);
+    for (int row = 0; row < rows; ++row) {
+        int *plan = m_plan.data() + qsizetype(row) * m_columns;
+        int first = -1;
+        for (int k = 0; k < m_channels.size(); ++k) {
+            const QVector<int> &records = valid.at(k);
+            // A channel with no valid record shows its first one, first.
+            const int record = row < records.size() ? records.at(row) : (records.isEmpty() && row == 0 ? 0 : -1);
+            if (record < 0)
+                continue;
+            for (int c : m_channels.at(k).columns)
+                plan[c] = record;
+            first = first < 0 ? record : std::min(first, record);
+        }
+        first = std::max(first, 0);
+        for (int c : {m_idColumn, m_dateColumn, m_timeColumn}) {
+            if (c >= 0)
+                plan[c] = first;
+        }
+    }
+}
+
+WideRowsRead::WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
+                           bool (*valid)(int), qint64 firstRows)
+    : AllRowsRead(std::move(binding), listing.text(), listing.values)
+    , m_listing(std::move(listing))
+    , m_flagColumns(std::move(flagColumns))
+    , m_valid(valid)
+    , m_firstRows(firstRows)
+{
+}
+
+AllRowsRead::Outcome WideRowsRead::read(QAtomicInteger<char> *cancel)
+{
+    const auto stopped = [cancel]() { return cancel && cancel->loadAcquire() != 0; };
+    const QSqlDatabase db = connection();
+    if (!db.isOpen()) {
+        m_errorText = db.lastError().text();
+        return done(Outcome::Failed);
+    }
+    // A sort of the whole table before its first row stops at the Cancel too.
+    const CancelWatch watch(db, cancel);
+    if (!m_listing.countTable.isEmpty()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::quoteIdentifier(m_listing.countTable)))
+            && q.next())
+            m_counted = q.value(0).toInt();
+        else if (stopped())
+            return done(Outcome::Cancelled);
+    }
+    if (m_listing.isGrouped() && !m_listing.indexTable.isEmpty()) {
+        QSqlQuery q(db);
+        if (!q.exec(RecorderMerge::indexStatement(m_listing.indexTable))) {
+            if (stopped())
+                return done(Outcome::Cancelled);
+            // Without it the rows are sorted: slower, the same rows.
+            TRACE() << "No date and time index:" << q.lastError().text();
+        }
+    }
+    QString error;
+    if (!widerows::describe(db, m_listing, &m_record, &error)) {
+        m_errorText = error;
+        return done(stopped() ? Outcome::Cancelled : Outcome::Failed);
+    }
+    WideRowSource source(m_listing, m_flagColumns, m_valid);
+    if (!source.open(db)) {
+        m_errorText = source.errorText();
+        return done(stopped() ? Outcome::Cancelled : Outcome::Failed);
+    }
+    if (m_firstRows >= 0)
+        source.stopAfter(m_firstRows);
+    m_rows = PackedRows(source.columns());
+    for (;;) {
+        if (stopped())
+            return done(Outcome::Cancelled);
+        if (!source.appendRow(m_rows))
+            break;
+    }
+    if (!source.errorText().isEmpty()) {
+        m_errorText = source.errorText();
+        TRACE() << "Grouping read failed:" << m_errorText;
+        // An interrupted statement is the Cancel's.
+        return done(stopped() ? Outcome::Cancelled : Outcome::Failed);
+    }
+    m_more = source.stoppedEarly();
+    m_lastKey = source.lastKey();
+    return done(Outcome::Read);
+}
+
+AllRowsRead::Outcome WideRowsRead::done(Outcome outcome)
+{
+    // Rows that will not be shown are freed here, on the worker.
+    if (outcome != Outcome::Read)
+        m_rows = PackedRows();
+    m_result = outcome;
+    return outcome;
+}
+
+QSqlQuery WideRowsRead::takeRows(const QSqlDatabase &db)
+{
+    std::shared_ptr<PackedRowSource> rest;
+    if (m_more) {
+        auto next = std::make_shared<WideRowSource>(m_listing.after(m_lastKey), m_flagColumns, m_valid);
+        if (next->open(db))
+            rest = next;
+        else
+            m_errorText = next->errorText();
+    }
+    QSqlQuery rows = PackedRows::query(db.driver(), m_listing.text(), m_record, std::move(m_rows), rest);
+    m_rows = PackedRows();
+    return rows;
+}
+
+namespace widerows {
+
+bool describe(const QSqlDatabase &db, const WideListing &listing, QSqlRecord *record, QString *error)
+{
+    // SQLite stops a LIMIT 0 before its first row and before any sort.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(listing.text() + QStringLiteral(" LIMIT 0"));
+    for (const QVariant &v : listing.values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+        *error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        return false;
+    }
+    *record = q.record();
+    return true;
+}
+
+} // namespace widerows
