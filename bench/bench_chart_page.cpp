@@ -129,13 +129,7 @@ bool session(bigsession::Sessions &sessions, bigsession::Kind kind, int rows)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Quorlog"));
-    g_framework = new Framework();
-    g_framework->createMainWindow();
+    windowbench::Application bench(argc, argv);
     ScriptedPrompts prompts;
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -25,6 +25,7 @@
 #include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "export/CsvConverter.h"
+#include "support/WindowBench.h"
 #include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
 #include "tables/NarrowFixture.h"
@@ -490,12 +491,7 @@ Run runExport(const MyAbstractTableModel &session, const CsvExportSettings &s, c
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    // The converter shows a progress window: no display is needed for it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Quorlog"));
+    windowbench::Application bench(argc, argv, false);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

@@ -14,6 +14,7 @@
 //   window's Cancel (during each of the three indexes) to the open's end;
 // - ratio: the build's time against the bare statements' (smaller is better).
 #include "support/DbTestUtil.h"
+#include "support/WindowBench.h"
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
@@ -156,11 +157,7 @@ OpenRun openThroughWindow(ScriptedPrompts &prompts, const QString &path, const Q
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Quorlog"));
+    windowbench::Application bench(argc, argv, false);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

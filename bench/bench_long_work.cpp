@@ -16,6 +16,7 @@
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
+#include "support/WindowBench.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -80,11 +81,7 @@ bool measure(const longwork::Operation &op, const Moment *moment, Figures *figur
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Quorlog"));
+    windowbench::Application bench(argc, argv, false);
     bool ok = false;
     int scale = qEnvironmentVariableIntValue("QUORLOG_BENCH_SCALE", &ok);
     if (!ok || scale < 1)
@@ -100,7 +97,7 @@ int main(int argc, char *argv[])
 
     Figures all;
     // Names given as arguments pick the operations to run.
-    const QStringList only = app.arguments().mid(1);
+    const QStringList only = bench.app().arguments().mid(1);
     for (const longwork::Operation &op : operations.all()) {
         if (!only.isEmpty() && !only.contains(op.name))
             continue;

@@ -88,13 +88,7 @@ double plainGroupedRead(qint64 *rows)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Quorlog"));
-    g_framework = new Framework();
-    g_framework->createMainWindow();
+    windowbench::Application bench(argc, argv);
     ScriptedPrompts prompts;
     QTemporaryDir dir;
     if (!dir.isValid())

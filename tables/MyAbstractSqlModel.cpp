@@ -862,15 +862,20 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginGrouping(bool group)
     return formRead(form, cap, loadAll && capped && !noted);
 }
 
-void MyAbstractSqlModel::endGrouping(bool group, AllRowsRead &read)
+bool MyAbstractSqlModel::readToTake(const AllRowsRead &read)
 {
     if (read.outcome() == AllRowsRead::Outcome::Failed) {
-        // The table stays as it was. A file that is gone is the session's to tell.
+        // The rows shown stay. A file that is gone is the session's to tell.
         if (!read.databaseGone() && !databaseGone())
             reportSqlError(read.error(), 3);
-        return;
+        return false;
     }
-    if (read.outcome() != AllRowsRead::Outcome::Read)
+    return read.outcome() == AllRowsRead::Outcome::Read;
+}
+
+void MyAbstractSqlModel::endGrouping(bool group, AllRowsRead &read)
+{
+    if (!readToTake(read))
         return;
     m_fill.end();
     pivot = group;
@@ -931,13 +936,7 @@ void MyAbstractSqlModel::takeServed(const Form &form)
 
 void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
 {
-    if (read.outcome() == AllRowsRead::Outcome::Failed) {
-        // The rows shown stay. A file that is gone is the session's to tell.
-        if (!read.databaseGone() && !databaseGone())
-            reportSqlError(read.error(), 3);
-        return;
-    }
-    if (read.outcome() != AllRowsRead::Outcome::Read)
+    if (!readToTake(read))
         return;
     QElapsedTimer timer;
     timer.start();

@@ -249,6 +249,8 @@ private:
     // Without Load all the rows after them are read on as the view asks, on
     // this thread's connection, from where the read stopped.
     void takeServed(const Form &form);
+    // Whether a worker's read has rows to take; a failure is told here, once.
+    bool readToTake(const AllRowsRead &read);
     // A statement the table refused: told (icon 3) and the table left empty;
     // false. One it took: its text and values kept for reloads and exports.
     bool rejectStatement(const QString &text, const QSqlError &error);

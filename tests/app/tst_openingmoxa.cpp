@@ -1,6 +1,7 @@
 // Opening the MoxA recorder's CSV export: read into the temporary database,
 // it opens into a session with its table and the CSV export; the built-in
 // example opens the same way; a file that cannot be read leaves no session.
+#include "support/ModelTexts.h"
 #include "support/SessionTestUtil.h"
 #include "support/MoxACsvWriter.h"
 #include "support/TestMain.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList out;
-    for (int c = 0; c < m.columnCount(); ++c)
-        out << m.headerData(c, Qt::Horizontal).toString();
-    return out;
-}
+using modeltexts::headers;
 
 const QStringList kColumns{"id",
                            "date",

@@ -3,6 +3,7 @@
 #include "common/Connections.h"
 #include "reports/RaportGenerator.h"
 #include "support/DbTestUtil.h"
+#include "support/ModelTexts.h"
 #include "support/ReportRunWatch.h"
 #include "support/ReportSqlFixtures.h"
 #include "support/TestMain.h"
@@ -41,13 +42,7 @@ Rows modelRows(const QAbstractItemModel &m)
     return rows;
 }
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList h;
-    for (int c = 0; c < m.columnCount(); ++c)
-        h << m.headerData(c, Qt::Horizontal).toString();
-    return h;
-}
+using modeltexts::headers;
 
 bool setUnit(QSqlDatabase db, int id, const QString &unit)
 {

@@ -5,12 +5,31 @@
 #include "support/SessionTestUtil.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace windowbench {
+
+int &Application::prepared(int &argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    return argc;
+}
+
+Application::Application(int &argc, char **argv, bool mainWindow)
+    : m_app(prepared(argc), argv)
+{
+    m_app.setApplicationName(QStringLiteral("Quorlog"));
+    if (mainWindow) {
+        g_framework = new Framework();
+        g_framework->createMainWindow();
+    }
+}
 
 void print(const char *name, double value)
 {

@@ -4,11 +4,27 @@
 // latency.
 #include "support/LongWorkProbe.h"
 
+#include <QApplication>
 #include <QString>
 
 #include <functional>
 
 namespace windowbench {
+
+// A benchmark's application: offscreen unless a platform is set, the test
+// mode's paths (the user's files stay untouched), the program's name; with
+// mainWindow, the framework and its main window as the program has them.
+class Application
+{
+public:
+    Application(int &argc, char **argv, bool mainWindow = true);
+    QApplication &app() { return m_app; }
+
+private:
+    // Runs before the application is built: the platform is read then.
+    static int &prepared(int &argc);
+    QApplication m_app;
+};
 
 // One figure of a benchmark: "name: value".
 void print(const char *name, double value);

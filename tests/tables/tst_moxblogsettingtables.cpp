@@ -3,6 +3,7 @@
 
 #include "common/Connections.h"
 #include "support/DbTestUtil.h"
+#include "support/ModelTexts.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -21,13 +22,7 @@ QStringList rowTexts(const QAbstractItemModel &m, int row)
     return out;
 }
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList out;
-    for (int c = 0; c < m.columnCount(); ++c)
-        out << m.headerData(c, Qt::Horizontal).toString();
-    return out;
-}
+using modeltexts::headers;
 
 std::unique_ptr<MoxBLogTable> makeLog(const QString &table, QSqlDatabase db)
 {

@@ -5,6 +5,7 @@
 
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
+#include "support/ModelTexts.h"
 #include "support/RecorderTableFixture.h"
 #include "support/DbTestUtil.h"
 #include "support/TestMain.h"
@@ -31,13 +32,7 @@ QStringList rowTexts(const QAbstractItemModel &m, int row)
     return out;
 }
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList out;
-    for (int c = 0; c < m.columnCount(); ++c)
-        out << m.headerData(c, Qt::Horizontal).toString();
-    return out;
-}
+using modeltexts::headers;
 
 FiltersCfg filter(QList<int> ids, qint64 start = 0, qint64 end = 0)
 {

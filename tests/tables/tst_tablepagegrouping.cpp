@@ -11,6 +11,7 @@
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
 #include "support/LongWorkProbe.h"
+#include "support/ModelTexts.h"
 #include "support/RowsInView.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -153,13 +154,7 @@ QStringList allRows(QAbstractItemModel &m)
     return out;
 }
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList out;
-    for (int c = 0; c < m.columnCount(); ++c)
-        out << m.headerData(c, Qt::Horizontal).toString();
-    return out;
-}
+using modeltexts::headers;
 
 // The notices of the cap of one form among a model's console lines.
 QStringList capNotices(const QSignalSpy &spy, bool grouped)

@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "support/DbTestUtil.h"
+#include "support/ModelTexts.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/RecorderTableFixture.h"
 #include "support/RowsInView.h"
@@ -230,13 +231,7 @@ QStringList cells(const QAbstractItemModel &m)
     return out;
 }
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList out;
-    for (int c = 0; c < m.columnCount(); ++c)
-        out << m.headerData(c, Qt::Horizontal).toString();
-    return out;
-}
+using modeltexts::headers;
 
 // What a model told before anyone listened (its first query's time) goes
 // out now, so that what is listened to next comes from what follows.

@@ -1,6 +1,7 @@
 #include "common/Connections.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/ModelTexts.h"
 #include "support/TestMain.h"
 #include "tables/ZelCEventTableModel.h"
 #include "tables/ZelCFixture.h"
@@ -28,13 +29,7 @@ QString text(const QAbstractItemModel &m, int row, int col, int role = Qt::Displ
     return m.data(m.index(row, col), role).toString();
 }
 
-QStringList headers(const QAbstractItemModel &m)
-{
-    QStringList out;
-    for (int c = 0; c < m.columnCount(); ++c)
-        out << m.headerData(c, Qt::Horizontal).toString();
-    return out;
-}
+using modeltexts::headers;
 
 } // namespace
 
