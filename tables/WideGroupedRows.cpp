@@ -172,13 +172,8 @@ bool WideRowSource::appendRow(PackedRows &rows)
             m_done = true;
             return false;
         }
-        const SqliteStatement::Step step = m_statement.step();
-        if (step != SqliteStatement::Row) {
-            if (step == SqliteStatement::Error)
-                m_error = m_statement.errorText();
-            m_done = true;
+        if (!stepRow())
             return false;
-        }
         for (int c = 0; c < m_columns; ++c)
             rows.append(m_statement, c);
         ++m_given;
@@ -199,13 +194,8 @@ bool WideRowSource::appendRow(PackedRows &rows)
         return false;
     }
     if (!m_held) {
-        const SqliteStatement::Step step = m_statement.step();
-        if (step != SqliteStatement::Row) {
-            if (step == SqliteStatement::Error)
-                m_error = m_statement.errorText();
-            m_done = true;
+        if (!stepRow())
             return false;
-        }
     }
     m_held = false;
     m_dateKey = keyOf(m_statement, m_dateColumn);
@@ -237,15 +227,21 @@ bool WideRowSource::appendRow(PackedRows &rows)
     return true;
 }
 
-bool WideRowSource::nextRecord()
+bool WideRowSource::stepRow()
 {
     const SqliteStatement::Step step = m_statement.step();
-    if (step != SqliteStatement::Row) {
-        if (step == SqliteStatement::Error)
-            m_error = m_statement.errorText();
-        m_done = true;
+    if (step == SqliteStatement::Row)
+        return true;
+    if (step == SqliteStatement::Error)
+        m_error = m_statement.errorText();
+    m_done = true;
+    return false;
+}
+
+bool WideRowSource::nextRecord()
+{
+    if (!stepRow())
         return false;
-    }
     if (sameKey(m_dateKey, m_statement, m_dateColumn) && sameKey(m_timeKey, m_statement, m_timeColumn))
         return true;
     m_held = true;

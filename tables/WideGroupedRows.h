@@ -90,6 +90,8 @@ private:
     // Steps to the next record: true when it is of the same time; false at
     // the end, on a failure, or on the next time's first record (held).
     bool nextRecord();
+    // Steps the statement: false at its end or on a failure (the source done).
+    bool stepRow();
     // Plans the rows of the time's records in m_group.
     void planTime();
     void emitPlanned(PackedRows &rows, int row);
