@@ -10,7 +10,7 @@
 // (the registration, the statements and their values): the worker never
 // reaches the model, which the window's thread may change meanwhile.
 #include "common/Connections.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 #include "tables/TimeOrderedRows.h"
 
 #include <QAtomicInteger>
