@@ -324,7 +324,7 @@ AllRowsRead::Outcome AllRowsRead::finish(Outcome outcome)
 
 QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db)
 {
-    QSqlQuery rows = PackedRows::query(db.driver(), m_text, m_record, std::move(m_cells));
+    QSqlQuery rows = packedQuery(db.driver(), m_text, m_record, std::move(m_cells));
     m_cells = PackedRows();
     return rows;
 }
@@ -333,7 +333,7 @@ QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db, std::shared_ptr<PackedRo
 {
     if (!rest)
         return takeRows(db);
-    QSqlQuery rows = PackedRows::query(db.driver(), m_text, m_record, std::move(m_cells), std::move(rest));
+    QSqlQuery rows = packedQuery(db.driver(), m_text, m_record, std::move(m_cells), std::move(rest));
     m_cells = PackedRows();
     return rows;
 }

@@ -11,7 +11,7 @@
 // reaches the model, which the window's thread may change meanwhile.
 #include "common/Connections.h"
 #include "tables/GroupedRowReader.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 #include "tables/TimeOrderedRows.h"
 
 #include <QAtomicInteger>

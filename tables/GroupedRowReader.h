@@ -13,7 +13,7 @@
 // function or a sort over all rows would make the first screen wait for the
 // whole table.
 #include "common/SqliteStatement.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 #include "tables/TimeOrderedRows.h"
 
 #include <QHash>

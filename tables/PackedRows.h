@@ -11,15 +11,12 @@
 // 100,000 rows of 60 cells. A cell reads back as the value the driver gave
 // (type, null, text; an empty text is '' and not null).
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 #include <memory>
 
-class QSqlDriver;
-class PackedRowSource;
 class SqliteStatement;
 
 class PackedRows
@@ -82,16 +79,6 @@ public:
     // yet freed too.
     static Footprint heldInProcess();
 
-    // A query that a QSqlQueryModel shows and walks like the driver's cached
-    // one: the rows given, then those of source (the statement's own,
-    // forward only, on the calling thread's connection) read on as the
-    // model asks for them. text is the statement's, record its columns.
-    static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                           QSqlQuery source = QSqlQuery());
-    // The same with rows a source of ours makes (on the calling thread).
-    static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                           std::shared_ptr<PackedRowSource> source);
-
     // The holder's blocks and counts (its own business).
     struct Store;
 
@@ -112,15 +99,4 @@ private:
     int m_column = 0;        // the next cell's column
     uchar *m_row = nullptr;  // the row being appended
     std::unique_ptr<Store> m_store;
-};
-
-// Rows made by code rather than read from one statement (the grouped rows).
-class PackedRowSource
-{
-public:
-    virtual ~PackedRowSource() = default;
-    // Appends the next row's cells; false at the end or on a failure.
-    virtual bool appendRow(PackedRows &rows) = 0;
-    // Why it stopped early; empty when it came to its end.
-    virtual QString errorText() const = 0;
 };

@@ -398,7 +398,7 @@ QSqlQuery WideRowsRead::takeRows(const QSqlDatabase &db)
         else
             m_errorText = next->errorText();
     }
-    QSqlQuery rows = PackedRows::query(db.driver(), m_listing.text(), m_record, std::move(m_rows), rest);
+    QSqlQuery rows = packedQuery(db.driver(), m_listing.text(), m_record, std::move(m_rows), rest);
     m_rows = PackedRows();
     return rows;
 }

@@ -19,7 +19,7 @@
 #include "common/Connections.h"
 #include "common/SqliteStatement.h"
 #include "tables/AllRowsRead.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 
 #include <QSqlRecord>
 #include <QString>
