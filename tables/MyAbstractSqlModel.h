@@ -175,6 +175,27 @@ protected:
     // the parameters); invalid otherwise. Same rows, same order, same cells
     // (asked for the flat form only).
     virtual TimeOrderedRows::Walk flatWalk() const { return {}; }
+    // How the flat rows' cells are held (their flag columns); none: every
+    // column a value column.
+    virtual PackedRows::Layout flatLayout() const { return {}; }
+    // The grouped rows' cells: the time, then each parameter's value and
+    // its flag.
+    static PackedRows::Layout groupedLayout(int columns);
+    // The flat statement given with each value's time and parameter id
+    // after its columns, and the row's flag column, where the flat rows are
+    // the grouped rows' values one for one: Load all then counts the grouped
+    // rows for the cap's notice in its own pass. None (flag column -1): the
+    // grouped rows are counted by a read of their own.
+    struct FlatTally
+    {
+        QString text;
+        int flagColumn = -1;
+    };
+    virtual FlatTally flatTally(const QString &text) const
+    {
+        Q_UNUSED(text)
+        return {};
+    }
     // Whether load-all stops at the fetch cap (the analysers' tables load
     // whole).
     virtual bool capsLoadAll() const { return true; }

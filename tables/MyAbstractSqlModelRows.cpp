@@ -42,8 +42,7 @@ public:
             m_statement.finalize(); // it goes now, as the driver's does at the end
             return false;
         }
-        for (int c = 0; c < rows.columns(); ++c)
-            rows.append(m_statement, c);
+        rows.appendRow(m_statement);
         return true;
     }
     QString errorText() const override { return m_error.isEmpty() ? m_statement.errorText() : m_error; }
@@ -74,7 +73,7 @@ public:
             m_open = nullptr;
             if (!m_source)
                 return false;
-            PackedRows skipped(rows.columns());
+            PackedRows skipped(rows.layout());
             for (qint64 i = 0; i < m_skip; ++i) {
                 if (!m_source->appendRow(skipped)) {
                     m_error = m_source->errorText();
@@ -269,9 +268,11 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
                 return std::make_shared<GroupedRowSource>(std::move(reader));
             },
             cap);
+        read->setLayout(groupedLayout(record.count()));
     } else {
         read = std::make_shared<AllRowsRead>(m_binding, form.text, form.values, cap);
         read->setWalk(flatWalk());
+        read->setLayout(flatLayout());
     }
     if (counts) {
         // The notice of a table the cap cuts counts its rows, on the worker
@@ -284,9 +285,18 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
         QVariantList groupedValueList;
         if (!form.grouped && groupedValues(&groupedText, &groupedValueList))
             grouped = groupedRead(groupedText, groupedValueList);
+        // Where the flat rows are the grouped rows' values, both counts come
+        // from the read's own pass.
+        const FlatTally tally = form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.text);
+        if (tally.flagColumn >= 0)
+            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn});
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;
+            if (rows.countedRows() >= 0 && rows.countedGrouped() >= 0) {
+                rows.extra = {rows.countedRows(), rows.countedGrouped()};
+                return;
+            }
             const QSqlDatabase db = rows.connection();
             const qint64 all = shownGroups.text.isEmpty() ? runCount(db, total) : countGrouped(db, shownGroups);
             rows.extra = {all, countGrouped(db, grouped)};

@@ -579,16 +579,34 @@ PackedRows &PackedRows::operator=(const PackedRows &other)
 
 namespace {
 
+// A pool of its own: the freeing never takes a thread the program's tasks
+// wait for.
+class FreeingPool : public QThreadPool
+{
+public:
+    FreeingPool() { setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(FreeingPool, s_freeing)
+
 // Large rows given up on the window's thread go to a worker to be freed.
 void release(std::unique_ptr<PackedRows::Store> store)
 {
-    if (store && store->reserved.load(std::memory_order_relaxed) > FreeAsideBytes && onWindowThread()) {
-        PackedRows::Store *given = store.release();
-        QThreadPool::globalInstance()->start([given]() { delete given; });
-    }
+    if (!store || !onWindowThread() || s_freeing.isDestroyed())
+        return;
+    const qint64 held = store->heldRows.load(std::memory_order_relaxed) * store->stride
+                        + store->heldText.load(std::memory_order_relaxed);
+    if (held <= FreeAsideBytes)
+        return;
+    PackedRows::Store *given = store.release();
+    s_freeing->start([given]() { delete given; });
 }
 
 } // namespace
+
+QThreadPool *PackedRows::freeingPool()
+{
+    return s_freeing;
+}
 
 PackedRows &PackedRows::operator=(PackedRows &&other) noexcept
 {

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class QThreadPool;
 class SqliteStatement;
 
 class PackedRows
@@ -78,6 +79,9 @@ public:
     // Every holder of rows in the process, summed: those given up and not
     // yet freed too.
     static Footprint heldInProcess();
+    // Where rows given up on the window's thread are freed (one thread of
+    // its own); waitForDone() there: every such row is freed.
+    static QThreadPool *freeingPool();
 
     // The holder's blocks and counts (its own business).
     struct Store;

@@ -241,6 +241,26 @@ TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
     return walk;
 }
 
+PackedRows::Layout TempDatabaseTableModel::flatLayout() const
+{
+    PackedRows::Layout layout(6, PackedRows::Slot::Value);
+    layout[5] = PackedRows::Slot::Flag;
+    return layout;
+}
+
+MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const QString &text) const
+{
+    // The flat rows are the grouped rows' values: the same parameters (those
+    // of Parameters among the selected), the same period.
+    const int from = text.indexOf(QStringLiteral(" FROM "));
+    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0)
+        return {};
+    FlatTally tally;
+    tally.text = text.left(from) + QStringLiteral(", dateTime, Data.idParameters") + text.mid(from);
+    tally.flagColumn = 5;
+    return tally;
+}
+
 bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)
 {
     // The shown parameters' values under the table's conditions, by time

@@ -24,6 +24,8 @@ protected:
     bool flatStatement(QString *text, QVariantList *values) override;
     QStringList groupedColumns() const override;
     TimeOrderedRows::Walk flatWalk() const override;
+    PackedRows::Layout flatLayout() const override;
+    FlatTally flatTally(const QString &text) const override;
     void reportQueryTime(qint64 ms) override;
 
 private:

@@ -403,18 +403,16 @@ void TestPackedRows::bytesPerCell()
 // thread gives them away and goes on.
 void TestPackedRows::givenUpOnTheWindowsThreadFreedOnAWorker()
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = PackedRows::freeingPool();
     pool->waitForDone();
     const PackedRows::Footprint before = PackedRows::heldInProcess();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
     QSemaphore hold;
     QSemaphore held;
     pool->start([&hold, &held]() {
         held.release();
         hold.acquire();
     });
-    held.acquire(); // the pool's one thread is busy until released
+    held.acquire(); // the freeing thread is busy until released
     {
         PackedRows rows(4);
         for (int r = 0; r < 100000; ++r)
@@ -426,7 +424,6 @@ void TestPackedRows::givenUpOnTheWindowsThreadFreedOnAWorker()
     QCOMPARE(PackedRows::heldInProcess().rows, before.rows + 100000);
     hold.release();
     pool->waitForDone();
-    pool->setMaxThreadCount(threads);
     QCOMPARE(PackedRows::heldInProcess().rows, before.rows);
     QCOMPARE(PackedRows::heldInProcess().reservedBytes, before.reservedBytes);
 
