@@ -239,12 +239,12 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
     }
 
     SqliteStatement s;
-    // The statement that gives each value's time and parameter too, where
-    // the grouped rows are counted.
+    // The statement that gives each value's time, parameter and id too,
+    // where the grouped rows are counted.
     const bool tallied = m_tally.isValid() && !m_tally.text.isEmpty();
     if (!s.prepare(db, tallied ? m_tally.text : m_text))
         return Outcome::Pending;
-    if (tallied && s.columnCount() != columns + 2)
+    if (tallied && s.columnCount() != columns + 3)
         return Outcome::Pending;
     for (int i = 0; i < m_values.size(); ++i)
         s.bind(i + 1, m_values.at(i));
@@ -272,6 +272,43 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
             s.reset();
             return Outcome::Read;
         }
+        if (m_more && counter && !m_tally.tail.isEmpty()) {
+            // The rest is only counted: by the leaner statement, after this
+            // value.
+            const QVariant time = s.value(columns);
+            const QVariant id = s.value(columns + 2);
+            s.reset();
+            if (countTail(db, stopped, *counter, time, id, &stepped)) {
+                counted();
+                return Outcome::Read;
+            }
+            // Not counted: the counts are read apart.
+            return stopped() ? Outcome::Cancelled : Outcome::Read;
+        }
+    }
+}
+
+bool AllRowsRead::countTail(const QSqlDatabase &db, const std::function<bool()> &stopped, GroupedRowCounter &counter,
+                            const QVariant &time, const QVariant &id, qint64 *stepped)
+{
+    SqliteStatement tail;
+    if (!tail.prepare(db, m_tally.tail) || tail.columnCount() != 4)
+        return false;
+    int at = 1;
+    for (const QVariant &v : qAsConst(m_tally.tailValues))
+        tail.bind(at++, v);
+    tail.bind(at++, time);
+    tail.bind(at++, time);
+    tail.bind(at, id);
+    for (;;) {
+        const SqliteStatement::Step step = tail.step();
+        if (step == SqliteStatement::Done)
+            return true;
+        if (step == SqliteStatement::Error || stopped())
+            return false;
+        if (tail.type(1) != SqliteStatement::Integer || !counter.add(tail, 0, tail.int64(1), 2))
+            return false;
+        ++*stepped;
     }
 }
 

@@ -66,15 +66,21 @@ public:
     // The rows grouping by date would make of the flat rows (each a value
     // with its time, parameter and flag), counted in the same pass; past
     // the cap the pass goes on to the end, counting without keeping rows.
-    // text is the statement with each value's time and parameter id after
-    // the row's columns; a walk (setWalk) gives them itself. keys and valid
-    // are those of the grouped rows (GroupedRowReader::open).
+    // text is the statement with each value's time, parameter id and
+    // Data.id after the row's columns; a walk (setWalk) gives them itself
+    // and goes on. Past the cap the statement gives way to tail, the same
+    // values' time, parameter id, flag and Data.id in the same order after
+    // a key (time, time, Data.id bound after tailValues), which reads less
+    // for each. keys and valid are those of the grouped rows
+    // (GroupedRowReader::open).
     struct Tally
     {
         QString text;
         QVariantList keys;
         GroupedRowReader::FlagRule valid;
         int flagColumn = -1; // the row's flag
+        QString tail;
+        QVariantList tailValues;
         bool isValid() const { return flagColumn >= 0 && valid; }
     };
     void setTally(Tally tally) { m_tally = std::move(tally); }
@@ -123,6 +129,10 @@ private:
     Outcome readDirect(const QSqlDatabase &db, const std::function<bool()> &stopped);
     Outcome readThroughDriver(const QSqlDatabase &db, const std::function<bool()> &stopped);
     PackedRows cellsFor(int columns) const;
+    // Counts the tally's values after the key (time, Data.id) to their end;
+    // false when it could not.
+    bool countTail(const QSqlDatabase &db, const std::function<bool()> &stopped, GroupedRowCounter &counter,
+                   const QVariant &time, const QVariant &id, qint64 *stepped);
 
     Connections::Binding m_binding;
     TimeOrderedRows::Walk m_walk;

@@ -181,17 +181,22 @@ protected:
     // The grouped rows' cells: the time, then each parameter's value and
     // its flag.
     static PackedRows::Layout groupedLayout(int columns);
-    // The flat statement given with each value's time and parameter id
-    // after its columns, and the row's flag column, where the flat rows are
-    // the grouped rows' values one for one: Load all then counts the grouped
-    // rows for the cap's notice in its own pass. None (flag column -1): the
-    // grouped rows are counted by a read of their own.
+    // The flat statement given with each value's time, parameter id and
+    // Data.id after its columns, and the row's flag column, where the flat
+    // rows are the grouped rows' values one for one: Load all then counts
+    // the grouped rows for the cap's notice in its own pass. Past the cap
+    // the pass goes on through tail: the values' time, parameter id, flag
+    // and Data.id in the same order, after the key bound last (time, time,
+    // Data.id). None (flag column -1): the grouped rows are counted by a
+    // read of their own.
     struct FlatTally
     {
         QString text;
         int flagColumn = -1;
+        QString tail;
+        QVariantList tailValues;
     };
-    virtual FlatTally flatTally(const QString &text) const
+    virtual FlatTally flatTally(const QString &text)
     {
         Q_UNUSED(text)
         return {};

@@ -289,7 +289,7 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
         // from the read's own pass.
         const FlatTally tally = form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.text);
         if (tally.flagColumn >= 0)
-            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn});
+            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail, tally.tailValues});
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;

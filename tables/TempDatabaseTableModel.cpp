@@ -248,16 +248,18 @@ PackedRows::Layout TempDatabaseTableModel::flatLayout() const
     return layout;
 }
 
-MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const QString &text) const
+MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const QString &text)
 {
     // The flat rows are the grouped rows' values: the same parameters (those
-    // of Parameters among the selected), the same period.
+    // of Parameters among the selected), the same period, the same order.
     const int from = text.indexOf(QStringLiteral(" FROM "));
-    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0)
-        return {};
     FlatTally tally;
-    tally.text = text.left(from) + QStringLiteral(", dateTime, Data.idParameters") + text.mid(from);
+    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0 || !groupedConditions(&tally.tail, &tally.tailValues))
+        return {};
+    tally.text = text.left(from) + QStringLiteral(", dateTime, Data.idParameters, Data.id") + text.mid(from);
     tally.flagColumn = 5;
+    tally.tail = QStringLiteral("SELECT dateTime, idParameters, flag, id FROM Data WHERE ") + tally.tail
+                 + QStringLiteral(" AND (dateTime > ? OR (dateTime = ? AND id > ?)) ORDER BY dateTime, Data.id");
     return tally;
 }
 
@@ -265,10 +267,19 @@ bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)
 {
     // The shown parameters' values under the table's conditions, by time
     // and within a time in import order.
+    if (!groupedConditions(text, values))
+        return false;
+    *text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE ") + *text
+            + QStringLiteral(" ORDER BY dateTime, Data.id");
+    return true;
+}
+
+bool TempDatabaseTableModel::groupedConditions(QString *text, QVariantList *values)
+{
     if (paramIds.isEmpty())
         return false;
     const bool byTime = scanByTime();
-    *text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE %1 IN (%2)")
+    *text = QStringLiteral("%1 IN (%2)")
                 .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
                      sql::placeholders(paramIds.size()));
     values->clear();
@@ -287,6 +298,5 @@ bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)
             *values << lowerBound;
         }
     }
-    *text += QStringLiteral(" ORDER BY dateTime, Data.id");
     return true;
 }
