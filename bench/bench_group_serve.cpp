@@ -95,22 +95,26 @@ qint64 groupedReadOnWorker(const FiltersCfg &filter)
 }
 
 // The sqlite3 shell's read of the flat rows of the parameters given, in
-// time order, as many as Load all keeps: milliseconds, -1 without a shell.
-double shellRead(const QString &file, const FiltersCfg &filter, qint64 rows)
+// time order, as many as Load all keeps (their cells as the table shows
+// them, or the stored values alone): milliseconds, -1 without a shell.
+double shellRead(const QString &file, const FiltersCfg &filter, qint64 rows, bool values)
 {
     QStringList ids;
     for (int id : filter.selectedParamId)
         ids << QString::number(id);
+    const QString columns = values ? QStringLiteral("dateTime, idParameters, value, flag")
+                                   : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', dateTime / 1000, 'unixepoch'), "
+                                                    "Devices.name, Parameters.name, value, unit, flag");
     const QString text =
-        QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', dateTime / 1000, 'unixepoch'), Devices.name, "
-                       "Parameters.name, value, unit, flag FROM Data JOIN Parameters ON Parameters.id = "
+        QStringLiteral("SELECT %5 FROM Data JOIN Parameters ON Parameters.id = "
                        "Data.idParameters LEFT JOIN Devices ON Parameters.idDevices = Devices.id WHERE "
                        "Data.idParameters IN (%1) AND dateTime >= %2 AND dateTime <= %3 ORDER BY dateTime, Data.id "
                        "LIMIT %4;")
             .arg(ids.join(QLatin1Char(',')))
             .arg(filter.startDateTime)
             .arg(filter.endDateTime)
-            .arg(rows);
+            .arg(rows)
+            .arg(columns);
     QProcess shell;
     shell.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
@@ -222,8 +226,12 @@ int main(int argc, char *argv[])
         print("one_instrument_held_bytes_per_row", rows > 0 ? double(held.cellBytes + held.textBytes) / rows : 0);
         // The shell reads what the table keeps, the rows past the cap that
         // tell there are more with them (the cap's batch: 512).
-        const double shell = shellRead(file, one, rows + 512);
+        const double shell = shellRead(file, one, rows + 512, false);
         print("one_instrument_shell_read_ms", shell);
+        const double values = shellRead(file, one, rows + 512, true);
+        print("one_instrument_shell_read_values_alone_ms", values);
+        if (values > 0)
+            print("one_instrument_load_all_ratio_to_shell_values_alone", load.ms / values);
         if (shell > 0) {
             print("one_instrument_load_all_ratio_to_shell", load.ms / shell);
             print("one_instrument_load_all_ratio_to_goal", load.ms / shell / ShellGoal);
