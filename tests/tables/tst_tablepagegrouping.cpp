@@ -17,6 +17,7 @@
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
 #include "tables/NarrowFixture.h"
+#include "tables/PackedRows.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/ZelCFixture.h"
 #include "tables/ZelCTableModel.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -183,6 +185,7 @@ private slots:
     void cancelKeepsTheTable_data();
     void cancelKeepsTheTable();
     void failedReadKeepsTheTable();
+    void groupedAfterLoadAllHoldsNoFlatRows();
     void loadAllNoticeCounts_data();
     void loadAllNoticeCounts();
 
@@ -514,6 +517,38 @@ void TestTablePageGrouping::failedReadKeepsTheTable()
     QCOMPARE(button("groupButton")->text().trimmed(), QStringLiteral("Group by date"));
     QCOMPARE(m_model->rowCount(), countBefore);
     QCOMPARE(headers(*m_model), headersBefore);
+}
+
+// What the process holds once rows given up are freed.
+static PackedRows::Footprint heldOnceFreed()
+{
+    settle();
+    endPoolThreads();
+    PackedRows::freeingPool()->waitForDone();
+    return PackedRows::heldInProcess();
+}
+
+// Grouped after Load all, the table holds its grouped rows and nothing of
+// the flat ones: each value in 9 bytes and each flag in 2, by the holder's
+// own count.
+void TestTablePageGrouping::groupedAfterLoadAllHoldsNoFlatRows()
+{
+    QVERIFY(showPage(false, true, false));
+    const PackedRows::Footprint flat = heldOnceFreed();
+    QVERIFY(flat.rows >= m_model->rowCount());
+    QCOMPARE(flat.cellBytes, flat.rows * (5 * 9 + 2));
+
+    QVERIFY(clickGroup());
+    QVERIFY(m_held->grouped());
+    const PackedRows::Footprint grouped = heldOnceFreed();
+    QCOMPARE(grouped.rows, qint64(m_model->rowCount()));
+    QCOMPARE(grouped.cells, grouped.rows * m_model->columnCount());
+    QCOMPARE(grouped.cellBytes, grouped.rows * (9 + kInstruments * kParameters * (9 + 2)));
+    QCOMPARE(grouped.asideCells, qint64(0));
+    QCOMPARE(grouped.otherValues, qint64(0));
+    // Each time's text once, one byte a character, however many rows it
+    // stands on.
+    QCOMPARE(grouped.textBytes, qint64(kTimes) * 19);
 }
 
 void TestTablePageGrouping::loadAllNoticeCounts_data()
