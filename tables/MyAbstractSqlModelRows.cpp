@@ -42,7 +42,8 @@ public:
             m_statement.finalize(); // it goes now, as the driver's does at the end
             return false;
         }
-        rows.appendRow(m_statement);
+        for (int c = 0; c < rows.columns(); ++c)
+            rows.append(m_statement, c);
         return true;
     }
     QString errorText() const override { return m_error.isEmpty() ? m_statement.errorText() : m_error; }
@@ -73,7 +74,7 @@ public:
             m_open = nullptr;
             if (!m_source)
                 return false;
-            PackedRows skipped(rows.layout());
+            PackedRows skipped(rows.columns());
             for (qint64 i = 0; i < m_skip; ++i) {
                 if (!m_source->appendRow(skipped)) {
                     m_error = m_source->errorText();

@@ -252,14 +252,20 @@ MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const QString &t
 {
     // The flat rows are the grouped rows' values: the same parameters (those
     // of Parameters among the selected), the same period, the same order.
-    const int from = text.indexOf(QStringLiteral(" FROM "));
+    const QString values = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM ");
+    const QString order = QStringLiteral(" ORDER BY ");
+    QString tail;
     FlatTally tally;
-    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0 || !groupedConditions(&tally.tail, &tally.tailValues))
+    const int from = text.indexOf(QStringLiteral(" FROM "));
+    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0 || !groupedValues(&tail, &tally.tailValues)
+        || !tail.startsWith(values) || !tail.contains(order))
         return {};
     tally.text = text.left(from) + QStringLiteral(", dateTime, Data.idParameters, Data.id") + text.mid(from);
     tally.flagColumn = 5;
-    tally.tail = QStringLiteral("SELECT dateTime, idParameters, flag, id FROM Data WHERE ") + tally.tail
-                 + QStringLiteral(" AND (dateTime > ? OR (dateTime = ? AND id > ?)) ORDER BY dateTime, Data.id");
+    // The values' time, parameter, flag and id after a key.
+    tail.replace(0, values.size(), QStringLiteral("SELECT dateTime, idParameters, flag, id FROM "));
+    tail.insert(tail.lastIndexOf(order), QStringLiteral(" AND (dateTime > ? OR (dateTime = ? AND id > ?))"));
+    tally.tail = tail;
     return tally;
 }
 
@@ -267,19 +273,10 @@ bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)
 {
     // The shown parameters' values under the table's conditions, by time
     // and within a time in import order.
-    if (!groupedConditions(text, values))
-        return false;
-    *text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE ") + *text
-            + QStringLiteral(" ORDER BY dateTime, Data.id");
-    return true;
-}
-
-bool TempDatabaseTableModel::groupedConditions(QString *text, QVariantList *values)
-{
     if (paramIds.isEmpty())
         return false;
     const bool byTime = scanByTime();
-    *text = QStringLiteral("%1 IN (%2)")
+    *text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE %1 IN (%2)")
                 .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
                      sql::placeholders(paramIds.size()));
     values->clear();
@@ -298,5 +295,6 @@ bool TempDatabaseTableModel::groupedConditions(QString *text, QVariantList *valu
             *values << lowerBound;
         }
     }
+    *text += QStringLiteral(" ORDER BY dateTime, Data.id");
     return true;
 }

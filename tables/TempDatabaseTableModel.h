@@ -32,8 +32,6 @@ private:
     // Whether to read Data in time order rather than through the parameter
     // index: true unless the filter picks a small share of the parameters.
     bool scanByTime() const;
-    // The conditions of the grouped rows' values and their values.
-    bool groupedConditions(QString *text, QVariantList *values);
     // The selected parameters, each once.
     QList<int> selectedOnce() const;
     // Earliest time of the selected parameters, 0 when they have none.
