@@ -1,22 +1,12 @@
 #include "tables/PackedRows.h"
 
 #include "common/SqliteStatement.h"
-
-#include <QCoreApplication>
-#include <QThread>
-#include <QThreadPool>
+#include "tables/PackedRowsStore.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <unordered_set>
-#include <vector>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
+using namespace packedstore;
 
 namespace {
 
@@ -49,72 +39,6 @@ int nullCode(int type)
     return -1;
 }
 
-constexpr int SlotBytes[] = {9, 2}; // by PackedRows::Slot
-// A block of rows is at most this large (a power of two of rows, one row at least).
-constexpr qint64 CellBlockBytes = qint64(1) << 20;
-// A text's place: its offset across the text blocks and its length.
-constexpr int TextBlockBits = 20;
-constexpr qint64 TextBlockBytes = qint64(1) << TextBlockBits;
-constexpr int LengthBits = 24;
-constexpr quint64 MaxLength = (quint64(1) << LengthBits) - 1;
-constexpr quint64 MaxTextOffset = quint64(1) << (64 - LengthBits);
-// Texts of one column are looked up among its recent ones: rows repeat an
-// instrument's, a parameter's and a time's text many times.
-constexpr int MemoSlots = 256;
-constexpr int MemoWays = 4;
-constexpr size_t MemoLongest = 64;
-// Rows larger than this are freed off the window's thread.
-constexpr qint64 FreeAsideBytes = qint64(1) << 20;
-
-// Blocks straight from the system: freeing one gives its pages back at once,
-// where the allocator would keep them for later.
-uchar *takeBlock(size_t bytes)
-{
-#ifdef Q_OS_UNIX
-    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    return static_cast<uchar *>(p);
-#else
-    return static_cast<uchar *>(::operator new(bytes));
-#endif
-}
-
-void giveBack(uchar *block, size_t bytes)
-{
-#ifdef Q_OS_UNIX
-    munmap(block, bytes);
-#else
-    Q_UNUSED(bytes)
-    ::operator delete(block);
-#endif
-}
-
-quint64 load8(const void *p)
-{
-    quint64 v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-// A text's key among its column's recent ones (ties are told by its bytes).
-quint32 memoKey(const uchar *bytes, size_t n)
-{
-    quint64 h = n * 0x9E3779B97F4A7C15ull;
-    if (n >= 8) {
-        h ^= load8(bytes) * 0xC2B2AE3D27D4EB4Full;
-        h ^= load8(bytes + n - 8) * 0x165667B19E3779F9ull;
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ bytes[i]) * 0x100000001B3ull;
-    }
-    // Every byte moves the low bits too.
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    return quint32(h);
-}
-
 bool ascii(const char *p, size_t n)
 {
     size_t i = 0;
@@ -143,184 +67,7 @@ quint64 inlinePayload(const uchar *bytes, size_t n)
     return payload;
 }
 
-bool onWindowThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 } // namespace
-
-struct PackedRows::Store
-{
-    explicit Store(const Layout &l);
-    ~Store();
-    Store(const Store &) = delete;
-    Store &operator=(const Store &) = delete;
-
-    uchar *textAt(quint64 payload) const
-    {
-        const quint64 offset = payload >> LengthBits;
-        return textBlocks[size_t(offset >> TextBlockBits)] + (offset & (TextBlockBytes - 1));
-    }
-    static quint32 lengthOf(quint64 payload) { return quint32(payload & MaxLength); }
-    uchar *rowAt(qint64 row) const
-    {
-        return cellBlocks[size_t(row >> rowShift)] + size_t(row & ((qint64(1) << rowShift) - 1)) * size_t(stride);
-    }
-    void newCellBlock();
-    void freeBlocksAfterFirst();
-    // A text of the column into the text blocks (or one it holds already);
-    // false when it is too long for them.
-    bool putText(int column, quint8 tag, const uchar *bytes, size_t n, quint64 length, quint64 *payload);
-    void note(std::atomic<qint64> &counter, qint64 value) { counter.store(value, std::memory_order_relaxed); }
-
-    Layout layout;
-    std::vector<int> offsets;
-    int stride = 0;
-    int rowShift = 0;
-    size_t cellBlockBytes = 0;
-    std::vector<uchar *> cellBlocks;
-    std::vector<uchar *> textBlocks;
-    qint64 textUsed = TextBlockBytes; // in the last text block (full: none yet)
-    std::vector<QVariant> others;
-    struct AsideCell
-    {
-        qint64 cell;
-        quint64 payload;
-        quint8 tag;
-    };
-    std::vector<AsideCell> aside; // in cell order
-    struct Memo
-    {
-        quint64 payload = 0;
-        quint32 key = 0;
-        quint8 tag = 0;  // 0: empty
-        quint8 turn = 0; // the first of a set: which of it gives way next
-    };
-    std::vector<std::vector<Memo>> memo; // per column, made at its first text
-
-    // Read by heldInProcess from any thread.
-    std::atomic<qint64> heldRows{0};
-    std::atomic<qint64> heldText{0};
-    std::atomic<qint64> heldAside{0};
-    std::atomic<qint64> heldOthers{0};
-    std::atomic<qint64> reserved{0};
-};
-
-namespace {
-
-// Every store alive, for heldInProcess. Never destroyed: stores may go
-// after static objects have.
-struct Registry
-{
-    std::mutex mutex;
-    std::unordered_set<const PackedRows::Store *> stores;
-};
-
-Registry &registry()
-{
-    static Registry *r = new Registry;
-    return *r;
-}
-
-} // namespace
-
-PackedRows::Store::Store(const Layout &l)
-    : layout(l)
-{
-    offsets.reserve(size_t(layout.size()));
-    for (const Slot slot : layout) {
-        offsets.push_back(stride);
-        stride += SlotBytes[int(slot)];
-    }
-    while (rowShift < 30 && (qint64(stride) << (rowShift + 1)) <= CellBlockBytes)
-        ++rowShift;
-    cellBlockBytes = size_t(stride) << rowShift;
-    memo.resize(size_t(layout.size()));
-    Registry &r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    r.stores.insert(this);
-}
-
-PackedRows::Store::~Store()
-{
-    {
-        Registry &r = registry();
-        const std::lock_guard<std::mutex> lock(r.mutex);
-        r.stores.erase(this);
-    }
-    for (uchar *block : cellBlocks)
-        giveBack(block, cellBlockBytes);
-    for (uchar *block : textBlocks)
-        giveBack(block, size_t(TextBlockBytes));
-}
-
-void PackedRows::Store::newCellBlock()
-{
-    cellBlocks.push_back(takeBlock(cellBlockBytes));
-    note(reserved, reserved.load(std::memory_order_relaxed) + qint64(cellBlockBytes));
-}
-
-void PackedRows::Store::freeBlocksAfterFirst()
-{
-    while (cellBlocks.size() > 1) {
-        giveBack(cellBlocks.back(), cellBlockBytes);
-        cellBlocks.pop_back();
-    }
-    while (textBlocks.size() > 1) {
-        giveBack(textBlocks.back(), size_t(TextBlockBytes));
-        textBlocks.pop_back();
-    }
-    note(reserved, qint64(cellBlocks.size() * cellBlockBytes) + qint64(textBlocks.size()) * TextBlockBytes);
-}
-
-bool PackedRows::Store::putText(int column, quint8 tag, const uchar *bytes, size_t n, quint64 length,
-                                quint64 *payload)
-{
-    if (length > MaxLength || qint64(n) > TextBlockBytes - 1)
-        return false;
-    Memo *m = nullptr;
-    quint32 key = 0;
-    if (n <= MemoLongest) {
-        // Four places for each key, taken in turn.
-        std::vector<Memo> &recent = memo[size_t(column)];
-        if (recent.empty())
-            recent.resize(MemoSlots);
-        key = memoKey(bytes, n);
-        Memo *set = &recent[(key % (MemoSlots / MemoWays)) * MemoWays];
-        for (int i = 0; i < MemoWays; ++i) {
-            const Memo &e = set[i];
-            if (e.tag == tag && e.key == key && lengthOf(e.payload) == length
-                && std::memcmp(textAt(e.payload), bytes, n) == 0) {
-                *payload = e.payload;
-                return true;
-            }
-        }
-        m = &set[set[0].turn];
-        set[0].turn = quint8((set[0].turn + 1) % MemoWays);
-    }
-    if (tag == Utf16 && (textUsed & 1))
-        ++textUsed;
-    if (textUsed + qint64(n) > TextBlockBytes) {
-        if (quint64(textBlocks.size() + 1) << TextBlockBits >= MaxTextOffset)
-            return false;
-        textBlocks.push_back(takeBlock(size_t(TextBlockBytes)));
-        note(reserved, reserved.load(std::memory_order_relaxed) + TextBlockBytes);
-        textUsed = 0;
-    }
-    const quint64 offset = (quint64(textBlocks.size() - 1) << TextBlockBits) | quint64(textUsed);
-    std::memcpy(textBlocks.back() + textUsed, bytes, n);
-    textUsed += qint64(n);
-    note(heldText, heldText.load(std::memory_order_relaxed) + qint64(n));
-    *payload = (offset << LengthBits) | length;
-    if (m) {
-        m->payload = *payload;
-        m->key = key;
-        m->tag = tag;
-    }
-    return true;
-}
 
 namespace {
 
@@ -365,7 +112,7 @@ void putLatin1(Store &s, int column, uchar *at, PackedRows::Slot slot, qint64 ce
         return;
     }
     quint64 payload = 0;
-    if (s.putText(column, Latin1, bytes, n, n, &payload))
+    if (s.putText(column, Latin1, false, bytes, n, n, &payload))
         put(s, at, slot, cell, Latin1, payload);
     else
         putOther(s, at, slot, cell, whole ? *whole : QString::fromLatin1(reinterpret_cast<const char *>(bytes), int(n)));
@@ -393,7 +140,7 @@ void putChars(Store &s, int column, uchar *at, PackedRows::Slot slot, qint64 cel
         return;
     }
     quint64 payload = 0;
-    if (s.putText(column, Utf16, reinterpret_cast<const uchar *>(chars), size_t(n) * sizeof(QChar), quint64(n),
+    if (s.putText(column, Utf16, true, reinterpret_cast<const uchar *>(chars), size_t(n) * sizeof(QChar), quint64(n),
                   &payload))
         put(s, at, slot, cell, Utf16, payload);
     else
@@ -542,32 +289,10 @@ PackedRows::PackedRows(const PackedRows &other)
 {
     if (!other.m_store)
         return;
-    const Store &from = *other.m_store;
-    m_store.reset(new Store(from.layout));
-    Store &s = *m_store;
-    const qint64 begun = m_columns > 0 ? (m_cellCount + m_columns - 1) / m_columns : 0;
-    for (size_t b = 0; b < from.cellBlocks.size(); ++b) {
-        s.newCellBlock();
-        const qint64 rowsIn = qMin(begun - (qint64(b) << s.rowShift), qint64(1) << s.rowShift);
-        if (rowsIn > 0)
-            std::memcpy(s.cellBlocks.back(), from.cellBlocks[b], size_t(rowsIn) * size_t(s.stride));
-    }
-    for (size_t b = 0; b < from.textBlocks.size(); ++b) {
-        s.textBlocks.push_back(takeBlock(size_t(TextBlockBytes)));
-        const qint64 used = b + 1 == from.textBlocks.size() ? from.textUsed : TextBlockBytes;
-        std::memcpy(s.textBlocks.back(), from.textBlocks[b], size_t(used));
-    }
-    s.textUsed = from.textUsed;
-    s.others = from.others;
-    s.aside = from.aside;
-    s.memo = from.memo;
-    s.note(s.reserved, qint64(s.cellBlocks.size() * s.cellBlockBytes) + qint64(s.textBlocks.size()) * TextBlockBytes);
-    s.note(s.heldRows, rows());
-    s.note(s.heldText, from.heldText.load(std::memory_order_relaxed));
-    s.note(s.heldAside, qint64(s.aside.size()));
-    s.note(s.heldOthers, qint64(s.others.size()));
+    m_store.reset(new Store(other.m_store->layout));
+    m_store->copyFrom(*other.m_store, m_columns > 0 ? (m_cellCount + m_columns - 1) / m_columns : 0);
     if (m_column != 0)
-        m_row = s.rowAt(m_cellCount / m_columns);
+        m_row = m_store->rowAt(m_cellCount / m_columns);
 }
 
 PackedRows &PackedRows::operator=(const PackedRows &other)
@@ -577,41 +302,10 @@ PackedRows &PackedRows::operator=(const PackedRows &other)
     return *this;
 }
 
-namespace {
-
-// A pool of its own: the freeing never takes a thread the program's tasks
-// wait for.
-class FreeingPool : public QThreadPool
-{
-public:
-    FreeingPool() { setMaxThreadCount(1); }
-};
-Q_GLOBAL_STATIC(FreeingPool, s_freeing)
-
-// Large rows given up on the window's thread go to a worker to be freed.
-void release(std::unique_ptr<PackedRows::Store> store)
-{
-    if (!store || !onWindowThread() || s_freeing.isDestroyed())
-        return;
-    const qint64 held = store->heldRows.load(std::memory_order_relaxed) * store->stride
-                        + store->heldText.load(std::memory_order_relaxed);
-    if (held <= FreeAsideBytes)
-        return;
-    PackedRows::Store *given = store.release();
-    s_freeing->start([given]() { delete given; });
-}
-
-} // namespace
-
-QThreadPool *PackedRows::freeingPool()
-{
-    return s_freeing;
-}
-
 PackedRows &PackedRows::operator=(PackedRows &&other) noexcept
 {
     if (this != &other) {
-        release(std::move(m_store));
+        packedstore::release(std::move(m_store));
         m_columns = other.m_columns;
         m_cellCount = other.m_cellCount;
         m_column = other.m_column;
@@ -627,7 +321,7 @@ PackedRows &PackedRows::operator=(PackedRows &&other) noexcept
 
 PackedRows::~PackedRows()
 {
-    release(std::move(m_store));
+    packedstore::release(std::move(m_store));
 }
 
 PackedRows::Layout PackedRows::layout() const
@@ -737,7 +431,7 @@ void PackedRows::appendFrom(const PackedRows &other, qint64 row, int column)
         const quint64 length = Store::lengthOf(payload);
         const size_t n = size_t(length) * (tag == Utf16 ? sizeof(QChar) : 1);
         quint64 copied = 0;
-        if (s.putText(m_column, tag, from.textAt(payload), n, length, &copied))
+        if (s.putText(m_column, tag, tag == Utf16, from.textAt(payload), n, length, &copied))
             put(s, t.at, t.slot, t.cell, tag, copied);
         else
             putOther(s, t.at, t.slot, t.cell, decode(from, tag, payload));
@@ -821,20 +515,3 @@ PackedRows::Footprint PackedRows::footprint() const
     return f;
 }
 
-PackedRows::Footprint PackedRows::heldInProcess()
-{
-    Footprint f;
-    Registry &r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    for (const Store *s : r.stores) {
-        const qint64 rows = s->heldRows.load(std::memory_order_relaxed);
-        f.rows += rows;
-        f.cells += rows * s->layout.size();
-        f.cellBytes += rows * s->stride;
-        f.textBytes += s->heldText.load(std::memory_order_relaxed);
-        f.asideCells += s->heldAside.load(std::memory_order_relaxed);
-        f.otherValues += s->heldOthers.load(std::memory_order_relaxed);
-        f.reservedBytes += s->reserved.load(std::memory_order_relaxed);
-    }
-    return f;
-}
