@@ -67,10 +67,6 @@ quint64 inlinePayload(const uchar *bytes, size_t n)
     return payload;
 }
 
-} // namespace
-
-namespace {
-
 using Store = PackedRows::Store;
 
 // Puts a tag and its payload into a slot; a flag slot holds aside what does

@@ -64,10 +64,6 @@ bool onWindowThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-} // namespace
-
-namespace {
-
 // Every store alive, for heldInProcess. Never destroyed: stores may go
 // after static objects have.
 struct Registry
@@ -217,14 +213,11 @@ Q_GLOBAL_STATIC(FreeingPool, s_freeing)
 
 } // namespace
 
-
 QThreadPool *PackedRows::freeingPool()
 {
     return s_freeing;
 }
 
-
-// Large rows given up on the window's thread go to a worker to be freed.
 void packedstore::release(std::unique_ptr<PackedRows::Store> store)
 {
     if (!store || !onWindowThread() || s_freeing.isDestroyed())
