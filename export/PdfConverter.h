@@ -3,6 +3,8 @@
 // logo, period lines, table) laid out and printed page by page on a pool
 // thread behind a window with Cancel, under a temporary name beside the
 // chosen one, renamed once whole, then handed to the desktop.
+#include "reports/ReportCells.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -46,7 +48,7 @@ private:
         int rows = 0;
         int columns = 0;
         QStringList headers;
-        QVector<QVector<QString>> cells;
+        ReportCells cells;
         QStringList colors; // per column, as the report view paints it
     };
     Snapshot takeSnapshot() const;
