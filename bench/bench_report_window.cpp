@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 
 using windowbench::print;
@@ -303,6 +304,9 @@ double benchMinuteReport(const QString &folder, Figures *all)
     windowbench::idle(200);
     endPoolThreads();
 
+    // Memory freed before is given back first: what the process then holds
+    // more afterwards is what the report keeps.
+    malloc_trim(0);
     const qint64 before = statusKb("VmRSS:");
     HandOverProbe handOver(g_framework->reportModel);
     // What the hand-over leaves for later (the columns' pass, the first
@@ -310,6 +314,7 @@ double benchMinuteReport(const QString &folder, Figures *all)
     const Run made = through(generate, nullptr, 500);
     endPoolThreads();
     windowbench::idle(200);
+    malloc_trim(0);
     const qint64 kept = statusKb("VmRSS:") - before;
     AbstractReportModel *model = g_framework->reportModel;
     std::printf("minute_report_rows: %d\n", model->rowCount());
