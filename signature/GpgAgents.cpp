@@ -62,9 +62,10 @@ bool decode(const QByteArray &line, Note *note)
     return true;
 }
 
-// The file is read and rewritten by one copy at a time. A copy that holds
-// the lock for long (or never lets it go) is not waited for without end:
-// the notes are then read and written all the same.
+// The file is read and rewritten by one copy at a time. The lock of a copy
+// that was killed holding it is taken over (QLockFile's stale lock); a lock
+// not let go in time is not waited for without end: the notes are then read
+// and written all the same.
 class NotesLock
 {
 public:
@@ -72,7 +73,6 @@ public:
         : m_lock(gpgagents::notesPath() + QStringLiteral(".lock"))
     {
         QDir().mkpath(QFileInfo(gpgagents::notesPath()).absolutePath());
-        m_lock.setStaleLockTime(0);
         if (!m_lock.tryLock(ToolTimeoutMs))
             TRACE() << "The notes of gpg agents are read without their lock:" << m_lock.error();
     }
@@ -182,6 +182,8 @@ void endOwn()
         QMutexLocker locker(&ownMutex());
         ended.swap(ownNotes());
     }
+    if (ended.isEmpty())
+        return;
     const NotesLock lock;
     const QList<Note> notes = readNotes();
     QList<Note> kept;
@@ -202,6 +204,8 @@ void endOwn()
 
 void endLeftOver()
 {
+    if (!QFile::exists(notesPath()))
+        return;
     const NotesLock lock;
     const QList<Note> notes = readNotes();
     QList<Note> running;

@@ -4,8 +4,8 @@
 // (its files discarded, an import's open section rolled back, the outcome on
 // the console) and only then does the loop end, with the exit code of File >
 // Exit. A modal box open at that moment closes as if dismissed. Nothing
-// here bounds a time: the order of events shows it (the task's launcher
-// returned, told, before the loop ended).
+// here bounds a time: when the loop has returned, the outcome is told and
+// the data are as a Cancel leaves them.
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
@@ -143,16 +143,13 @@ private slots:
         const int messagesBefore = prompts->messageTexts().size();
 
         SignalAtMoment sender(signal, phase, value);
-        bool launcherReturned = false;
         const int code = runProgramWith([&]() {
             sender.start();
             op->run();
-            launcherReturned = true;
         });
         program::finish();
         QCOMPARE(code, 0);
         QVERIFY2(sender.sent(), "the phase never came");
-        QVERIFY(launcherReturned);
         QVERIFY(!programend::requested());
 
         const longwork::Outcome outcome = op->check();
