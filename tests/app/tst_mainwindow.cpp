@@ -14,7 +14,11 @@
 #include "support/DbTestUtil.h"
 #include "support/SessionTestUtil.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCursor>
 #include <QLayout>
 #include <QFrame>
@@ -128,6 +132,25 @@ class TestMainWindow : public QObject
         const QSize need = window->minimumSizeHint();
         if (need.width() > area.width() || need.height() > area.height())
             return QStringLiteral("its contents need %1 x %2").arg(need.width()).arg(need.height());
+        // Every control shown lies on the window, but for what a scroll
+        // area's viewport scrolls to.
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->isWindow() || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                                                       || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w)))
+                continue;
+            bool scrolled = false;
+            for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea *>(p) && p != w)
+                    scrolled = true;
+            const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (!scrolled && !window->rect().contains(at))
+                return QStringLiteral("%1 (%2) at %3,%4 %5 x %6 off the window")
+                    .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(at.width())
+                    .arg(at.height());
+        }
         for (const char *name : {"consoleButton", "themeToggle"}) {
             QWidget *w = window->findChild<QWidget *>(QLatin1String(name));
             if (!w || !w->isVisible())
@@ -767,13 +790,16 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QRect>("area");
         QTest::addColumn<bool>("bounded"); // the area's height bounds the window, its frame included
+        // The console shown too: the welcome page's form asks 600 pixels, so
+        // the window with the console needs 747.
+        QTest::addColumn<bool>("console");
         const QRect small(0, 0, 1366, 768);
-        QTest::newRow("English, 1366 x 768") << "en" << small << true;
-        QTest::newRow("Polish, 1366 x 768") << "pl" << small << true;
+        QTest::newRow("English, 1366 x 768") << "en" << small << true << true;
+        QTest::newRow("Polish, 1366 x 768") << "pl" << small << true << true;
         // A desktop panel of 24 pixels at the top.
-        QTest::newRow("English, 1366 x 768 below a panel") << "en" << QRect(0, 24, 1366, 744) << true;
-        QTest::newRow("English, 1920 x 1080") << "en" << QRect(0, 0, 1920, 1080) << false;
-        QTest::newRow("Polish, 1920 x 1080") << "pl" << QRect(0, 0, 1920, 1080) << false;
+        QTest::newRow("English, 1366 x 768 below a panel") << "en" << QRect(0, 24, 1366, 744) << true << false;
+        QTest::newRow("English, 1920 x 1080") << "en" << QRect(0, 0, 1920, 1080) << false << true;
+        QTest::newRow("Polish, 1920 x 1080") << "pl" << QRect(0, 0, 1920, 1080) << false << true;
     }
 
     void fitsTheScreen()
@@ -781,6 +807,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QRect, area);
         QFETCH(bool, bounded);
+        QFETCH(bool, console);
         ScriptedPrompts prompts;
         // The first size: 1325 wide, and 850 high or as high as the area
         // lets the window's frame be (offscreen's frame adds a few pixels).
@@ -825,6 +852,17 @@ private slots:
             const QString where = QStringLiteral("page %1: ").arg(page);
             QVERIFY2(fitsIn(window, area).isEmpty(), qPrintable(where + fitsIn(window, area)));
             QCOMPARE(window->width(), 1325);
+        }
+        // The console shown takes its room from the pages, not from the screen.
+        if (console) {
+            QToolButton *consoleButton = window->findChild<QToolButton *>("consoleButton");
+            consoleButton->click();
+            settle();
+            QVERIFY(window->findChild<QFrame *>("consoleFrame")->isVisible());
+            QVERIFY2(fitsIn(window, area).isEmpty(),
+                     qPrintable(QStringLiteral("console shown: ") + fitsIn(window, area)));
+            consoleButton->click();
+            settle();
         }
         window->on_actionClosedata_triggered();
         settle();
