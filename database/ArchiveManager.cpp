@@ -4,6 +4,7 @@
 #include "database/ApplicationDatabaseFile.h"
 #include "common/QueryInterrupt.h"
 #include "common/SqlUtil.h"
+#include "common/StagedFiles.h"
 #include "common/Trace.h"
 #include "database/DatabaseStructure.h"
 #include "database/RecorderColumns.h"
@@ -11,7 +12,6 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,11 +85,8 @@ QByteArray processMark(qint64 pid)
 // for that of a process that ended.
 void writeOwnerMark(const QString &folder)
 {
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(kOwnerMark));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(processMark(QCoreApplication::applicationPid()) + '\n');
-        file.commit();
-    }
+    StagedFiles::writeWhole(folder + QLatin1Char('/') + QLatin1String(kOwnerMark),
+                            processMark(QCoreApplication::applicationPid()) + '\n');
 }
 
 // True when the folder's mark names a process that no longer runs. A
