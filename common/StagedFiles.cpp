@@ -175,7 +175,7 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
         // before any write, so that it hears of every failed one.
         int fd = -1;
         if (regular) {
-            fd = ::open(encoded(target).constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(encoded(target).constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return failed(errno);
         }
