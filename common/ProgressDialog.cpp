@@ -1,6 +1,7 @@
 #include "common/ProgressDialog.h"
 
 #include "common/GuiCall.h"
+#include "common/ProgramEnd.h"
 #include "common/Trace.h"
 
 #include <QCloseEvent>
@@ -113,7 +114,9 @@ void ProgressDialog::exec()
     // The object may be deleted while the loop runs (the task's watcher or a
     // cancel); nothing of it is touched afterwards.
     QPointer<QProgressDialog> inner = m_dialog;
-    inner->exec();
+    const programend::TaskWait wait(this);
+    if (inner)
+        inner->exec();
 }
 
 void ProgressDialog::close()

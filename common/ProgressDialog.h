@@ -52,6 +52,7 @@ public:
     void beginTask();
     void endTask();
     bool isTaskRunning() const { return m_taskRunning; }
+    bool isCancelable() const { return m_cancelable; }
 
     // The line under the text that says what the task does now, and the
     // scale of its progress from here on (0: busy); the value starts at 0.
