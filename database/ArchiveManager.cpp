@@ -5,6 +5,7 @@
 #include "common/ProcessMark.h"
 #include "common/QueryInterrupt.h"
 #include "common/SqlUtil.h"
+#include "common/StagedFiles.h"
 #include "common/Trace.h"
 #include "database/DatabaseStructure.h"
 #include "database/RecorderColumns.h"
@@ -12,7 +13,6 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,11 +65,8 @@ QByteArray processMark(qint64 pid)
 // for that of a process that ended.
 void writeOwnerMark(const QString &folder)
 {
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(kOwnerMark));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(processMark(QCoreApplication::applicationPid()) + '\n');
-        file.commit();
-    }
+    StagedFiles::writeWhole(folder + QLatin1Char('/') + QLatin1String(kOwnerMark),
+                            processMark(QCoreApplication::applicationPid()) + '\n');
 }
 
 // True when the folder's mark names a process that no longer runs. A
