@@ -74,18 +74,18 @@ PdfConverter::Snapshot PdfConverter::takeSnapshot() const
         s.colors << paperColor(c, s.rows);
     }
     if (const auto *report = qobject_cast<const AbstractReportModel *>(model)) {
-        // The texts the report shows, shared rather than copied: the model
-        // makes a new report by taking new rows, never by changing these.
-        s.cells = report->getReportRows();
+        // The cells the report shows, shared rather than copied (their texts
+        // are made as the document is written): the model makes a new report
+        // by taking new cells, never by changing these.
+        s.cells = report->getReportCells();
         return s;
     }
-    s.cells.reserve(s.rows);
     for (int r = 0; r < s.rows; ++r) {
         QVector<QString> row;
         row.reserve(s.columns);
         for (int c = 0; c < s.columns; ++c)
             row << model->data(model->index(r, c), Qt::DisplayRole).toString();
-        s.cells << row;
+        s.cells.append(row);
     }
     return s;
 }
@@ -147,9 +147,8 @@ QString PdfConverter::documentHtml(const Snapshot &s, const QString &title, cons
             out << "<tr bgcolor=" << ShadedRow << " valign=middle>";
         else
             out << "<tr valign=middle>";
-        const QVector<QString> &row = s.cells.at(r);
         for (int c = 0; c < s.columns; ++c) {
-            QString text = row.value(c).simplified().toHtmlEscaped();
+            QString text = s.cells.text(r, c).simplified().toHtmlEscaped();
             int bracket = text.indexOf(QLatin1Char('('));
             if (bracket >= 0)
                 text.insert(bracket, QStringLiteral("<br>"));

@@ -4,6 +4,8 @@
 // thread behind a window with Cancel, under a temporary name beside the
 // chosen one (in place where the folder takes no new file), renamed once
 // whole, then handed to the desktop.
+#include "reports/ReportCells.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -51,7 +53,7 @@ private:
         int rows = 0;
         int columns = 0;
         QStringList headers;
-        QVector<QVector<QString>> cells;
+        ReportCells cells;
         QStringList colors; // per column, as the report view paints it
     };
     Snapshot takeSnapshot() const;
