@@ -1,6 +1,7 @@
 // A user's whole sequence through the real window over the work that runs on
-// the pool behind a progress window with Cancel (the table's Load all, the
-// chart page and its sections, the report's Generate and PDF export, the CSV
+// the pool behind a progress window with Cancel (the table's change of
+// grouping while another connection adds records, its Load all, the chart
+// page and its sections, the report's Generate and PDF export, the CSV
 // export), on a filtered recorder session and a filtered measurement session
 // of an application database and on the ZelB example file opened, one after
 // the other, with the pool's threads ended between every two steps (as a
@@ -30,6 +31,7 @@
 #include "charts/ui/QChartViewer.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "common/SqlUtil.h"
 #include "export/CSVExportPage.h"
 #include "reports/AbstractReportModel.h"
 #include "reports/ReportViewPage.h"
@@ -308,7 +310,7 @@ class TestUserSequence : public QObject
                 QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(DataMoxB)")));
                 while (q.next())
                     if (q.value(1).toString() != QLatin1String("id"))
-                        columns << QLatin1Char('"') + q.value(1).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+                        columns << sql::quoteIdentifier(q.value(1).toString());
                 STEP(addMeanwhile({QStringLiteral("INSERT INTO DataMoxB (%1) SELECT %1 FROM DataMoxB ORDER BY %2 LIMIT 10")
                                        .arg(columns.join(QStringLiteral(", ")), first)}));
             } else {
