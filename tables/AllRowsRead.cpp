@@ -66,6 +66,8 @@ AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInte
     QString error;
     const std::shared_ptr<PackedRowSource> source = m_makeSource(db, &error);
     if (source) {
+        if (!source->record().isEmpty())
+            m_record = source->record();
         m_cells = PackedRows(m_record.count());
         for (;;) {
             if (stopped())
@@ -80,6 +82,15 @@ AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInte
             ++m_rows;
         }
         error = source->errorText();
+        // A source that ended at a key of its own: the rows after it follow
+        // that key.
+        if (source->stoppedEarly()) {
+            m_more = true;
+            m_lastKey = source->lastKey();
+        }
+        // The columns' types as its first row gave them.
+        if (source->record().count() == m_record.count())
+            m_record = source->record();
     }
     if (error.isEmpty())
         return Outcome::Read;
@@ -279,7 +290,7 @@ AllRowsRead::Outcome AllRowsRead::finish(Outcome outcome)
 
 QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db)
 {
-    QSqlQuery rows = PackedRows::query(db.driver(), m_text, m_record, std::move(m_cells));
+    QSqlQuery rows = packedQuery(db.driver(), m_text, m_record, std::move(m_cells));
     m_cells = PackedRows();
     return rows;
 }
@@ -288,7 +299,7 @@ QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db, std::shared_ptr<PackedRo
 {
     if (!rest)
         return takeRows(db);
-    QSqlQuery rows = PackedRows::query(db.driver(), m_text, m_record, std::move(m_cells), std::move(rest));
+    QSqlQuery rows = packedQuery(db.driver(), m_text, m_record, std::move(m_cells), std::move(rest));
     m_cells = PackedRows();
     return rows;
 }

@@ -10,7 +10,7 @@
 // (the registration, the statements and their values): the worker never
 // reaches the model, which the window's thread may change meanwhile.
 #include "common/Connections.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 #include "tables/TimeOrderedRows.h"
 
 #include <QAtomicInteger>
@@ -75,6 +75,9 @@ public:
     // the cap, the row that told there are more.
     qint64 heldRows() const { return m_cells.rows(); }
     bool more() const { return m_more; }
+    // Where a source ended at a key of its own (PackedRowSource::stoppedEarly):
+    // the key after which the rows it left follow.
+    QVariantList lastKey() const { return m_lastKey; }
     QSqlError error() const { return m_error; }
     // Milliseconds the worker took.
     qint64 elapsedMs() const { return m_elapsed; }
@@ -110,6 +113,7 @@ private:
     PackedRows m_cells;
     qint64 m_rows = 0;
     bool m_more = false;
+    QVariantList m_lastKey;
     QSqlError m_error;
     qint64 m_elapsed = 0;
     Outcome m_outcome = Outcome::Pending;

@@ -1,18 +1,21 @@
 #pragma once
-// Definitions of MyAbstractSqlModelWide; included only where a family's
+// Definitions of MyAbstractSqlModelWide (the export operations are in
+// MyAbstractSqlModelWideExport_impl.h); included only where a family's
 // instance is made (explicit instantiation).
 #include "tables/MyAbstractSqlModelWide.h"
 
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -204,7 +207,7 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
     }
     m_reportedError.clear();
     const QSqlRecord record = q.record();
-    queryModel->setQuery(PackedRows::query(db.driver(), text, record, PackedRows(record.count()), std::move(q)));
+    queryModel->setQuery(packedQuery(db.driver(), text, record, PackedRows(record.count()), std::move(q)));
     resultHeaders = headers;
     m_flagColumns = channelFlagColumns(headers);
     m_queryText = text;
@@ -245,7 +248,7 @@ bool MyAbstractSqlModelWide<Table>::showListing(const WideListing &listing)
         return false;
     }
     m_reportedError.clear();
-    queryModel->setQuery(PackedRows::query(db.driver(), listing.text(), record, PackedRows(record.count()), source));
+    queryModel->setQuery(packedQuery(db.driver(), listing.text(), record, PackedRows(record.count()), source));
     resultHeaders = listing.headers;
     m_flagColumns = flagColumns;
     m_queryText = listing.text();
@@ -405,117 +408,6 @@ QVector<int> MyAbstractSqlModelWide<Table>::channelFlagColumns(const QStringList
 }
 
 template <class Table>
-bool MyAbstractSqlModelWide<Table>::beginRowExport()
-{
-    endRowExport();
-    const QSqlDatabase db = currentConnection();
-    if (!db.isOpen()) {
-        if (!databaseGone())
-            reportConsole(db.lastError().text(), 3);
-        return false;
-    }
-    if (m_listing.isValid()) {
-        // The rows the table shows, grouped or not, from the same source.
-        m_exportSource = std::make_unique<WideRowSource>(m_listing, m_flagColumns, &storedFlagValid);
-        if (!m_exportSource->open(db)) {
-            reportConsole(m_exportSource->errorText(), 3);
-            endRowExport();
-            return false;
-        }
-        m_exportRows = PackedRows(m_exportSource->columns());
-        return true;
-    }
-    m_rowStream = new QSqlQuery(db);
-    m_rowStream->setForwardOnly(true);
-    if (m_queryText.isEmpty())
-        return true; // no statement behind the table: nothing to read
-    bool ok = m_rowStream->prepare(m_queryText);
-    for (const QVariant &v : qAsConst(m_queryValues))
-        m_rowStream->addBindValue(v);
-    ok = ok && m_rowStream->exec();
-    if (!ok) {
-        reportConsole(m_rowStream->lastError().text(), 3);
-        endRowExport();
-        return false;
-    }
-    return true;
-}
-
-template <class Table>
-int MyAbstractSqlModelWide<Table>::rowExportCount()
-{
-    // Counting would cost a pass over the whole result of its own.
-    return m_queryText.isEmpty() ? 0 : -1;
-}
-
-template <class Table>
-bool MyAbstractSqlModelWide<Table>::readRowExport(ExportSection &section, int maxRows)
-{
-    section.clear();
-    if (m_exportSource) {
-        m_exportRows.clear();
-        while (m_exportRows.rows() < maxRows && m_exportSource->appendRow(m_exportRows)) {
-        }
-        if (!m_exportSource->errorText().isEmpty()) {
-            reportConsole(m_exportSource->errorText(), 3);
-            return false;
-        }
-    } else if (!m_rowStream) {
-        return false;
-    } else if (!m_rowStream->isActive()) {
-        return true;
-    }
-    const int columns = m_exportSource ? m_exportRows.columns() : m_rowStream->record().count();
-    section.columns = columns;
-    const bool flagColumns = hasFlagColumns();
-    qint64 packedRow = 0;
-    // The next row into the section's stored cells; false at the end.
-    const auto nextRow = [&]() {
-        if (m_exportSource) {
-            if (packedRow >= m_exportRows.rows())
-                return false;
-            for (int c = 0; c < columns; ++c)
-                section.stored.append(m_exportRows.value(packedRow, c));
-            ++packedRow;
-            return true;
-        }
-        if (!m_rowStream->next())
-            return false;
-        for (int c = 0; c < columns; ++c)
-            section.stored.append(m_rowStream->value(c));
-        return true;
-    };
-    while (section.rows < maxRows) {
-        const int first = section.stored.size();
-        if (!nextRow())
-            break;
-        for (int c = 0; c < columns; ++c) {
-            const QVariant &own = section.stored.at(first + c);
-            const int flagColumn = groupByDate && flagColumns ? m_flagColumns.value(c, -1) : -1;
-            QVariant shown;
-            if (flagColumn >= 0 && flagColumn < columns)
-                shown = flaggedCell(section.stored.at(first + flagColumn), Qt::DisplayRole);
-            section.shown.append(shown.isValid() ? shown : own);
-        }
-        ++section.rows;
-    }
-    if (m_rowStream && m_rowStream->lastError().isValid()) {
-        reportConsole(m_rowStream->lastError().text(), 3);
-        return false;
-    }
-    return true;
-}
-
-template <class Table>
-void MyAbstractSqlModelWide<Table>::endRowExport()
-{
-    delete m_rowStream;
-    m_rowStream = nullptr;
-    m_exportSource.reset();
-    m_exportRows = PackedRows();
-}
-
-template <class Table>
 void MyAbstractSqlModelWide<Table>::fetchMore(const QModelIndex &parent)
 {
     if (loadAllData || parent.isValid())
@@ -596,21 +488,49 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginGrouping(bool g
 template <class Table>
 void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
 {
-    // beginGrouping made it.
-    auto &rows = static_cast<WideRowsRead &>(read);
-    if (rows.result() == AllRowsRead::Outcome::Failed) {
+    if (read.outcome() == AllRowsRead::Outcome::Failed) {
         // The table stays as it was. A file that is gone is the session's to tell.
-        if (!rows.databaseGone() && !databaseGone())
-            reportQueryError(rows.errorText());
+        if (!read.databaseGone() && !databaseGone())
+            reportQueryError(read.error().databaseText().isEmpty() ? read.error().text()
+                                                                   : read.error().databaseText());
         return;
     }
-    if (rows.result() != AllRowsRead::Outcome::Read)
+    if (read.outcome() != AllRowsRead::Outcome::Read)
         return;
+    // beginGrouping made it.
+    auto &rows = static_cast<WideRowsRead &>(read);
+    const WideListing shown = rows.listing();
+    std::shared_ptr<PackedRowSource> rest;
+    if (rows.more()) {
+        // The rows after the first screen follow its last key, read on this
+        // thread as the view asks; their statement failing is told as a
+        // failed read is, once.
+        const WideListing after = shown.after(rows.lastKey());
+        const QVector<int> flagColumns = rows.flagColumns();
+        const Connections::Binding binding = m_binding;
+        auto open = [after, flagColumns, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
+            const QSqlDatabase here = appdb::readConnection(binding);
+            if (!here.isOpen()) {
+                *error = here.lastError().text();
+                return nullptr;
+            }
+            auto source = std::make_shared<WideRowSource>(after, flagColumns, &storedFlagValid);
+            if (source->open(here))
+                return source;
+            *error = source->errorText();
+            return nullptr;
+        };
+        const QPointer<MyAbstractSqlModelWide> self(this);
+        auto failed = [self](const QString &error) {
+            if (self && !self->databaseGone())
+                self->reportQueryError(error);
+        };
+        rest = std::make_shared<DeferredRowSource>(open, failed);
+    }
     m_fill.end();
     {
         ResetScope reset(this);
-        const WideListing &shown = rows.listing();
-        queryModel->setQuery(rows.takeRows(currentConnection()));
+        queryModel->setQuery(read.takeRows(currentConnection(), rest));
         takeGrouping(group, rows);
         m_reportedError.clear();
         resultHeaders = shown.headers;
@@ -659,96 +579,6 @@ bool MyAbstractSqlModelWide<Table>::isFlagValid(int flag) const
 template <class Table>
 void MyAbstractSqlModelWide<Table>::updateQuery()
 {
-}
-
-template <class Table>
-int MyAbstractSqlModelWide<Table>::getDataExportRowCnt()
-{
-    const QSqlDatabase db = currentConnection();
-    QSqlQuery q(db);
-    if (db.isOpen() && q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT id FROM Data) ")) && q.next())
-        return q.value(0).toInt();
-    return 0;
-}
-
-template <class Table>
-bool MyAbstractSqlModelWide<Table>::openExportPage(const QString &table, const QString &text, uint offset,
-                                                   uint limit)
-{
-    dropExportQuery();
-    const QSqlDatabase db = currentConnection();
-    if (!db.isOpen())
-        return false;
-    exportQuery = new QSqlQuery(db);
-    exportQuery->setForwardOnly(true);
-    const bool ok = exportQuery->exec(text.arg(offset).arg(limit));
-    if (!ok) {
-        TRACE() << "Export Query Execution Failed: " << exportQuery->lastError().text();
-        return false;
-    }
-    // Names as the table has them (result names lose their '"').
-    m_exportHeaders.clear();
-    const QSqlRecord record = exportQuery->record();
-    const QStringList columns = tableColumns(table);
-    if (columns.size() == record.count())
-        m_exportHeaders = columns;
-    return true;
-}
-
-template <class Table>
-bool MyAbstractSqlModelWide<Table>::execDataExportQuery(uint offset, uint limit)
-{
-    return openExportPage(QStringLiteral("Data"), QStringLiteral("SELECT * FROM Data LIMIT %1, %2"), offset, limit);
-}
-
-template <class Table>
-bool MyAbstractSqlModelWide<Table>::getNextExportRecord(ParamInfo &rec)
-{
-    if (!exportQuery || !exportQuery->isActive() || !exportQuery->next())
-        return false;
-    const QSqlRecord record = exportQuery->record();
-    rec.columnNames.clear();
-    rec.rows.clear();
-    QVector<QString> row;
-    row.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i) {
-        rec.columnNames << (i < m_exportHeaders.size() ? m_exportHeaders.at(i) : record.fieldName(i));
-        row.append(record.value(i).toString());
-    }
-    rec.rows.append(row);
-    return true;
-}
-
-template <class Table>
-void MyAbstractSqlModelWide<Table>::dropExportQuery()
-{
-    delete exportQuery;
-    exportQuery = nullptr;
-}
-
-template <class Table>
-int MyAbstractSqlModelWide<Table>::countRows(const QString &table)
-{
-    const QSqlDatabase db = currentConnection();
-    QSqlQuery q(db);
-    // id is the table's key: every row counts once.
-    if (!db.isOpen() || !q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::quoteIdentifier(table)))
-        || !q.next()) {
-        TRACE() << "Count query failed: " << q.lastError().text();
-        return -1;
-    }
-    return q.value(0).toInt();
-}
-
-template <class Table>
-bool MyAbstractSqlModelWide<Table>::openIdOrderedPage(const QString &table, bool descending, uint offset, uint limit)
-{
-    return openExportPage(table,
-                          QStringLiteral("SELECT * FROM %1 ORDER BY id %2 LIMIT %3, %4")
-                              .arg(sql::quoteIdentifier(table),
-                                   descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
-                                   QStringLiteral("%1"), QStringLiteral("%2")),
-                          offset, limit);
 }
 
 template <class Table>

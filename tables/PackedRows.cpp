@@ -2,9 +2,6 @@
 
 #include "common/SqliteStatement.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlResult>
 
 #include <cstring>
 
@@ -161,100 +158,4 @@ QVariant PackedRows::value(qint64 row, int column) const
     default:
         return m_others[size_t(c.payload)];
     }
-}
-
-namespace {
-
-// The rows as a result: those packed already, then the source's as the
-// model walks past them.
-class PackedResult final : public QSqlResult
-{
-public:
-    PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows, QSqlQuery source,
-                 std::shared_ptr<PackedRowSource> made = nullptr)
-        : QSqlResult(driver)
-        , m_record(std::move(record))
-        , m_rows(std::move(rows))
-        , m_source(std::move(source))
-        , m_made(std::move(made))
-    {
-        // The model and its export look at the statement's text.
-        QSqlResult::setQuery(text);
-        setSelect(true);
-        setActive(true);
-        setAt(QSql::BeforeFirstRow);
-    }
-
-protected:
-    QVariant data(int i) override { return m_rows.value(at(), i); }
-    bool isNull(int i) override { return data(i).isNull(); }
-    bool reset(const QString &) override { return false; }
-    bool fetch(int i) override
-    {
-        if (i < 0)
-            return false;
-        while (i >= m_rows.rows() && readOn()) {
-        }
-        if (i >= m_rows.rows())
-            return false;
-        setAt(i);
-        return true;
-    }
-    bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override
-    {
-        while (readOn()) {
-        }
-        return fetch(int(m_rows.rows()) - 1);
-    }
-    // As the SQLite driver: no size before the end.
-    int size() override { return -1; }
-    int numRowsAffected() override { return -1; }
-    QSqlRecord record() const override { return m_record; }
-
-private:
-    // The source's next row; false at its end or when it failed (the error
-    // is this result's then, as the driver's would be).
-    bool readOn()
-    {
-        if (m_made) {
-            if (m_made->appendRow(m_rows))
-                return true;
-            const QString error = m_made->errorText();
-            if (!error.isEmpty())
-                setLastError(QSqlError(QString(), error, QSqlError::StatementError));
-            m_made.reset(); // its statements go now, as the driver's do at the end
-            return false;
-        }
-        if (!m_source.isActive())
-            return false;
-        if (m_source.next()) {
-            m_rows.appendRow(m_source);
-            return true;
-        }
-        if (m_source.lastError().isValid())
-            setLastError(m_source.lastError());
-        // The statement is done: let it go now, as the driver does.
-        m_source.finish();
-        return false;
-    }
-
-    QSqlRecord m_record;
-    PackedRows m_rows;
-    QSqlQuery m_source;
-    std::shared_ptr<PackedRowSource> m_made;
-};
-
-} // namespace
-
-QSqlQuery PackedRows::query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                            QSqlQuery source)
-{
-    return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), std::move(source)));
-}
-
-QSqlQuery PackedRows::query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                            std::shared_ptr<PackedRowSource> source)
-{
-    return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), QSqlQuery(), std::move(source)));
 }

@@ -15,8 +15,6 @@
 
 #include <memory>
 
-class QSqlDriver;
-class PackedRowSource;
 class SqliteStatement;
 
 class PackedRows
@@ -46,16 +44,6 @@ public:
     // Takes the last row back (its texts stay unused in their block).
     void dropLastRow();
 
-    // A query that a QSqlQueryModel shows and walks like the driver's cached
-    // one: the rows given, then those of source (the statement's own,
-    // forward only, on the calling thread's connection) read on as the
-    // model asks for them. text is the statement's, record its columns.
-    static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                           QSqlQuery source = QSqlQuery());
-    // The same with rows a source of ours makes (on the calling thread).
-    static QSqlQuery query(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                           std::shared_ptr<PackedRowSource> source);
-
 private:
     struct Cell
     {
@@ -79,15 +67,4 @@ private:
     std::vector<std::vector<Cell>> m_cells;
     std::vector<std::vector<QChar>> m_text;
     std::vector<QVariant> m_others; // values of any other type (rare)
-};
-
-// Rows made by code rather than read from one statement (the grouped rows).
-class PackedRowSource
-{
-public:
-    virtual ~PackedRowSource() = default;
-    // Appends the next row's cells; false at the end or on a failure.
-    virtual bool appendRow(PackedRows &rows) = 0;
-    // Why it stopped early; empty when it came to its end.
-    virtual QString errorText() const = 0;
 };

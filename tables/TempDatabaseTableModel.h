@@ -19,11 +19,11 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
-    bool groupedValues(QString *text, QVariantList *values) override;
+    NarrowListing groupedListing() override;
     CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
-    bool flatStatement(QString *text, QVariantList *values) override;
+    NarrowListing flatListing() override;
     QStringList groupedColumns() const override;
-    TimeOrderedRows::Walk flatWalk() const override;
+    TimeOrderedRows::Walk flatWalk(const QVariantList &after) const override;
     void reportQueryTime(qint64 ms) override;
 
 private:

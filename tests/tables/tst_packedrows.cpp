@@ -5,7 +5,7 @@
 #include "support/DbTestUtil.h"
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
-#include "tables/PackedRows.h"
+#include "tables/PackedResult.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,7 +115,7 @@ void TestPackedRows::asTheDriverGives()
     for (int r = 0; (rowsFirst < 0 || r < rowsFirst) && source.next(); ++r)
         first.appendRow(source);
     QSqlQueryModel packed;
-    packed.setQuery(PackedRows::query(m_db.driver(), text, record, std::move(first), std::move(source)));
+    packed.setQuery(packedQuery(m_db.driver(), text, record, std::move(first), std::move(source)));
     QCOMPARE(packed.query().lastQuery(), text);
     QCOMPARE(packed.record(), driver.record());
     const QStringList shown = cells(packed);
@@ -138,7 +138,7 @@ void TestPackedRows::readOnAsTheModelAsks()
     QSqlQuery source = statement(text, true);
     const QSqlRecord record = source.record();
     QSqlQueryModel m;
-    m.setQuery(PackedRows::query(m_db.driver(), text, record, PackedRows(record.count()), std::move(source)));
+    m.setQuery(packedQuery(m_db.driver(), text, record, PackedRows(record.count()), std::move(source)));
     QCOMPARE(m.rowCount(), driver.rowCount());
     QVERIFY(m.rowCount() < 699);
     QVERIFY(!m.query().lastError().isValid());

@@ -1,0 +1,381 @@
+// The rows the view reads: fetching as it scrolls, Load all and a change of
+// grouping read on a worker, and the fetch cap's notice.
+#include "tables/MyAbstractSqlModel.h"
+
+#include "common/Connections.h"
+#include "common/SqliteStatement.h"
+#include "database/ApplicationDatabaseFile.h"
+#include "tables/AllRowsRead.h"
+#include "tables/FlatRowSource.h"
+#include "tables/GroupedRowReader.h"
+#include "tables/PackedResult.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSqlField>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+namespace {
+
+// The rows a change of grouping reads before the table is shown without
+// Load all: what the inner model fetches at once after a reload (it steps
+// to the row after its batch of 255 to learn whether there are more). The
+// read goes on to a change of the key (the rest of a time, where that is
+// the key), so that the rows after it follow that key.
+constexpr qint64 FirstRows = 256;
+
+} // namespace
+
+bool MyAbstractSqlModel::canFetchMore(const QModelIndex &parent) const
+{
+    // At the cap there is nothing more to fetch: a caller looping on this
+    // must not spin forever.
+    return !parent.isValid() && queryModel->rowCount() < m_fetchLimit && queryModel->canFetchMore();
+}
+
+void MyAbstractSqlModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || queryModel->rowCount() >= m_fetchLimit)
+        return;
+    // The statement reads on through its connection even after the file
+    // went: the next rows come only while the file is there.
+    if (m_binding.isRegistered() && !currentConnection().isOpen())
+        return;
+    queryModel->fetchMore();
+    if (queryModel->rowCount() >= m_fetchLimit && queryModel->canFetchMore())
+        noteFetchCap();
+}
+
+void MyAbstractSqlModel::fetchAllRows()
+{
+    if (m_deferLoadAll) {
+        // The statement has brought the first screen; the rest follows from
+        // the event loop.
+        if (queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit)
+            m_fill.start();
+        else if (queryModel->canFetchMore())
+            noteFetchCap();
+        return;
+    }
+    m_fill.end();
+    while (fetchBatch()) {
+    }
+    if (queryModel->canFetchMore())
+        noteFetchCap();
+}
+
+bool MyAbstractSqlModel::fetchBatch()
+{
+    if (!queryModel->canFetchMore() || queryModel->rowCount() >= m_fetchLimit)
+        return false;
+    const int before = queryModel->rowCount();
+    queryModel->fetchMore();
+    return queryModel->rowCount() != before && queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit;
+}
+
+void MyAbstractSqlModel::filled()
+{
+    if (queryModel->canFetchMore())
+        noteFetchCap();
+}
+
+MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
+{
+    CapCounts counts;
+    if (m_groupedRows) {
+        counts.total = groupedRowCount();
+        return counts;
+    }
+    counts.total = runCount(currentConnection(), rowCountStatement(m_lastQueryText, m_lastQueryValues));
+    if (!pivot)
+        counts.grouped = groupedRowCount();
+    return counts;
+}
+
+MyAbstractSqlModel::CountStatement MyAbstractSqlModel::rowCountStatement(const QString &text,
+                                                                         const QVariantList &values) const
+{
+    if (text.isEmpty())
+        return {};
+    return {QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(text), values};
+}
+
+qint64 MyAbstractSqlModel::runCount(const QSqlDatabase &db, const CountStatement &count)
+{
+    if (count.text.isEmpty() || !db.isOpen())
+        return -1;
+    SqliteStatement s;
+    if (!s.prepare(db, count.text))
+        return -1;
+    for (int i = 0; i < count.values.size(); ++i)
+        s.bind(i + 1, count.values.at(i));
+    if (s.step() != SqliteStatement::Row || s.isNull(0))
+        return -1;
+    const qint64 n = s.int64(0);
+    s.reset();
+    return n;
+}
+
+void MyAbstractSqlModel::noteFetchCap()
+{
+    // Each view is told once, and only what holds for it: grouping by date
+    // gathers the rows of one time stamp, but a long period has more time
+    // stamps than the cap as well. The CSV export reads past the cap.
+    bool &noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
+    if (noted || m_lastQueryText.isEmpty())
+        return;
+    noted = true;
+    const CapCounts counts = m_hasCapCounts ? m_capCounts : capCounts();
+    const qint64 total = counts.total;
+    const QString shown = QString::number(queryModel->rowCount());
+    const QString all = QString::number(total);
+    QString message;
+    if (pivot) {
+        message = total >= 0 ? tr("The table grouped by date shows the first %1 of %2 rows. The CSV export reaches "
+                                  "all of them.")
+                                   .arg(shown, all)
+                             : tr("The table grouped by date shows the first %1 rows only. The CSV export reaches "
+                                  "all of them.")
+                                   .arg(shown);
+    } else {
+        const qint64 grouped = counts.grouped;
+        if (grouped >= 0 && grouped <= m_fetchLimit)
+            message = total >= 0 ? tr("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
+                                      "reaches all of them.")
+                                       .arg(shown, all)
+                                 : tr("The table shows the first %1 rows only. Grouping by date or the CSV export "
+                                      "reaches all of them.")
+                                       .arg(shown);
+        else if (grouped > m_fetchLimit)
+            message = total >= 0 ? tr("The table shows the first %1 of %2 rows. Grouped by date it has %3 rows, cut "
+                                      "off at the same limit; the CSV export reaches all of them.")
+                                       .arg(shown, all, QString::number(grouped))
+                                 : tr("The table shows the first %1 rows only. Grouped by date it has %2 rows, cut "
+                                      "off at the same limit; the CSV export reaches all of them.")
+                                       .arg(shown, QString::number(grouped));
+        else
+            message = total >= 0
+                          ? tr("The table shows the first %1 of %2 rows. The CSV export reaches all of them.")
+                                .arg(shown, all)
+                          : tr("The table shows the first %1 rows only. The CSV export reaches all of them.")
+                                .arg(shown);
+    }
+    reportConsole(message, 2);
+}
+
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
+{
+    // A table left empty without a statement has nothing to read.
+    if (!hasTableStatement())
+        return nullptr;
+    const bool capped = capsLoadAll();
+    // Enough rows for the batches a load here would fetch past the cap, and
+    // one more to tell whether the cap hides any.
+    const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
+    return formRead({m_groupedRows, m_lastListing, m_groupedColumns}, cap, capped && !noted, false);
+}
+
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint64 cap, bool counts,
+                                                           bool firstScreen)
+{
+    // Taken here, on the model's thread: the worker reads with these alone.
+    std::shared_ptr<AllRowsRead> read;
+    const QString text = form.listing.text();
+    GroupedRead shownGroups;
+    if (form.grouped) {
+        QSqlRecord record;
+        for (int c = 0; c < form.columns.size(); ++c)
+            record.append(QSqlField(form.columns.at(c), c == 0 ? QVariant::String : QVariant::Double));
+        shownGroups = groupedRead(form.listing);
+        const qint64 stopAfter = firstScreen ? cap : -1;
+        read = std::make_shared<AllRowsRead>(
+            m_binding, text, record,
+            [shownGroups, stopAfter](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+                std::unique_ptr<GroupedRowReader> reader = openGrouped(db, shownGroups, error);
+                if (!reader)
+                    return nullptr;
+                auto source = std::make_shared<GroupedRowSource>(std::move(reader));
+                source->stopAfter(stopAfter);
+                return source;
+            },
+            firstScreen ? -1 : cap);
+    } else if (firstScreen) {
+        // The flat rows with their key, to a change of it.
+        const NarrowListing listing = form.listing;
+        const TimeOrderedRows::Walk walk = flatWalk({});
+        read = std::make_shared<AllRowsRead>(
+            m_binding, text, QSqlRecord(),
+            [listing, walk, cap](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+                auto source = std::make_shared<FlatRowSource>(listing, walk);
+                if (!source->open(db, true)) {
+                    *error = source->errorText();
+                    return nullptr;
+                }
+                source->stopAfter(cap);
+                return source;
+            });
+    } else {
+        read = std::make_shared<AllRowsRead>(m_binding, text, form.listing.values, cap);
+        read->setWalk(flatWalk({}));
+    }
+    if (counts) {
+        // The notice of a table the cap cuts counts its rows, on the worker
+        // too.
+        const qint64 limit = m_fetchLimit;
+        const CountStatement total =
+            form.grouped ? CountStatement() : rowCountStatement(text, form.listing.values);
+        // The flat view's notice tells how many rows grouping would show.
+        GroupedRead grouped;
+        if (!form.grouped) {
+            const NarrowListing groupedValues = groupedListing();
+            if (groupedValues.isValid())
+                grouped = groupedRead(groupedValues);
+        }
+        read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
+            if (rows.rows() < limit)
+                return;
+            const QSqlDatabase db = rows.connection();
+            const qint64 all = shownGroups.text.isEmpty() ? runCount(db, total) : countGrouped(db, shownGroups);
+            rows.extra = {all, countGrouped(db, grouped)};
+        };
+    }
+    return read;
+}
+
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginGrouping(bool group)
+{
+    // An export copy reads its rows on its own thread; a model that does not
+    // name the new form's rows itself, or one with nothing to group, changes
+    // at once.
+    if (m_exportCopy)
+        return nullptr;
+    Form form{group, group ? groupedListing() : flatListing(), group ? groupedColumns() : QStringList()};
+    if (!form.listing.isValid() || (group && form.columns.isEmpty()))
+        return nullptr;
+    if (!loadAll)
+        return formRead(form, FirstRows, false, true);
+    const bool capped = capsLoadAll();
+    const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    const bool noted = group ? m_capNotedGrouped : m_capNotedFlat;
+    return formRead(form, cap, capped && !noted, false);
+}
+
+bool MyAbstractSqlModel::readToTake(const AllRowsRead &read)
+{
+    if (read.outcome() == AllRowsRead::Outcome::Failed) {
+        // The rows shown stay. A file that is gone is the session's to tell.
+        if (!read.databaseGone() && !databaseGone())
+            reportSqlError(read.error(), 3);
+        return false;
+    }
+    return read.outcome() == AllRowsRead::Outcome::Read;
+}
+
+void MyAbstractSqlModel::endGrouping(bool group, AllRowsRead &read)
+{
+    if (!readToTake(read))
+        return;
+    m_fill.end();
+    pivot = group;
+    groupByDate = group;
+    if (read.extra.size() == 2) {
+        m_capCounts.total = read.extra.at(0).toLongLong();
+        m_capCounts.grouped = read.extra.at(1).toLongLong();
+        m_hasCapCounts = true;
+    }
+    // The reload builds the new form's columns and takes the read's rows
+    // where it would run its statement.
+    m_served = &read;
+    reload();
+    m_served = nullptr;
+    m_hasCapCounts = false;
+}
+
+void MyAbstractSqlModel::takeServed(const Form &form)
+{
+    AllRowsRead &read = *m_served;
+    m_served = nullptr;
+    m_servedMs = read.elapsedMs();
+    const QSqlDatabase db = currentConnection();
+    std::shared_ptr<PackedRowSource> rest;
+    if (read.more() && !loadAll && !read.lastKey().isEmpty()) {
+        // Everything the rows after are read with, held by value: the source
+        // outlives this call inside the inner model. They follow the last
+        // key the read gave: rows the store gained meanwhile before it come
+        // with the next reload, none twice.
+        const NarrowListing after = form.listing.after(read.lastKey());
+        const bool grouped = form.grouped;
+        const GroupedRead groups = grouped ? groupedRead(after) : GroupedRead();
+        const TimeOrderedRows::Walk walk = grouped ? TimeOrderedRows::Walk() : flatWalk(read.lastKey());
+        const Connections::Binding binding = m_binding;
+        auto open = [grouped, groups, after, walk, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
+            const QSqlDatabase here = appdb::readConnection(binding);
+            if (!here.isOpen()) {
+                *error = here.lastError().text();
+                return nullptr;
+            }
+            if (grouped) {
+                std::unique_ptr<GroupedRowReader> reader = openGrouped(here, groups, error);
+                if (!reader)
+                    return nullptr;
+                return std::make_shared<GroupedRowSource>(std::move(reader));
+            }
+            auto rows = std::make_shared<FlatRowSource>(after, walk);
+            if (!rows->open(here, false)) {
+                *error = rows->errorText();
+                return nullptr;
+            }
+            return rows;
+        };
+        // Told as a failed read is, once; a file that is gone is the
+        // session's to tell.
+        const QPointer<MyAbstractSqlModel> self(this);
+        auto failed = [self](const QString &error) {
+            if (self && !self->databaseGone())
+                self->reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
+        };
+        rest = std::make_shared<DeferredRowSource>(open, failed);
+    }
+    acceptStatement(form.listing);
+    m_groupedRows = form.grouped;
+    if (form.grouped)
+        m_groupedColumns = form.columns;
+    queryModel->setQuery(read.takeRows(db, rest));
+}
+
+void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
+{
+    if (!readToTake(read))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    m_fill.end();
+    {
+        ResetScope reset(this);
+        const int columns = queryModel->columnCount();
+        QVector<QVariant> titles(columns);
+        for (int c = 0; c < columns; ++c)
+            titles[c] = queryModel->headerData(c, Qt::Horizontal, Qt::EditRole);
+        m_heldColumns = -1;
+        queryModel->setQuery(read.takeRows(currentConnection()));
+        for (int c = 0; c < columns; ++c)
+            if (titles.at(c).isValid())
+                queryModel->setHeaderData(c, Qt::Horizontal, titles.at(c), Qt::EditRole);
+        loadAll = true;
+        if (read.extra.size() == 2) {
+            m_capCounts.total = read.extra.at(0).toLongLong();
+            m_capCounts.grouped = read.extra.at(1).toLongLong();
+            m_hasCapCounts = true;
+        }
+        if (capsLoadAll()) {
+            fetchAllRows();
+        } else {
+            while (queryModel->canFetchMore())
+                queryModel->fetchMore();
+        }
+        m_hasCapCounts = false;
+    }
+    reportQueryTime(read.elapsedMs() + timer.elapsed());
+}
