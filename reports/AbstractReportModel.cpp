@@ -306,14 +306,12 @@ QString AbstractReportModel::getDeviceName() const
 
 int AbstractReportModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : reportRows.size();
+    return parent.isValid() ? 0 : reportRows.rowCount();
 }
 
 int AbstractReportModel::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || reportRows.isEmpty())
-        return 0;
-    return reportRows.first().size();
+    return parent.isValid() ? 0 : reportRows.columnCount();
 }
 
 bool AbstractReportModel::canFetchMore(const QModelIndex &) const

@@ -5,6 +5,7 @@
 #include "app/AvailableDevices.h"
 #include "common/ProgressDialog.h"
 #include "database/FiltersCfg.h"
+#include "reports/ReportCells.h"
 #include "tables/MyAbstractSqlModel.h"
 
 #include <QAtomicInteger>
@@ -23,6 +24,7 @@ class AbstractReportModel : public MyAbstractSqlModel
 {
     Q_OBJECT
 public:
+    // A row of texts, as a report of given texts is made (ReportCells::append).
     using ReportRow = QVector<QString>;
 
     // The parent is always null: Framework owns the model.
@@ -92,7 +94,10 @@ public:
     QStringList getSelectedParamsNames() const { return selectedParamsNames; }
     QStringList getPalette() const { return stringList; }
     QStringList getHeaders() const { return columnTitles; }
-    const QVector<ReportRow> &getReportRows() const { return reportRows; }
+    // The cells of the report shown; a copy shares them.
+    const ReportCells &getReportCells() const { return reportRows; }
+    // Every cell's text, row by row: made on each call (small reports).
+    QVector<ReportRow> getReportRows() const { return reportRows.texts(); }
     int getGroupingType() const { return grouping; }
     int getAggregationType() const { return aggregation; }
     int getIntervalMinutes() const { return intervalMinutes; }
@@ -132,7 +137,7 @@ protected:
         // The worker's.
         QSqlQuery *query = nullptr; // the result, read once and forward
         bool cancelled = false;
-        QVector<ReportRow> rows;
+        ReportCells rows;
         bool headersMade = false;
         QStringList headers;
         QVector<Message> messages;
@@ -173,7 +178,7 @@ protected:
     QHash<int, QString> recorderColumns;
     QStringList selectedParamsNames;
     QList<int> selectedParamsId;
-    QVector<ReportRow> reportRows;
+    ReportCells reportRows;
     qint16 aggregation = 0;
     qint16 grouping = 0;
     qint16 intervalMinutes = 30;
@@ -184,11 +189,14 @@ protected:
     bool optWeekly = false;
     int optMinutes = 0;
 
-    // A report time of the result as the rows show it (parseDateTime here).
-    virtual QString reportTimeText(const ReportRun &run, const QString &text) const
+    // A report time of the result read as the rows show it (parseDateTime
+    // here): false for a text that shows as "".
+    virtual bool reportTime(const ReportRun &run, const QString &text, qint64 *ms) const
     {
-        return parseDateTime(text, run.dateTimeFormat);
+        return readDateTime(text, run.dateTimeFormat, ms);
     }
+    // The time of a text in the format, read as UTC from its date and its time.
+    static bool readDateTime(const QString &text, const QString &format, qint64 *ms);
     // Rows of a wide recorder result; incrementHeader names the value
     // columns of an increment report "<name> INC" instead of the name alone.
     void buildWideReportRows(ReportRun &run, const char *logTag, bool incrementHeader = false) const;
@@ -203,7 +211,16 @@ private:
     QList<QColor> paletteRows;
     // The instrument name of each parameter id (those without one left out).
     QHash<int, QString> deviceNamesOf(const QList<int> &ids);
-    QString renderTime(const ReportRun &run, const QString &text, QString *lastRaw, QString *lastRendered) const;
+    // Neighbouring rows share their times: each text is read once.
+    struct TimeCache
+    {
+        QString raw;
+        bool read = false;
+        bool valid = false;
+        qint64 ms = 0;
+    };
+    // A time cell of the last row: the time, or "" for a text that does not read.
+    void putTime(const ReportRun &run, ReportCells &cells, int column, const QString &text, TimeCache *cache) const;
     // The worker's whole part of a run, on its own connection.
     void readReport(ReportRun &run) const;
     bool m_lastRunCancelled = false;

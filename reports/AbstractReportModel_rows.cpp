@@ -39,11 +39,6 @@ QDateTime utcDateTime(const QString &text, const QString &format)
     return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
-QString twoDecimals(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
 } // namespace
 
 void AbstractReportModel::updateQuery(int type)
@@ -84,6 +79,7 @@ AbstractReportModel::ReportRun AbstractReportModel::newRun() const
     run.ids = selectedParamsId;
     run.names = selectedParamsNames;
     run.dateTimeFormat = dateTimeFormat;
+    run.rows = ReportCells(dateTimeFormat);
     return run;
 }
 
@@ -203,21 +199,35 @@ void AbstractReportModel::loadReportData(int kind, ReportRun &run) const
     }
 }
 
-QString AbstractReportModel::renderTime(const ReportRun &run, const QString &text, QString *lastRaw,
-                                        QString *lastRendered) const
+bool AbstractReportModel::readDateTime(const QString &text, const QString &format, qint64 *ms)
 {
-    // Neighbouring rows share their times: parse each text once.
-    if (text != *lastRaw) {
-        *lastRaw = text;
-        *lastRendered = reportTimeText(run, text);
+    if (format == ReportCells::DefaultFormat)
+        return ReportCells::readTime(text, ms);
+    const QDateTime t = utcDateTime(text, format);
+    if (!t.isValid())
+        return false;
+    *ms = t.toMSecsSinceEpoch();
+    return true;
+}
+
+void AbstractReportModel::putTime(const ReportRun &run, ReportCells &cells, int column, const QString &text,
+                                  TimeCache *cache) const
+{
+    if (!cache->read || text != cache->raw) {
+        cache->raw = text;
+        cache->read = true;
+        cache->valid = reportTime(run, text, &cache->ms);
     }
-    return *lastRendered;
+    if (cache->valid)
+        cells.setTime(column, cache->ms);
+    else
+        cells.setEmpty(column);
 }
 
 void AbstractReportModel::buildReportRows(ReportRun &run) const
 {
-    QVector<ReportRow> &reportRows = run.rows;
-    reportRows.clear();
+    ReportCells &cells = run.rows;
+    cells.clear();
     ProgressDialog::postPhase(run.window, tr("Loading data..."), 0);
 
     QSqlQuery *q = run.query;
@@ -235,10 +245,11 @@ void AbstractReportModel::buildReportRows(ReportRun &run) const
     QHash<int, QVector<int>> columnsOf;
     for (int j = 0; j < n; ++j)
         columnsOf[run.ids.at(j)].append(2 + j);
+    const QVector<int> none;
 
     const bool increment = run.aggregation == 3;
-    QString startRaw, startLast, startRendered, endLast, endRendered;
-    ReportRow currentRow;
+    QString startRaw;
+    TimeCache startTime, endTime;
     bool open = false;
     while (have) {
         if (run.stopAsked()) {
@@ -246,41 +257,59 @@ void AbstractReportModel::buildReportRows(ReportRun &run) const
             return;
         }
         const QString rowStart = q->value(0).toString();
-        const QString rowEnd = q->value(1).toString();
         const int id = q->value(2).toInt();
         const QVariant value = q->value(3);
         if (!open || rowStart != startRaw) {
-            if (open)
-                reportRows.append(currentRow);
-            currentRow = ReportRow(2 + n, kMissing);
-            currentRow[0] = renderTime(run, rowStart, &startLast, &startRendered);
-            currentRow[1] = renderTime(run, rowEnd, &endLast, &endRendered);
+            cells.addRow(2 + n);
+            putTime(run, cells, 0, rowStart, &startTime);
+            putTime(run, cells, 1, q->value(1).toString(), &endTime);
             startRaw = rowStart;
             open = true;
         }
+        const auto found = columnsOf.constFind(id);
+        const QVector<int> &columns = found == columnsOf.constEnd() ? none : *found;
 
-        QString cell = kMissing;
         if (increment) {
             // The pair of a bucket: first then last sample; a row without its
             // partner counts as missing and the next row is read on its own.
+            bool made = false;
+            double difference = 0;
             have = q->next();
             if (have && q->value(2).toInt() == id && q->value(0).toString() == rowStart) {
                 const QVariant second = q->value(3);
-                if (!value.isNull() && !second.isNull())
-                    cell = twoDecimals(second.toDouble() - value.toDouble());
+                if (!value.isNull() && !second.isNull()) {
+                    difference = second.toDouble() - value.toDouble();
+                    made = true;
+                }
                 have = q->next();
             }
+            for (int column : columns) {
+                if (made)
+                    cells.setValue(column, difference);
+                else
+                    cells.setMissing(column);
+            }
         } else {
-            if (!value.isNull())
-                cell = twoDecimals(value.toDouble()) + QStringLiteral("\n(") + q->value(4).toString()
-                       + QLatin1Char(')');
+            if (value.isNull()) {
+                for (int column : columns)
+                    cells.setMissing(column);
+            } else {
+                const double v = value.toDouble();
+                const QString at = q->value(4).toString();
+                qint64 ms = 0;
+                if (ReportCells::readTime(at, &ms)) {
+                    for (int column : columns)
+                        cells.setValueAt(column, v, ms);
+                } else {
+                    // A sample time of another form is shown as it came.
+                    const QString text = ReportCells::valueText(v) + QStringLiteral("\n(") + at + QLatin1Char(')');
+                    for (int column : columns)
+                        cells.setText(column, text);
+                }
+            }
             have = q->next();
         }
-        for (int column : columnsOf.value(id))
-            currentRow[column] = cell;
     }
-    if (open)
-        reportRows.append(currentRow);
 
     static const char *const suffixes[] = {QT_TR_NOOP(" MIN"), QT_TR_NOOP(" AVG"), QT_TR_NOOP(" MAX"),
                                            QT_TR_NOOP(" INC")};
@@ -327,8 +356,8 @@ void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag
         run.console(tr("Error: No records found!"), 3);
         return;
     }
-    QVector<ReportRow> &reportRows = run.rows;
-    reportRows.clear();
+    ReportCells &cells = run.rows;
+    cells.clear();
     if (run.names.isEmpty()) {
         run.console(tr("Error: No parameters selected!"), 3);
         return;
@@ -354,19 +383,18 @@ void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag
         *out = v.toString().trimmed().toDouble(&ok);
         return ok;
     };
-    QString startLast, startRendered, endLast, endRendered;
+    TimeCache startTime, endTime;
     while (have) {
         if (run.stopAsked()) {
             run.cancelled = true;
             return;
         }
-        ReportRow row(2 + n, kMissing);
+        cells.addRow(2 + n);
         if (increment) {
-            const QString start = renderTime(run, q->value(0).toString(), &startLast, &startRendered);
-            row[0] = start;
-            const QDateTime from = utcDateTime(start, run.dateTimeFormat);
-            if (from.isValid())
-                row[1] = from.addSecs(incrementSeconds - 1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            putTime(run, cells, 0, q->value(0).toString(), &startTime);
+            // The interval's end from its start; none for a start that does not read.
+            if (startTime.valid)
+                cells.setTime(1, startTime.ms + (qint64(incrementSeconds) - 1) * 1000);
             QVector<QVariant> last(n);
             for (int c = 0; c < n; ++c)
                 last[c] = q->value(2 + c);
@@ -375,21 +403,20 @@ void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag
                 for (int c = 0; c < n; ++c) {
                     double a = 0, b = 0;
                     if (number(last.at(c), &a) && number(q->value(2 + c), &b))
-                        row[2 + c] = twoDecimals(a - b);
+                        cells.setValue(2 + c, a - b);
                 }
                 have = q->next();
             }
         } else {
-            row[0] = renderTime(run, q->value(0).toString(), &startLast, &startRendered);
-            row[1] = renderTime(run, q->value(1).toString(), &endLast, &endRendered);
+            putTime(run, cells, 0, q->value(0).toString(), &startTime);
+            putTime(run, cells, 1, q->value(1).toString(), &endTime);
             for (int c = 0; c < n; ++c) {
                 double v = 0;
                 if (number(q->value(2 + c), &v))
-                    row[2 + c] = twoDecimals(v);
+                    cells.setValue(2 + c, v);
             }
             have = q->next();
         }
-        reportRows.append(row);
     }
 
     static const char *const suffixes[] = {QT_TR_NOOP("MIN"), QT_TR_NOOP("AVG"), QT_TR_NOOP("MAX"),
@@ -400,7 +427,7 @@ void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag
         run.headers << (aggregation >= 0 && aggregation <= last ? name + QLatin1Char(' ') + tr(suffixes[aggregation])
                                                                 : name);
     run.headersMade = true;
-    TRACE() << logTag << "report rows:" << reportRows.size();
+    TRACE() << logTag << "report rows:" << cells.rowCount();
 }
 
 QVariant AbstractReportModel::data(const QModelIndex &index, int role) const
@@ -409,7 +436,7 @@ QVariant AbstractReportModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return reportRows.at(index.row()).value(index.column());
+        return reportRows.text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::ForegroundRole: {
@@ -432,10 +459,10 @@ QVariant AbstractReportModel::headerData(int section, Qt::Orientation orientatio
 
 QString AbstractReportModel::getReportStartTime() const
 {
-    return reportRows.isEmpty() ? kMissing : reportRows.first().value(0);
+    return reportRows.isEmpty() ? kMissing : reportRows.text(0, 0);
 }
 
 QString AbstractReportModel::getReportEndTime() const
 {
-    return reportRows.isEmpty() ? kMissing : reportRows.last().value(1);
+    return reportRows.isEmpty() ? kMissing : reportRows.text(reportRows.rowCount() - 1, 1);
 }

@@ -125,6 +125,8 @@ void RecorderReportModel::updateQuery(int type)
 {
     TRACE() << m_kind.tag << "updateQuery() called with type:" << type;
     ReportRun run = newRun();
+    // The recorder's times are written as convertDate writes them.
+    run.rows = ReportCells(QLatin1String(kDateTimeFormat));
     prepareQueryFilters(firstDeviceName(), type);
     // The builder's state is the GUI thread's: the statement is made here.
     run.statement = reportStatement();
@@ -154,7 +156,7 @@ void RecorderReportModel::buildReportRows(ReportRun &run) const
         TRACE() << m_kind.tag << "Model nie zawiera żadnych danych.";
 }
 
-QString RecorderReportModel::convertDate(const QString &text)
+bool RecorderReportModel::convertDate(const QString &text, qint64 *ms)
 {
     TRACE() << "Converting date:" << text;
     // Date and time read apart and kept as UTC wall-clock: read as local
@@ -164,9 +166,18 @@ QString RecorderReportModel::convertDate(const QString &text)
     const QTime time = split < 0 ? QTime() : QTime::fromString(text.mid(split + 1), QStringLiteral("HH:mm:ss"));
     if (!date.isValid() || !time.isValid()) {
         TRACE() << "Invalid date format:" << text;
-        return QString(QLatin1String(""));
+        return false;
     }
-    const QString out = QDateTime(date, time, Qt::UTC).toString(QLatin1String(kDateTimeFormat));
+    *ms = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    return true;
+}
+
+QString RecorderReportModel::convertDate(const QString &text)
+{
+    qint64 ms = 0;
+    if (!convertDate(text, &ms))
+        return QString(QLatin1String(""));
+    const QString out = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QLatin1String(kDateTimeFormat));
     TRACE() << "Converted date:" << out;
     return out;
 }

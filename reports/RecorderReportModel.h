@@ -30,6 +30,8 @@ public:
     // A report time "yyyy-MM-dd HH:mm:ss" written again as it reads: the
     // recorder's clock is kept, no zone applies. Empty when unreadable.
     static QString convertDate(const QString &text);
+    // The time of such a text, read as UTC; false when it does not read.
+    static bool convertDate(const QString &text, qint64 *ms);
 
     // What a member of the family changes.
     struct Kind
@@ -56,7 +58,10 @@ protected:
 
 private:
     void prepareQueryFilters(const QString &deviceName, int type);
-    QString reportTimeText(const ReportRun &, const QString &text) const override { return convertDate(text); }
+    bool reportTime(const ReportRun &, const QString &text, qint64 *ms) const override
+    {
+        return convertDate(text, ms);
+    }
 
     const Kind &m_kind;
     QMap<QString, QString> m_columnOf;

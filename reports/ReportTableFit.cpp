@@ -1,7 +1,9 @@
 #include "reports/ReportTableFit.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -19,7 +21,17 @@ ReportTableFit::ReportTableFit(QTableView *view)
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &ReportTableFit::step);
     // Narrower or wider columns wrap their cells to other lines.
-    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &ReportTableFit::scheduleRows);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this]() { scheduleRows(false); });
+    // Other rows come into view.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this]() { scheduleRows(true); });
+    view->viewport()->installEventFilter(this);
+}
+
+bool ReportTableFit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
+        scheduleRows(true);
+    return QObject::eventFilter(watched, event);
 }
 
 void ReportTableFit::setFitColumns(bool on)
@@ -42,8 +54,8 @@ void ReportTableFit::refit()
     if (!m_view)
         return;
     QHeaderView *columns = m_view->horizontalHeader();
-    QHeaderView *rows = m_view->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
+    // All rows at the header's default size: its one height is set, no row's.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     if (m_fitColumns) {
         columns->setSectionResizeMode(QHeaderView::Fixed);
         // By the rows in view first; by all that the header would measure next.
@@ -51,19 +63,37 @@ void ReportTableFit::refit()
             fitColumn(column, true);
         m_nextColumn = 0;
     }
-    const int first = qMax(0, m_view->rowAt(0));
-    int last = m_view->rowAt(m_view->viewport()->height() - 1);
-    if (last < 0)
-        last = qMin(rows->count(), first + m_view->viewport()->height() / qMax(1, rows->minimumSectionSize())) - 1;
-    for (int row = first; row <= last; ++row)
-        fitRow(row);
-    scheduleRows();
+    fitRows(false);
+    scheduleRows(false);
 }
 
-void ReportTableFit::scheduleRows()
+void ReportTableFit::scheduleRows(bool tallerOnly)
 {
-    m_nextRow = 0;
+    m_tallerOnly = m_rowsPending ? m_tallerOnly && tallerOnly : tallerOnly;
+    m_rowsPending = true;
     m_timer.start();
+}
+
+void ReportTableFit::fitRows(bool tallerOnly)
+{
+    QHeaderView *rows = m_view->verticalHeader();
+    const int count = rows->count();
+    if (count == 0)
+        return;
+    // The rows in view at the lowest height a row can have: a lower height
+    // than now brings more of them into view.
+    const int first = qMax(0, m_view->rowAt(0));
+    const int inView = m_view->viewport()->height() / qMax(1, rows->minimumSectionSize()) + 1;
+    const int last = qMin(count - 1, first + inView);
+    int height = rows->minimumSectionSize();
+    for (int row = first; row <= last; ++row)
+        height = qMax(height, qMax(static_cast<QAbstractItemView *>(m_view.data())->sizeHintForRow(row),
+                                   rows->sectionSizeHint(row)));
+    height = qBound(rows->minimumSectionSize(), height, rows->maximumSectionSize());
+    if (tallerOnly && height <= rows->defaultSectionSize())
+        return;
+    if (rows->defaultSectionSize() != height)
+        rows->setDefaultSectionSize(height);
 }
 
 void ReportTableFit::fitColumn(int column, bool inViewOnly)
@@ -80,16 +110,6 @@ void ReportTableFit::fitColumn(int column, bool inViewOnly)
         columns->resizeSection(column, width);
 }
 
-void ReportTableFit::fitRow(int row)
-{
-    QHeaderView *rows = m_view->verticalHeader();
-    const int contents = qMax(static_cast<QAbstractItemView *>(m_view.data())->sizeHintForRow(row),
-                              rows->sectionSizeHint(row));
-    const int height = qBound(rows->minimumSectionSize(), contents, rows->maximumSectionSize());
-    if (rows->sectionSize(row) != height)
-        rows->resizeSection(row, height);
-}
-
 void ReportTableFit::step()
 {
     if (!m_view)
@@ -102,11 +122,10 @@ void ReportTableFit::step()
         fitColumn(m_nextColumn++, false);
     if (m_nextColumn >= columns)
         m_nextColumn = -1;
-    const int rows = m_view->verticalHeader()->count();
-    while (m_nextColumn < 0 && m_nextRow >= 0 && m_nextRow < rows && slice.elapsed() < kSliceMs)
-        fitRow(m_nextRow++);
-    if (m_nextRow >= rows)
-        m_nextRow = -1;
+    if (m_nextColumn < 0 && m_rowsPending) {
+        m_rowsPending = false;
+        fitRows(m_tallerOnly);
+    }
     if (!isDone())
         m_timer.start();
 }

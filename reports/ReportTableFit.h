@@ -1,11 +1,10 @@
 #pragma once
 // Sizes the report's table to its contents: each column as wide as its
-// header and its widest cell, each row as tall as its tallest cell at those
-// widths (what headers resizing their sections to their contents give), but
-// in slices between events. Such headers measure every cell at once, at
-// each new report and at each change of a column's width, and a report of a
-// thousand rows held the window's thread for a second. What is in view is
-// sized at once, the rest in the slices that follow.
+// header and its widest cell (those in view at once, more in slices between
+// events), and every row as tall as the tallest row in view. The rows of a
+// report hold the same kinds of cells, so one height measured where the user
+// looks serves them all: nothing is done row by row, be they ten or 90,000.
+// Rows scrolled into view that need more lines raise the height of all.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -26,17 +25,23 @@ public:
     void setFitColumns(bool on);
     bool fitsColumns() const { return m_fitColumns; }
     // Nothing waits to be sized.
-    bool isDone() const { return m_nextColumn < 0 && m_nextRow < 0; }
+    bool isDone() const { return m_nextColumn < 0 && !m_rowsPending; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void scheduleRows();
+    // The rows measured again after the events waiting: to the rows in view
+    // (columns changed), or only taller (other rows came into view).
+    void scheduleRows(bool tallerOnly);
     void step();
     void fitColumn(int column, bool inViewOnly);
-    void fitRow(int row);
+    void fitRows(bool tallerOnly);
 
     QPointer<QTableView> m_view;
     QTimer m_timer;
     bool m_fitColumns = true;
     int m_nextColumn = -1; // the next column of the pass, -1 when none is pending
-    int m_nextRow = -1;
+    bool m_rowsPending = false;
+    bool m_tallerOnly = true;
 };

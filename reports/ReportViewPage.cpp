@@ -269,7 +269,8 @@ void ReportViewPage::on_generateBasicReportButton_clicked()
     basicAdjustMode = false;
     ui->adjustBasicReportSizeButton->setEnabled(true);
     ui->exportBasicReportToPdfButton->setEnabled(true);
-    // Each row as tall as its contents (the basic table's fit sizes them).
+    // Each row as tall as its contents (the basic table's rows all take the
+    // height of the rows in view: its fit sets it).
     if (currentTable != ui->tableView)
         currentTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     applyAdjustMode(basicAdjustMode);

@@ -100,7 +100,8 @@ private:
     qint16 selectedParamCount = 0;
     QListWidget *currentParamList = nullptr;
     QTableView *currentTable = nullptr;
-    // The basic report's table, sized to its contents between events.
+    // The basic report's table, sized to its contents: the columns between
+    // events, the rows to one height.
     ReportTableFit *basicTableFit = nullptr;
     QPushButton *currentAdjustButton = nullptr;
     // The tariff store; entry i of every list belongs to tariff i.

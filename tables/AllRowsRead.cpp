@@ -66,6 +66,8 @@ AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInte
     QString error;
     const std::shared_ptr<PackedRowSource> source = m_makeSource(db, &error);
     if (source) {
+        if (!source->record().isEmpty())
+            m_record = source->record();
         m_cells = cellsFor(m_record.count());
         for (;;) {
             if (stopped())
@@ -80,6 +82,15 @@ AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInte
             ++m_rows;
         }
         error = source->errorText();
+        // A source that ended at a key of its own: the rows after it follow
+        // that key.
+        if (source->stoppedEarly()) {
+            m_more = true;
+            m_lastKey = source->lastKey();
+        }
+        // The columns' types as its first row gave them.
+        if (source->record().count() == m_record.count())
+            m_record = source->record();
     }
     if (error.isEmpty())
         return Outcome::Read;
@@ -272,7 +283,7 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
             s.reset();
             return Outcome::Read;
         }
-        if (m_more && counter && !m_tally.tail.isEmpty()) {
+        if (m_more && counter && m_tally.tail.isValid()) {
             // The rest is only counted: by the leaner statement, after this
             // value.
             const QVariant time = s.value(columns);
@@ -291,15 +302,12 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
 bool AllRowsRead::countTail(const QSqlDatabase &db, const std::function<bool()> &stopped, GroupedRowCounter &counter,
                             const QVariant &time, const QVariant &id, qint64 *stepped)
 {
+    const NarrowListing after = m_tally.tail.after({time, id});
     SqliteStatement tail;
-    if (!tail.prepare(db, m_tally.tail) || tail.columnCount() != 4)
+    if (!tail.prepare(db, after.text()) || tail.columnCount() != 4)
         return false;
-    int at = 1;
-    for (const QVariant &v : qAsConst(m_tally.tailValues))
-        tail.bind(at++, v);
-    tail.bind(at++, time);
-    tail.bind(at++, time);
-    tail.bind(at, id);
+    for (int i = 0; i < after.values.size(); ++i)
+        tail.bind(i + 1, after.values.at(i));
     for (;;) {
         const SqliteStatement::Step step = tail.step();
         if (step == SqliteStatement::Done)

@@ -11,6 +11,7 @@
 // reaches the model, which the window's thread may change meanwhile.
 #include "common/Connections.h"
 #include "tables/GroupedRowReader.h"
+#include "tables/NarrowListing.h"
 #include "tables/PackedResult.h"
 #include "tables/TimeOrderedRows.h"
 
@@ -69,8 +70,8 @@ public:
     // text is the statement with each value's time, parameter id and
     // Data.id after the row's columns; a walk (setWalk) gives them itself
     // and goes on. Past the cap the statement gives way to tail, the same
-    // values' time, parameter id, flag and Data.id in the same order after
-    // a key (time, time, Data.id bound after tailValues), which reads less
+    // values' time, parameter id, flag and Data.id in the same order, read
+    // after the key (time, Data.id) of the row at the cap, which reads less
     // for each. keys and valid are those of the grouped rows
     // (GroupedRowReader::open).
     struct Tally
@@ -79,8 +80,7 @@ public:
         QVariantList keys;
         GroupedRowReader::FlagRule valid;
         int flagColumn = -1; // the row's flag
-        QString tail;
-        QVariantList tailValues;
+        NarrowListing tail;
         bool isValid() const { return flagColumn >= 0 && valid; }
     };
     void setTally(Tally tally) { m_tally = std::move(tally); }
@@ -106,6 +106,9 @@ public:
     // the cap, the row that told there are more.
     qint64 heldRows() const { return m_cells.rows(); }
     bool more() const { return m_more; }
+    // Where a source ended at a key of its own (PackedRowSource::stoppedEarly):
+    // the key after which the rows it left follow.
+    QVariantList lastKey() const { return m_lastKey; }
     QSqlError error() const { return m_error; }
     // Milliseconds the worker took.
     qint64 elapsedMs() const { return m_elapsed; }
@@ -150,6 +153,7 @@ private:
     PackedRows m_cells;
     qint64 m_rows = 0;
     bool m_more = false;
+    QVariantList m_lastKey;
     QSqlError m_error;
     qint64 m_elapsed = 0;
     Outcome m_outcome = Outcome::Pending;

@@ -388,11 +388,38 @@ QVariant GroupedRowReader::askSqlite(const QString &text, const std::function<vo
     return out;
 }
 
+QVariant GroupedRowReader::timeKey() const
+{
+    switch (m_key.type) {
+    case SqliteStatement::Integer:
+        return QVariant(qlonglong(m_key.integer));
+    case SqliteStatement::Float:
+        return QVariant(m_key.real);
+    case SqliteStatement::Null:
+        return QVariant();
+    default:
+        return m_key.other;
+    }
+}
+
 bool GroupedRowSource::appendRow(PackedRows &rows)
 {
+    if (m_ended)
+        return false;
+    if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_reader->atTimeEnd()) {
+        // A time's rows are never cut: the next read starts at a time.
+        m_ended = true;
+        if (m_reader->hasLaterTime()) {
+            m_stoppedEarly = true;
+            m_lastKey = {m_reader->timeKey()};
+        }
+        m_reader->close(); // its statements go now, on the thread that read them
+        return false;
+    }
     m_cells.clear();
     if (!m_reader->next(m_cells))
         return false;
+    ++m_given;
     for (const QVariant &cell : qAsConst(m_cells))
         rows.append(cell);
     return true;

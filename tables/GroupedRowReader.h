@@ -59,6 +59,13 @@ public:
     bool next(QVector<QVariant> &cells);
     // The rows left to read, counted without making them; -1 on a failure.
     qint64 countRows();
+    // Whether every row of the current time was given, and whether another
+    // time follows it (read already: the statement stands on its first value).
+    bool atTimeEnd() const { return m_nextRow >= m_timeRows; }
+    bool hasLaterTime() const { return m_pending && !m_done && !failed(); }
+    // The current time as the statement gave it: the rows of later times
+    // follow it (NarrowListing::after).
+    QVariant timeKey() const;
     bool failed() const { return !m_error.isEmpty(); }
     QString errorText() const { return m_error; }
     // Releases the statements; the connection may then be closed.
@@ -139,12 +146,22 @@ public:
         : m_reader(std::move(reader))
     {
     }
+    // Ends (without an error) once at least rows rows were given, at the end
+    // of a time's rows: the rows of later times follow its lastKey().
+    void stopAfter(qint64 rows) { m_stopAfter = rows; }
     bool appendRow(PackedRows &rows) override;
     QString errorText() const override { return m_reader->errorText(); }
+    bool stoppedEarly() const override { return m_stoppedEarly; }
+    QVariantList lastKey() const override { return m_lastKey; }
 
 private:
     std::unique_ptr<GroupedRowReader> m_reader;
     QVector<QVariant> m_cells;
+    qint64 m_stopAfter = -1;
+    qint64 m_given = 0;
+    bool m_stoppedEarly = false;
+    bool m_ended = false;
+    QVariantList m_lastKey;
 };
 
 // The rows GroupedRowReader makes of values given one by one in its order

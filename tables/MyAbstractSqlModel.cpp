@@ -267,7 +267,8 @@ QVariant MyAbstractSqlModel::data(const QModelIndex &index, int role) const
         }
     }
 
-    if (index.column() == 0 || (role != Qt::DisplayRole && role != Qt::ForegroundRole))
+    if (index.column() == 0 || isGroupedFlagColumn(index.column())
+        || (role != Qt::DisplayRole && role != Qt::ForegroundRole))
         return v;
     // A value's flag sits in the hidden column to its right.
     QVariant next;
@@ -282,7 +283,7 @@ QVariant MyAbstractSqlModel::shownValue(int column, const QVariant &stored, cons
 {
     if (!pivot)
         return column == 5 && showFlagSymbols ? QVariant(getFlagText(stored.toInt())) : stored;
-    if (column == 0)
+    if (column == 0 || isGroupedFlagColumn(column))
         return stored;
     return isFlagValid(next.toInt()) ? stored : QVariant(QStringLiteral("---"));
 }
@@ -327,15 +328,17 @@ GroupedRowReader::FlagRule MyAbstractSqlModel::validFlagRule() const
 
 void MyAbstractSqlModel::updateQuery() {}
 
-bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &values)
+bool MyAbstractSqlModel::setModelQuery(const NarrowListing &listing)
 {
+    const QString text = listing.text();
+    const QVariantList &values = listing.values;
     m_fill.end();
     ResetScope reset(this);
     m_heldColumns = -1;
     m_groupedRows = false;
     const QSqlDatabase db = currentConnection();
     if (m_served && db.isOpen()) {
-        takeServed({false, text, values, {}});
+        takeServed({false, listing, {}});
         return true;
     }
     QSqlQuery q(db);
@@ -346,7 +349,7 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
         // Nothing stays prepared on this connection past the call.
         const int columns = sql::preparedColumnCount(q);
         if (columns >= 0) {
-            acceptStatement(text, values);
+            acceptStatement(listing);
             m_heldColumns = columns;
             return true;
         }
@@ -356,7 +359,7 @@ bool MyAbstractSqlModel::setModelQuery(const QString &text, const QVariantList &
     ok = ok && q.exec();
     if (!ok)
         return rejectStatement(text, db.isOpen() ? q.lastError() : db.lastError());
-    acceptStatement(text, values);
+    acceptStatement(listing);
     queryModel->setQuery(q);
     return true;
 }
@@ -370,14 +373,16 @@ bool MyAbstractSqlModel::rejectStatement(const QString &text, const QSqlError &e
     queryModel->clear();
     m_lastQueryText.clear();
     m_lastQueryValues.clear();
+    m_lastListing = NarrowListing();
     return false;
 }
 
-void MyAbstractSqlModel::acceptStatement(const QString &text, const QVariantList &values)
+void MyAbstractSqlModel::acceptStatement(const NarrowListing &listing)
 {
     m_lastReportedError.clear();
-    m_lastQueryText = text;
-    m_lastQueryValues = values;
+    m_lastQueryText = listing.text();
+    m_lastQueryValues = listing.values;
+    m_lastListing = listing;
 }
 
 void MyAbstractSqlModel::reportSqlError(const QSqlError &error, int icon)
@@ -416,7 +421,7 @@ void MyAbstractSqlModel::rebindToCurrentThread()
         return;
     }
     ResetScope reset(this);
-    if (m_groupedRows ? !setGroupedQuery(m_groupedColumns) : !setModelQuery(m_lastQueryText, m_lastQueryValues))
+    if (m_groupedRows ? !setGroupedQuery(m_groupedColumns) : !setModelQuery(m_lastListing))
         return;
     if (loadAll) {
         fetchAllRows();

@@ -3,6 +3,7 @@
 #include "tables/BackgroundFill.h"
 #include "tables/GroupedRowReader.h"
 #include "tables/MyAbstractTableModel.h"
+#include "tables/NarrowListing.h"
 #include "tables/TimeOrderedRows.h"
 
 #include "common/Connections.h"
@@ -102,10 +103,10 @@ protected:
     // registration.
     QSqlDatabase boundConnection() const;
 
-    // Runs a SELECT into queryModel with bound values; a rejected statement
-    // is reported on the console (icon 3) and leaves the model empty. An
-    // export copy only prepares it: see m_heldColumns.
-    bool setModelQuery(const QString &text, const QVariantList &values);
+    // Runs a SELECT (flatListing) into queryModel with bound values; a
+    // rejected statement is reported on the console (icon 3) and leaves the
+    // model empty. An export copy only prepares it: see m_heldColumns.
+    bool setModelQuery(const NarrowListing &listing);
     // Load-all: fetches until the end of the result or the fetch cap. After a
     // change of grouping only the first rows come at once and the rest follow
     // in short slices between events, so the window stays responsive.
@@ -117,12 +118,13 @@ protected:
 
     // The values the grouped rows are made of (GroupedRowReader): time,
     // parameter key, value and flag, ordered by time and within a time by
-    // Data.id. False: the model has no grouped rows (no parameters).
-    virtual bool groupedValues(QString *text, QVariantList *values);
-    // The flat table's statement and its values, as updateQuery shows it
-    // ungrouped; false for a model without one of its own (its grouping
+    // Data.id; its key is the time. Invalid: the model has no grouped rows
+    // (no parameters).
+    virtual NarrowListing groupedListing();
+    // The flat table's statement, as updateQuery shows it ungrouped, ordered
+    // by its key; invalid for a model without one of its own (its grouping
     // then reloads at once).
-    virtual bool flatStatement(QString *text, QVariantList *values);
+    virtual NarrowListing flatListing();
     // The grouped table's result columns: the time, then each parameter's
     // value and its hidden flag.
     virtual QStringList groupedColumns() const { return {}; }
@@ -167,38 +169,43 @@ protected:
     static qint64 countGrouped(const QSqlDatabase &db, const GroupedRead &read);
     // What the grouped rows of the statement given are read with.
     GroupedRead groupedRead(const QString &text, const QVariantList &values) const;
+    GroupedRead groupedRead(const NarrowListing &listing) const { return groupedRead(listing.text(), listing.values); }
     // The model's flag rule (isFlagValid) as a function that holds nothing
     // of the model.
     virtual GroupedRowReader::FlagRule validFlagRule() const;
     // The flat statement's rows as one walk per parameter merged in time
     // order, where that reads fewer rows than the statement does (a share of
     // the parameters); invalid otherwise. Same rows, same order, same cells
-    // (asked for the flat form only).
-    virtual TimeOrderedRows::Walk flatWalk() const { return {}; }
+    // and key (asked for the flat form only); with after, those after that
+    // key of the flat listing's.
+    virtual TimeOrderedRows::Walk flatWalk(const QVariantList &after) const
+    {
+        Q_UNUSED(after)
+        return {};
+    }
     // How the flat rows' cells are held (their flag columns); none: every
     // column a value column.
     virtual PackedRows::Layout flatLayout() const { return {}; }
     // The grouped rows' cells: the time, then each parameter's value and
     // its flag.
     static PackedRows::Layout groupedLayout(int columns);
-    // The flat statement given with each value's time, parameter id and
+    // The flat listing given with each value's time, parameter id and
     // Data.id after its columns, and the row's flag column, where the flat
     // rows are the grouped rows' values one for one: Load all then counts
     // the grouped rows for the cap's notice in its own pass. Past the cap
     // the pass goes on through tail: the values' time, parameter id, flag
-    // and Data.id in the same order, after the key bound last (time, time,
-    // Data.id). None (flag column -1): the grouped rows are counted by a
-    // read of their own.
+    // and Data.id in the same order, read after the key (time, Data.id).
+    // None (flag column -1): the grouped rows are counted by a read of their
+    // own.
     struct FlatTally
     {
         QString text;
         int flagColumn = -1;
-        QString tail;
-        QVariantList tailValues;
+        NarrowListing tail;
     };
-    virtual FlatTally flatTally(const QString &text)
+    virtual FlatTally flatTally(const NarrowListing &flat)
     {
-        Q_UNUSED(text)
+        Q_UNUSED(flat)
         return {};
     }
     // Whether load-all stops at the fetch cap (the analysers' tables load
@@ -244,6 +251,8 @@ private:
     // The display text of a cell from its stored value and the stored value
     // of the cell to its right (a grouped value's flag); null next when none.
     QVariant shownValue(int column, const QVariant &stored, const QVariant &next) const;
+    // A grouped parameter's hidden flag column: it shows the flag as stored.
+    bool isGroupedFlagColumn(int column) const { return m_groupedRows && column > 0 && column % 2 == 0; }
     // Fetches the next batch up to the fetch cap; false when no more rows
     // are to come.
     bool fetchBatch();
@@ -262,25 +271,26 @@ private:
     void dropExportQuery();
     // What a worker reads a form's rows with, taken here by value: the flat
     // statement or the grouped rows (columns named), at most cap rows (none:
-    // every row), with the cap notice's counts when counts is set.
+    // every row), with the cap notice's counts when counts is set. A first
+    // screen (cap FirstRows) ends at a change of the form's key, so that
+    // the rows after it can be read after that key.
     struct Form
     {
         bool grouped = false;
-        QString text;
-        QVariantList values;
+        NarrowListing listing;
         QStringList columns;
     };
-    std::shared_ptr<AllRowsRead> formRead(const Form &form, qint64 cap, bool counts);
+    std::shared_ptr<AllRowsRead> formRead(const Form &form, qint64 cap, bool counts, bool firstScreen);
     // The rows of a read taken as the table's, in the reset of its caller.
     // Without Load all the rows after them are read on as the view asks, on
-    // this thread's connection, from where the read stopped.
+    // this thread's connection, after the last key the read gave.
     void takeServed(const Form &form);
     // Whether a worker's read has rows to take; a failure is told here, once.
     bool readToTake(const AllRowsRead &read);
     // A statement the table refused: told (icon 3) and the table left empty;
     // false. One it took: its text and values kept for reloads and exports.
     bool rejectStatement(const QString &text, const QSqlError &error);
-    void acceptStatement(const QString &text, const QVariantList &values);
+    void acceptStatement(const NarrowListing &listing);
     // The grouped rows' reader on db, or null (error set when refused).
     std::unique_ptr<GroupedRowReader> openGroupedReader(const QSqlDatabase &db, const QString &text,
                                                         const QVariantList &values, QString *error) const;
@@ -301,6 +311,7 @@ private:
     QString m_lastReportedError;
     QString m_lastQueryText; // the statement behind queryModel, for a thread move
     QVariantList m_lastQueryValues;
+    NarrowListing m_lastListing; // the same in parts
     int m_rowsBeforeMove = 0;
     int m_fetchLimit = MaxFetchedRows;
     bool m_exportCopy = false;

@@ -39,7 +39,7 @@ bool MyAbstractSqlModel::beginRowExport()
     for (int i = 0; i < m_lastQueryValues.size(); ++i)
         m_rowStatement->bind(i + 1, m_lastQueryValues.at(i));
     if (!pivot) {
-        const TimeOrderedRows::Walk walk = flatWalk();
+        const TimeOrderedRows::Walk walk = flatWalk({});
         if (walk.isValid() && TimeOrderedRows::walksIndex(db, walk)) {
             m_rowWalk.reset(new TimeOrderedRows);
             if (!m_rowWalk->open(db, walk)) {

@@ -9,18 +9,14 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
-bool MyAbstractSqlModel::flatStatement(QString *text, QVariantList *values)
+NarrowListing MyAbstractSqlModel::flatListing()
 {
-    Q_UNUSED(text)
-    Q_UNUSED(values)
-    return false;
+    return NarrowListing();
 }
 
-bool MyAbstractSqlModel::groupedValues(QString *text, QVariantList *values)
+NarrowListing MyAbstractSqlModel::groupedListing()
 {
-    Q_UNUSED(text)
-    Q_UNUSED(values)
-    return false;
+    return NarrowListing();
 }
 
 QVariantList MyAbstractSqlModel::groupedKeys() const
@@ -70,13 +66,13 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
     ResetScope reset(this);
     m_heldColumns = -1;
     m_groupedRows = false;
-    QString text;
-    QVariantList values;
-    if (!groupedValues(&text, &values))
+    const NarrowListing listing = groupedListing();
+    if (!listing.isValid())
         return false;
+    const QString text = listing.text();
     const QSqlDatabase db = currentConnection();
     if (m_served && db.isOpen()) {
-        takeServed({true, text, values, columnNames});
+        takeServed({true, listing, columnNames});
         return true;
     }
     QSqlRecord record;
@@ -92,13 +88,13 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
         ok = check.prepare(db, text);
         error = check.errorText();
     } else if (db.isOpen()) {
-        reader = openGroupedReader(db, text, values, &error);
+        reader = openGrouped(db, groupedRead(listing), &error);
         ok = reader != nullptr;
     }
     if (!ok)
         return rejectStatement(text, db.isOpen() ? QSqlError(QString(), error, QSqlError::StatementError)
                                                  : db.lastError());
-    acceptStatement(text, values);
+    acceptStatement(listing);
     m_groupedRows = true;
     m_groupedColumns = columnNames;
     if (m_exportCopy) {
@@ -120,9 +116,8 @@ PackedRows::Layout MyAbstractSqlModel::groupedLayout(int columns)
 
 qint64 MyAbstractSqlModel::groupedRowCount()
 {
-    QString text;
-    QVariantList values;
-    if (!groupedValues(&text, &values))
+    const NarrowListing listing = groupedListing();
+    if (!listing.isValid())
         return -1;
-    return countGrouped(currentConnection(), groupedRead(text, values));
+    return countGrouped(currentConnection(), groupedRead(listing));
 }

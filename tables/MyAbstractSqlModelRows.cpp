@@ -6,10 +6,12 @@
 #include "common/SqliteStatement.h"
 #include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
+#include "tables/FlatRowSource.h"
 #include "tables/GroupedRowReader.h"
 #include "tables/PackedResult.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -18,85 +20,10 @@ namespace {
 
 // The rows a change of grouping reads before the table is shown without
 // Load all: what the inner model fetches at once after a reload (it steps
-// to the row after its batch of 255 to learn whether there are more).
+// to the row after its batch of 255 to learn whether there are more). The
+// read goes on to a change of the key (the rest of a time, where that is
+// the key), so that the rows after it follow that key.
 constexpr qint64 FirstRows = 256;
-
-// A flat statement's rows as packed rows, read on as the view asks.
-class StatementRows final : public PackedRowSource
-{
-public:
-    bool open(const QSqlDatabase &db, const QString &text, const QVariantList &values)
-    {
-        if (!m_statement.prepare(db, text))
-            return false;
-        for (int i = 0; i < values.size(); ++i)
-            m_statement.bind(i + 1, values.at(i));
-        return true;
-    }
-    bool appendRow(PackedRows &rows) override
-    {
-        const SqliteStatement::Step step = m_statement.step();
-        if (step != SqliteStatement::Row) {
-            if (step == SqliteStatement::Error)
-                m_error = m_statement.errorText();
-            m_statement.finalize(); // it goes now, as the driver's does at the end
-            return false;
-        }
-        for (int c = 0; c < rows.columns(); ++c)
-            rows.append(m_statement, c);
-        return true;
-    }
-    QString errorText() const override { return m_error.isEmpty() ? m_statement.errorText() : m_error; }
-
-private:
-    SqliteStatement m_statement;
-    QString m_error;
-};
-
-// The rows of a source after the first `skip`, which a worker has read
-// already. Opened on the thread that reads on, when the view first asks
-// for more: until then the table holds no statement of its own.
-class RowsAfter final : public PackedRowSource
-{
-public:
-    using Open = std::function<std::shared_ptr<PackedRowSource>(QString *error)>;
-    RowsAfter(Open open, qint64 skip)
-        : m_open(std::move(open))
-        , m_skip(skip)
-    {
-    }
-    bool appendRow(PackedRows &rows) override
-    {
-        if (!m_source) {
-            if (!m_open)
-                return false;
-            m_source = m_open(&m_error);
-            m_open = nullptr;
-            if (!m_source)
-                return false;
-            PackedRows skipped(rows.columns());
-            for (qint64 i = 0; i < m_skip; ++i) {
-                if (!m_source->appendRow(skipped)) {
-                    m_error = m_source->errorText();
-                    m_source.reset();
-                    return false;
-                }
-            }
-        }
-        if (m_source->appendRow(rows))
-            return true;
-        m_error = m_source->errorText();
-        m_source.reset();
-        return false;
-    }
-    QString errorText() const override { return m_error; }
-
-private:
-    Open m_open;
-    std::shared_ptr<PackedRowSource> m_source;
-    qint64 m_skip;
-    QString m_error;
-};
 
 } // namespace
 
@@ -247,50 +174,73 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
     // one more to tell whether the cap hides any.
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
     const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
-    return formRead({m_groupedRows, m_lastQueryText, m_lastQueryValues, m_groupedColumns}, cap, capped && !noted);
+    return formRead({m_groupedRows, m_lastListing, m_groupedColumns}, cap, capped && !noted, false);
 }
 
-std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint64 cap, bool counts)
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint64 cap, bool counts,
+                                                           bool firstScreen)
 {
     // Taken here, on the model's thread: the worker reads with these alone.
     std::shared_ptr<AllRowsRead> read;
+    const QString text = form.listing.text();
     GroupedRead shownGroups;
     if (form.grouped) {
         QSqlRecord record;
         for (int c = 0; c < form.columns.size(); ++c)
             record.append(QSqlField(form.columns.at(c), c == 0 ? QVariant::String : QVariant::Double));
-        shownGroups = groupedRead(form.text, form.values);
+        shownGroups = groupedRead(form.listing);
+        const qint64 stopAfter = firstScreen ? cap : -1;
         read = std::make_shared<AllRowsRead>(
-            m_binding, form.text, record,
-            [shownGroups](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+            m_binding, text, record,
+            [shownGroups, stopAfter](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
                 std::unique_ptr<GroupedRowReader> reader = openGrouped(db, shownGroups, error);
                 if (!reader)
                     return nullptr;
-                return std::make_shared<GroupedRowSource>(std::move(reader));
+                auto source = std::make_shared<GroupedRowSource>(std::move(reader));
+                source->stopAfter(stopAfter);
+                return source;
             },
-            cap);
+            firstScreen ? -1 : cap);
         read->setLayout(groupedLayout(record.count()));
+    } else if (firstScreen) {
+        // The flat rows with their key, to a change of it.
+        const NarrowListing listing = form.listing;
+        const TimeOrderedRows::Walk walk = flatWalk({});
+        read = std::make_shared<AllRowsRead>(
+            m_binding, text, QSqlRecord(),
+            [listing, walk, cap](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+                auto source = std::make_shared<FlatRowSource>(listing, walk);
+                if (!source->open(db, true)) {
+                    *error = source->errorText();
+                    return nullptr;
+                }
+                source->stopAfter(cap);
+                return source;
+            });
+        read->setLayout(flatLayout());
     } else {
-        read = std::make_shared<AllRowsRead>(m_binding, form.text, form.values, cap);
-        read->setWalk(flatWalk());
+        read = std::make_shared<AllRowsRead>(m_binding, text, form.listing.values, cap);
+        read->setWalk(flatWalk({}));
         read->setLayout(flatLayout());
     }
     if (counts) {
         // The notice of a table the cap cuts counts its rows, on the worker
         // too.
         const qint64 limit = m_fetchLimit;
-        const CountStatement total = form.grouped ? CountStatement() : rowCountStatement(form.text, form.values);
+        const CountStatement total =
+            form.grouped ? CountStatement() : rowCountStatement(text, form.listing.values);
         // The flat view's notice tells how many rows grouping would show.
         GroupedRead grouped;
-        QString groupedText;
-        QVariantList groupedValueList;
-        if (!form.grouped && groupedValues(&groupedText, &groupedValueList))
-            grouped = groupedRead(groupedText, groupedValueList);
+        if (!form.grouped) {
+            const NarrowListing groupedValues = groupedListing();
+            if (groupedValues.isValid())
+                grouped = groupedRead(groupedValues);
+        }
         // Where the flat rows are the grouped rows' values, both counts come
         // from the read's own pass.
-        const FlatTally tally = form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.text);
+        const FlatTally tally = form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.listing);
         if (tally.flagColumn >= 0)
-            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail, tally.tailValues});
+            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail});
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;
@@ -313,16 +263,15 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginGrouping(bool group)
     // at once.
     if (m_exportCopy)
         return nullptr;
-    Form form{group, {}, {}, group ? groupedColumns() : QStringList()};
-    if (group ? form.columns.isEmpty() || !groupedValues(&form.text, &form.values)
-              : !flatStatement(&form.text, &form.values))
+    Form form{group, group ? groupedListing() : flatListing(), group ? groupedColumns() : QStringList()};
+    if (!form.listing.isValid() || (group && form.columns.isEmpty()))
         return nullptr;
+    if (!loadAll)
+        return formRead(form, FirstRows, false, true);
     const bool capped = capsLoadAll();
-    qint64 cap = FirstRows;
-    if (loadAll)
-        cap = capped ? qint64(m_fetchLimit) + 512 : -1;
+    const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
     const bool noted = group ? m_capNotedGrouped : m_capNotedFlat;
-    return formRead(form, cap, loadAll && capped && !noted);
+    return formRead(form, cap, capped && !noted, false);
 }
 
 bool MyAbstractSqlModel::readToTake(const AllRowsRead &read)
@@ -363,34 +312,45 @@ void MyAbstractSqlModel::takeServed(const Form &form)
     m_servedMs = read.elapsedMs();
     const QSqlDatabase db = currentConnection();
     std::shared_ptr<PackedRowSource> rest;
-    if (read.more() && !loadAll) {
+    if (read.more() && !loadAll && !read.lastKey().isEmpty()) {
         // Everything the rows after are read with, held by value: the source
-        // outlives this call inside the inner model.
-        const GroupedRead grouped = form.grouped ? groupedRead(form.text, form.values) : GroupedRead();
+        // outlives this call inside the inner model. They follow the last
+        // key the read gave: rows the store gained meanwhile before it come
+        // with the next reload, none twice.
+        const NarrowListing after = form.listing.after(read.lastKey());
+        const bool grouped = form.grouped;
+        const GroupedRead groups = grouped ? groupedRead(after) : GroupedRead();
+        const TimeOrderedRows::Walk walk = grouped ? TimeOrderedRows::Walk() : flatWalk(read.lastKey());
         const Connections::Binding binding = m_binding;
-        const Form flat = form;
-        auto open = [grouped, binding, flat](QString *error) -> std::shared_ptr<PackedRowSource> {
+        auto open = [grouped, groups, after, walk, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
             const QSqlDatabase here = appdb::readConnection(binding);
             if (!here.isOpen()) {
                 *error = here.lastError().text();
                 return nullptr;
             }
-            if (flat.grouped) {
-                std::unique_ptr<GroupedRowReader> reader = openGrouped(here, grouped, error);
+            if (grouped) {
+                std::unique_ptr<GroupedRowReader> reader = openGrouped(here, groups, error);
                 if (!reader)
                     return nullptr;
                 return std::make_shared<GroupedRowSource>(std::move(reader));
             }
-            auto rows = std::make_shared<StatementRows>();
-            if (!rows->open(here, flat.text, flat.values)) {
+            auto rows = std::make_shared<FlatRowSource>(after, walk);
+            if (!rows->open(here, false)) {
                 *error = rows->errorText();
                 return nullptr;
             }
             return rows;
         };
-        rest = std::make_shared<RowsAfter>(open, read.heldRows());
+        // Told as a failed read is, once; a file that is gone is the
+        // session's to tell.
+        const QPointer<MyAbstractSqlModel> self(this);
+        auto failed = [self](const QString &error) {
+            if (self && !self->databaseGone())
+                self->reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
+        };
+        rest = std::make_shared<DeferredRowSource>(open, failed);
     }
-    acceptStatement(form.text, form.values);
+    acceptStatement(form.listing);
     m_groupedRows = form.grouped;
     if (form.grouped)
         m_groupedColumns = form.columns;

@@ -7,6 +7,7 @@
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
 #include "tables/PackedResult.h"
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -486,21 +488,49 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginGrouping(bool g
 template <class Table>
 void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
 {
-    // beginGrouping made it.
-    auto &rows = static_cast<WideRowsRead &>(read);
-    if (rows.result() == AllRowsRead::Outcome::Failed) {
+    if (read.outcome() == AllRowsRead::Outcome::Failed) {
         // The table stays as it was. A file that is gone is the session's to tell.
-        if (!rows.databaseGone() && !databaseGone())
-            reportQueryError(rows.errorText());
+        if (!read.databaseGone() && !databaseGone())
+            reportQueryError(read.error().databaseText().isEmpty() ? read.error().text()
+                                                                   : read.error().databaseText());
         return;
     }
-    if (rows.result() != AllRowsRead::Outcome::Read)
+    if (read.outcome() != AllRowsRead::Outcome::Read)
         return;
+    // beginGrouping made it.
+    auto &rows = static_cast<WideRowsRead &>(read);
+    const WideListing shown = rows.listing();
+    std::shared_ptr<PackedRowSource> rest;
+    if (rows.more()) {
+        // The rows after the first screen follow its last key, read on this
+        // thread as the view asks; their statement failing is told as a
+        // failed read is, once.
+        const WideListing after = shown.after(rows.lastKey());
+        const QVector<int> flagColumns = rows.flagColumns();
+        const Connections::Binding binding = m_binding;
+        auto open = [after, flagColumns, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
+            const QSqlDatabase here = appdb::readConnection(binding);
+            if (!here.isOpen()) {
+                *error = here.lastError().text();
+                return nullptr;
+            }
+            auto source = std::make_shared<WideRowSource>(after, flagColumns, &storedFlagValid);
+            if (source->open(here))
+                return source;
+            *error = source->errorText();
+            return nullptr;
+        };
+        const QPointer<MyAbstractSqlModelWide> self(this);
+        auto failed = [self](const QString &error) {
+            if (self && !self->databaseGone())
+                self->reportQueryError(error);
+        };
+        rest = std::make_shared<DeferredRowSource>(open, failed);
+    }
     m_fill.end();
     {
         ResetScope reset(this);
-        const WideListing &shown = rows.listing();
-        queryModel->setQuery(rows.takeRows(currentConnection()));
+        queryModel->setQuery(read.takeRows(currentConnection(), rest));
         takeGrouping(group, rows);
         m_reportedError.clear();
         resultHeaders = shown.headers;

@@ -4,6 +4,39 @@
 #include <QSqlError>
 #include <QSqlResult>
 
+bool DeferredRowSource::appendRow(PackedRows &rows)
+{
+    if (!m_source) {
+        if (!m_open)
+            return false;
+        QString error;
+        m_source = m_open(&error);
+        m_open = nullptr;
+        if (!m_source) {
+            fail(error);
+            return false;
+        }
+    }
+    if (m_source->appendRow(rows))
+        return true;
+    // Its statements go now, as the driver's do at the end.
+    const QString error = m_source->errorText();
+    m_source.reset();
+    if (!error.isEmpty())
+        fail(error);
+    return false;
+}
+
+void DeferredRowSource::fail(const QString &error)
+{
+    m_error = error.isEmpty() ? QStringLiteral("Statement failed") : error;
+    if (m_failed) {
+        const Failed failed = std::move(m_failed);
+        m_failed = nullptr;
+        failed(m_error);
+    }
+}
+
 namespace {
 
 // The rows as a result: those packed already, then the source's as the

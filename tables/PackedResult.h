@@ -7,12 +7,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class QSqlDriver;
 
-// Rows made by code rather than read from one statement (the grouped rows).
+// Rows made by code rather than read from one statement (the grouped rows),
+// or read after a key.
 class PackedRowSource
 {
 public:
@@ -21,6 +24,40 @@ public:
     virtual bool appendRow(PackedRows &rows) = 0;
     // Why it stopped early; empty when it came to its end.
     virtual QString errorText() const = 0;
+    // Whether it ended, after the rows it was asked for and at a change of
+    // its key, with rows still to come; they follow the key of the last row
+    // it gave (a source of the same form opened after it).
+    virtual bool stoppedEarly() const { return false; }
+    virtual QVariantList lastKey() const { return {}; }
+    // Its columns as the driver names and types them; empty where the
+    // reader of its rows knows them already.
+    virtual QSqlRecord record() const { return QSqlRecord(); }
+};
+
+// The rows after a hand-over: the source is opened when the view first asks
+// for more, on the thread that reads on (until then the table holds no
+// statement of its own). A failure, of the open or of a later step, is told
+// once through failed, on that thread.
+class DeferredRowSource final : public PackedRowSource
+{
+public:
+    using Open = std::function<std::shared_ptr<PackedRowSource>(QString *error)>;
+    using Failed = std::function<void(const QString &error)>;
+    DeferredRowSource(Open open, Failed failed)
+        : m_open(std::move(open))
+        , m_failed(std::move(failed))
+    {
+    }
+    bool appendRow(PackedRows &rows) override;
+    QString errorText() const override { return m_error; }
+
+private:
+    void fail(const QString &error);
+
+    Open m_open;
+    Failed m_failed;
+    std::shared_ptr<PackedRowSource> m_source;
+    QString m_error;
 };
 
 // A query that a QSqlQueryModel shows and walks like the driver's cached

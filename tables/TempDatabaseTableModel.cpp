@@ -83,10 +83,7 @@ void TempDatabaseTableModel::updateQuery()
         groupColumnNames.clear();
 
         if (!pivot) {
-            QString text;
-            QVariantList values;
-            flatStatement(&text, &values);
-            setModelQuery(text, values);
+            setModelQuery(flatListing());
             for (int i = 0; i < flatColumnNames.size(); ++i) {
                 queryModel->setHeaderData(i, Qt::Horizontal, flatColumnNames.at(i), Qt::EditRole);
                 columnsVisibilityList.append(i != 1 || filters.hasParameters());
@@ -114,10 +111,10 @@ void TempDatabaseTableModel::updateQuery()
     reportQueryTime(timer.elapsed() + takeServedTime());
 }
 
-bool TempDatabaseTableModel::flatStatement(QString *text, QVariantList *values)
+NarrowListing TempDatabaseTableModel::flatListing()
 {
     const bool byTime = scanByTime();
-    values->clear();
+    NarrowListing listing;
     // A lower time bound that changes no result but lets the time-ordered
     // walk start where the selected parameters begin.
     qint64 lowerBound = 0;
@@ -126,34 +123,31 @@ bool TempDatabaseTableModel::flatStatement(QString *text, QVariantList *values)
         lowerBound = firstSelectedTime();
         useLowerBound = lowerBound != 0 && (!filters.hasPeriod() || lowerBound > filters.startDateTime);
     }
-    *text = QStringLiteral("SELECT ") + TimeText
-            + (hasDeviceLink ? QStringLiteral(", Devices.name") : QStringLiteral(", NULL"))
-            + QStringLiteral(", Parameters.name, value, unit, flag FROM ");
+    listing.columns = TimeText + (hasDeviceLink ? QStringLiteral(", Devices.name") : QStringLiteral(", NULL"))
+                      + QStringLiteral(", Parameters.name, value, unit, flag");
     // CROSS JOIN keeps Data as the outer loop in SQLite.
-    *text += byTime ? QStringLiteral("Data CROSS JOIN Parameters ON Parameters.id = Data.idParameters")
-                    : QStringLiteral("Parameters INNER JOIN Data ON Parameters.id = Data.idParameters");
+    listing.from = byTime ? QStringLiteral("FROM Data CROSS JOIN Parameters ON Parameters.id = Data.idParameters")
+                          : QStringLiteral("FROM Parameters INNER JOIN Data ON Parameters.id = Data.idParameters");
     if (hasDeviceLink)
-        *text += QStringLiteral(" LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
-    QStringList conditions;
+        listing.from += QStringLiteral(" LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
     if (filters.hasParameters()) {
-        conditions << QStringLiteral("%1 IN (%2)")
-                          .arg(byTime ? QStringLiteral("+Data.idParameters") : QStringLiteral("Parameters.id"),
-                               sql::placeholders(filters.selectedParamId.size()));
+        listing.conditions << QStringLiteral("%1 IN (%2)")
+                                  .arg(byTime ? QStringLiteral("+Data.idParameters") : QStringLiteral("Parameters.id"),
+                                       sql::placeholders(filters.selectedParamId.size()));
         for (int id : qAsConst(filters.selectedParamId))
-            *values << id;
+            listing.values << id;
     }
     if (filters.hasPeriod()) {
-        conditions << QStringLiteral("dateTime >= ? AND dateTime <= ?");
-        *values << filters.startDateTime << filters.endDateTime;
+        listing.conditions << QStringLiteral("dateTime >= ? AND dateTime <= ?");
+        listing.values << filters.startDateTime << filters.endDateTime;
     }
     if (useLowerBound) {
-        conditions << QStringLiteral("dateTime >= ?");
-        *values << lowerBound;
+        listing.conditions << QStringLiteral("dateTime >= ?");
+        listing.values << lowerBound;
     }
-    if (!conditions.isEmpty())
-        *text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    *text += QStringLiteral(" ORDER BY dateTime ASC, Data.id ASC");
-    return true;
+    listing.order = QStringList{QStringLiteral("dateTime"), QStringLiteral("Data.id")};
+    listing.direction = QStringLiteral(" ASC");
+    return listing;
 }
 
 QStringList TempDatabaseTableModel::groupedColumns() const
@@ -214,7 +208,7 @@ MyAbstractSqlModel::CountStatement TempDatabaseTableModel::rowCountStatement(con
     return count;
 }
 
-TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
+TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk(const QVariantList &after) const
 {
     // Worth it for a share of the parameters: the flat statement walks the
     // time index through every parameter's rows; the walks read the share's
@@ -237,6 +231,10 @@ TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
         walk.text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
         walk.values << filters.startDateTime << filters.endDateTime;
     }
+    if (!after.isEmpty())
+        walk.text += QStringLiteral(" AND ")
+                     + NarrowListing::afterCondition({QStringLiteral("dateTime"), QStringLiteral("Data.id")}, after,
+                                                     &walk.values);
     walk.text += QStringLiteral(" ORDER BY dateTime, Data.id");
     return walk;
 }
@@ -248,53 +246,53 @@ PackedRows::Layout TempDatabaseTableModel::flatLayout() const
     return layout;
 }
 
-MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const QString &text)
+MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const NarrowListing &flat)
 {
     // The flat rows are the grouped rows' values: the same parameters (those
     // of Parameters among the selected), the same period, the same order.
-    const QString values = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM ");
-    const QString order = QStringLiteral(" ORDER BY ");
-    QString tail;
-    FlatTally tally;
-    const int from = text.indexOf(QStringLiteral(" FROM "));
-    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0 || !groupedValues(&tail, &tally.tailValues)
-        || !tail.startsWith(values) || !tail.contains(order))
+    NarrowListing tail = groupedListing();
+    // Both read after the key (time, Data.id).
+    if (!flat.isValid() || !tail.isValid() || tail.order.size() != 2)
         return {};
-    tally.text = text.left(from) + QStringLiteral(", dateTime, Data.idParameters, Data.id") + text.mid(from);
+    NarrowListing counted = flat;
+    counted.columns += QStringLiteral(", dateTime, Data.idParameters, Data.id");
+    FlatTally tally;
+    tally.text = counted.text();
     tally.flagColumn = 5;
-    // The values' time, parameter, flag and id after a key.
-    tail.replace(0, values.size(), QStringLiteral("SELECT dateTime, idParameters, flag, id FROM "));
-    tail.insert(tail.lastIndexOf(order), QStringLiteral(" AND (dateTime > ? OR (dateTime = ? AND id > ?))"));
+    // The values' time, parameter, flag and id, read after a key.
+    tail.columns = QStringLiteral("dateTime, idParameters, flag, id");
     tally.tail = tail;
     return tally;
 }
 
-bool TempDatabaseTableModel::groupedValues(QString *text, QVariantList *values)
+NarrowListing TempDatabaseTableModel::groupedListing()
 {
     // The shown parameters' values under the table's conditions, by time
     // and within a time in import order.
     if (paramIds.isEmpty())
-        return false;
+        return NarrowListing();
     const bool byTime = scanByTime();
-    *text = QStringLiteral("SELECT dateTime, idParameters, value, flag FROM Data WHERE %1 IN (%2)")
-                .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
-                     sql::placeholders(paramIds.size()));
-    values->clear();
+    NarrowListing listing;
+    listing.columns = QStringLiteral("dateTime, idParameters, value, flag");
+    listing.from = QStringLiteral("FROM Data");
+    listing.conditions << QStringLiteral("%1 IN (%2)")
+                              .arg(byTime ? QStringLiteral("+idParameters") : QStringLiteral("idParameters"),
+                                   sql::placeholders(paramIds.size()));
     for (int id : qAsConst(paramIds))
-        *values << id;
+        listing.values << id;
     if (filters.hasPeriod()) {
-        *text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
-        *values << filters.startDateTime << filters.endDateTime;
+        listing.conditions << QStringLiteral("dateTime >= ? AND dateTime <= ?");
+        listing.values << filters.startDateTime << filters.endDateTime;
     }
     if (byTime && filters.hasParameters()) {
         // Where the selected parameters begin: the walk in time order starts
         // there (no value before it is selected).
         const qint64 lowerBound = firstSelectedTime();
         if (lowerBound != 0 && (!filters.hasPeriod() || lowerBound > filters.startDateTime)) {
-            *text += QStringLiteral(" AND dateTime >= ?");
-            *values << lowerBound;
+            listing.conditions << QStringLiteral("dateTime >= ?");
+            listing.values << lowerBound;
         }
     }
-    *text += QStringLiteral(" ORDER BY dateTime, Data.id");
-    return true;
+    listing.order = QStringList{QStringLiteral("dateTime"), QStringLiteral("Data.id")};
+    return listing;
 }

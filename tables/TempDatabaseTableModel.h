@@ -19,13 +19,13 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
-    bool groupedValues(QString *text, QVariantList *values) override;
+    NarrowListing groupedListing() override;
     CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
-    bool flatStatement(QString *text, QVariantList *values) override;
+    NarrowListing flatListing() override;
     QStringList groupedColumns() const override;
-    TimeOrderedRows::Walk flatWalk() const override;
+    TimeOrderedRows::Walk flatWalk(const QVariantList &after) const override;
     PackedRows::Layout flatLayout() const override;
-    FlatTally flatTally(const QString &text) override;
+    FlatTally flatTally(const NarrowListing &flat) override;
     void reportQueryTime(qint64 ms) override;
 
 private:

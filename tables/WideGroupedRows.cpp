@@ -309,95 +309,62 @@ void WideRowSource::planTime()
     }
 }
 
+namespace {
+
+// What a change of grouping reads on the worker, before the rows: the
+// table's rows counted where the listing asks for it, a file's temporary
+// table given its date and time index, the columns described. Then the
+// source of the rows, or null and error set.
+std::shared_ptr<PackedRowSource> openWideRead(const QSqlDatabase &db, const WideListing &listing,
+                                              const QVector<int> &flagColumns, bool (*valid)(int),
+                                              qint64 firstRows, int *counted, QString *error)
+{
+    if (!listing.countTable.isEmpty()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::quoteIdentifier(listing.countTable)))
+            && q.next())
+            *counted = q.value(0).toInt();
+    }
+    if (listing.isGrouped() && !listing.indexTable.isEmpty()) {
+        QSqlQuery q(db);
+        // Without it the rows are sorted: slower, the same rows.
+        if (!q.exec(RecorderMerge::indexStatement(listing.indexTable)))
+            TRACE() << "No date and time index:" << q.lastError().text();
+    }
+    QSqlRecord record;
+    if (!widerows::describe(db, listing, &record, error))
+        return nullptr;
+    auto source = std::make_shared<WideRowSource>(listing, flagColumns, valid);
+    if (!source->open(db)) {
+        *error = source->errorText();
+        return nullptr;
+    }
+    source->setRecord(record);
+    if (firstRows >= 0)
+        source->stopAfter(firstRows);
+    return source;
+}
+
+} // namespace
+
 WideRowsRead::WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
                            bool (*valid)(int), qint64 firstRows)
-    : AllRowsRead(std::move(binding), listing.text(), listing.values)
+    : WideRowsRead(std::move(binding), std::move(listing), std::move(flagColumns), valid, firstRows,
+                   std::make_shared<int>(-1))
+{
+}
+
+WideRowsRead::WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
+                           bool (*valid)(int), qint64 firstRows, std::shared_ptr<int> counted)
+    : AllRowsRead(std::move(binding), listing.text(), QSqlRecord(),
+                  [listing, flagColumns, valid, firstRows, counted](const QSqlDatabase &db,
+                                                                    QString *error) -> std::shared_ptr<PackedRowSource> {
+                      return openWideRead(db, listing, flagColumns, valid, firstRows, counted.get(), error);
+                  })
     , m_listing(std::move(listing))
     , m_flagColumns(std::move(flagColumns))
-    , m_valid(valid)
-    , m_firstRows(firstRows)
+    , m_counted(std::move(counted))
 {
-}
-
-AllRowsRead::Outcome WideRowsRead::read(QAtomicInteger<char> *cancel)
-{
-    const auto stopped = [cancel]() { return cancel && cancel->loadAcquire() != 0; };
-    const QSqlDatabase db = connection();
-    if (!db.isOpen()) {
-        m_errorText = db.lastError().text();
-        return done(Outcome::Failed);
-    }
-    // A sort of the whole table before its first row stops at the Cancel too.
-    const CancelWatch watch(db, cancel);
-    if (!m_listing.countTable.isEmpty()) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::quoteIdentifier(m_listing.countTable)))
-            && q.next())
-            m_counted = q.value(0).toInt();
-        else if (stopped())
-            return done(Outcome::Cancelled);
-    }
-    if (m_listing.isGrouped() && !m_listing.indexTable.isEmpty()) {
-        QSqlQuery q(db);
-        if (!q.exec(RecorderMerge::indexStatement(m_listing.indexTable))) {
-            if (stopped())
-                return done(Outcome::Cancelled);
-            // Without it the rows are sorted: slower, the same rows.
-            TRACE() << "No date and time index:" << q.lastError().text();
-        }
-    }
-    QString error;
-    if (!widerows::describe(db, m_listing, &m_record, &error)) {
-        m_errorText = error;
-        return done(stopped() ? Outcome::Cancelled : Outcome::Failed);
-    }
-    WideRowSource source(m_listing, m_flagColumns, m_valid);
-    if (!source.open(db)) {
-        m_errorText = source.errorText();
-        return done(stopped() ? Outcome::Cancelled : Outcome::Failed);
-    }
-    if (m_firstRows >= 0)
-        source.stopAfter(m_firstRows);
-    m_rows = PackedRows(source.columns());
-    for (;;) {
-        if (stopped())
-            return done(Outcome::Cancelled);
-        if (!source.appendRow(m_rows))
-            break;
-    }
-    if (!source.errorText().isEmpty()) {
-        m_errorText = source.errorText();
-        TRACE() << "Grouping read failed:" << m_errorText;
-        // An interrupted statement is the Cancel's.
-        return done(stopped() ? Outcome::Cancelled : Outcome::Failed);
-    }
-    m_more = source.stoppedEarly();
-    m_lastKey = source.lastKey();
-    return done(Outcome::Read);
-}
-
-AllRowsRead::Outcome WideRowsRead::done(Outcome outcome)
-{
-    // Rows that will not be shown are freed here, on the worker.
-    if (outcome != Outcome::Read)
-        m_rows = PackedRows();
-    m_result = outcome;
-    return outcome;
-}
-
-QSqlQuery WideRowsRead::takeRows(const QSqlDatabase &db)
-{
-    std::shared_ptr<PackedRowSource> rest;
-    if (m_more) {
-        auto next = std::make_shared<WideRowSource>(m_listing.after(m_lastKey), m_flagColumns, m_valid);
-        if (next->open(db))
-            rest = next;
-        else
-            m_errorText = next->errorText();
-    }
-    QSqlQuery rows = packedQuery(db.driver(), m_listing.text(), m_record, std::move(m_rows), rest);
-    m_rows = PackedRows();
-    return rows;
 }
 
 namespace widerows {

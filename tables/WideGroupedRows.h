@@ -78,8 +78,11 @@ public:
     QString errorText() const override { return m_error; }
     int columns() const { return m_columns; }
     // Ended at stopAfter with rows still to come.
-    bool stoppedEarly() const { return m_stoppedEarly; }
-    QVariantList lastKey() const { return m_lastKey; }
+    bool stoppedEarly() const override { return m_stoppedEarly; }
+    QVariantList lastKey() const override { return m_lastKey; }
+    // The columns as widerows::describe found them (set by whoever asked).
+    QSqlRecord record() const override { return m_record; }
+    void setRecord(const QSqlRecord &record) { m_record = record; }
 
 private:
     struct Channel
@@ -111,6 +114,7 @@ private:
     bool m_held = false; // the statement stands on the next time's first record
     QString m_error;
     QVariantList m_lastKey;
+    QSqlRecord m_record;
 
     // The current time's records when it holds more than one, and the rows
     // made of them: the record each cell of a row comes from (-1: empty).
@@ -134,10 +138,11 @@ private:
 };
 
 // A change of grouping (or of the order) of a wide table, read on a worker:
-// the first screen's rows, or every row with Load all in force, and the
-// count of the table's rows where the listing asks for it. The model takes
-// them on its thread (takeRows); the rows after the first screen follow
-// from the model's own connection as the view asks for them.
+// the first screen's rows (to the end of a time), or every row with Load all
+// in force, and the count of the table's rows where the listing asks for it.
+// Its outcome and rows are its base's: the model takes them on its thread
+// (takeRows) and reads the rows after them after the last key (more(),
+// lastKey()) as the view asks for them.
 class WideRowsRead : public AllRowsRead
 {
 public:
@@ -145,32 +150,19 @@ public:
     WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns, bool (*valid)(int),
                  qint64 firstRows);
 
-    Outcome read(QAtomicInteger<char> *cancel) override;
-    // What read() came to (the base's outcome is that of its own reads).
-    Outcome result() const { return m_result; }
-    QString errorText() const { return m_errorText; }
     const WideListing &listing() const { return m_listing; }
+    const QVector<int> &flagColumns() const { return m_flagColumns; }
     // The rows of countTable, -1 when not counted or the count failed.
-    int counted() const { return m_counted; }
-
-    // On the model's thread, once, after Read: the rows as a query a
-    // QSqlQueryModel shows, those not read yet following from db.
-    QSqlQuery takeRows(const QSqlDatabase &db);
+    int counted() const { return m_counted ? *m_counted : -1; }
 
 private:
-    Outcome done(Outcome outcome);
+    WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns, bool (*valid)(int),
+                 qint64 firstRows, std::shared_ptr<int> counted);
 
     WideListing m_listing;
     QVector<int> m_flagColumns;
-    bool (*m_valid)(int);
-    qint64 m_firstRows;
-    Outcome m_result = Outcome::Pending;
-    QString m_errorText;
-    int m_counted = -1;
-    QSqlRecord m_record;
-    PackedRows m_rows;
-    bool m_more = false;
-    QVariantList m_lastKey;
+    // Written by the read on the worker, read after it on the model's thread.
+    std::shared_ptr<int> m_counted;
 };
 
 namespace widerows {

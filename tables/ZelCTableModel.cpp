@@ -76,10 +76,7 @@ void ZelCTableModel::updateQuery()
         groupColumnNames.clear();
 
         if (!pivot) {
-            QString text;
-            QVariantList values;
-            flatStatement(&text, &values);
-            setModelQuery(text, values);
+            setModelQuery(flatListing());
             for (int i = 0; i < flatColumnNames.size(); ++i) {
                 queryModel->setHeaderData(i, Qt::Horizontal, flatColumnNames.at(i), Qt::EditRole);
                 columnsVisibilityList.append(i != 1);
@@ -118,11 +115,17 @@ void ZelCTableModel::updateQuery()
     reportQueryTime(timer.elapsed() + takeServedTime());
 }
 
-bool ZelCTableModel::flatStatement(QString *text, QVariantList *values)
+NarrowListing ZelCTableModel::flatListing()
 {
-    *text = QStringLiteral("SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag FROM DataConnected");
-    values->clear();
-    return true;
+    // In time order: the view has no Data.id, and its time is the only key
+    // a read can go on after. A read ends at a change of it, so that the
+    // rows of one time come from one statement (NarrowListing::after).
+    NarrowListing listing;
+    listing.distinct = true;
+    listing.columns = QStringLiteral("dateTime, '' AS deviceName, name, value, unit, flag");
+    listing.from = QStringLiteral("FROM DataConnected");
+    listing.order = QStringList{QStringLiteral("dateTime")};
+    return listing;
 }
 
 QStringList ZelCTableModel::groupedColumns() const
@@ -147,16 +150,18 @@ qint64 ZelCTableModel::groupedRowCount()
     return paramNames.isEmpty() ? 0 : MyAbstractSqlModel::groupedRowCount();
 }
 
-bool ZelCTableModel::groupedValues(QString *text, QVariantList *values)
+NarrowListing ZelCTableModel::groupedListing()
 {
     // The view names each value's parameter. Its time text sorts as time;
     // within a time the values keep the order the view reads them in (its
     // Data order), which SQLite's sort leaves as it found it.
     if (paramNames.isEmpty())
-        return false;
-    *text = QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime");
-    values->clear();
-    return true;
+        return NarrowListing();
+    NarrowListing listing;
+    listing.columns = QStringLiteral("dateTime, name, value, flag");
+    listing.from = QStringLiteral("FROM DataConnected");
+    listing.order = QStringList{QStringLiteral("dateTime")};
+    return listing;
 }
 
 QVariantList ZelCTableModel::groupedKeys() const

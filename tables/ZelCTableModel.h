@@ -27,8 +27,8 @@ public:
 
 protected:
     qint64 groupedRowCount() override;
-    bool groupedValues(QString *text, QVariantList *values) override;
-    bool flatStatement(QString *text, QVariantList *values) override;
+    NarrowListing groupedListing() override;
+    NarrowListing flatListing() override;
     QStringList groupedColumns() const override;
     QVariantList groupedKeys() const override;
     GroupedRowReader::Stamp groupedStamp() const override { return GroupedRowReader::Stamp::AsStored; }

@@ -1,6 +1,7 @@
 // A user's whole sequence through the real window over the work that runs on
-// the pool behind a progress window with Cancel (the table's Load all, the
-// chart page and its sections, the report's Generate and PDF export, the CSV
+// the pool behind a progress window with Cancel (the table's change of
+// grouping while another connection adds records, its Load all, the chart
+// page and its sections, the report's Generate and PDF export, the CSV
 // export), on a filtered recorder session and a filtered measurement session
 // of an application database and on the ZelB example file opened, one after
 // the other, with the pool's threads ended between every two steps (as a
@@ -16,6 +17,7 @@
 // too fast or too slow for it. The PDF export reads no file: its Cancel is
 // clicked as its pages are laid out, long before the last one is written.
 #include "support/BigSessions.h"
+#include "support/DbTestUtil.h"
 #include "support/FileHold.h"
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
@@ -29,6 +31,7 @@
 #include "charts/ui/QChartViewer.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "common/SqlUtil.h"
 #include "export/CSVExportPage.h"
 #include "reports/AbstractReportModel.h"
 #include "reports/ReportViewPage.h"
@@ -42,6 +45,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -263,7 +267,77 @@ class TestUserSequence : public QObject
         QVERIFY2(probe.turnsWithoutWindow() == 0, qPrintable(probe.firstTurnWithoutWindow()));
     }
 
-    // The table page: Load all cancelled, then to its end; grouped by date.
+    // Another connection to the session's file, as a second import while
+    // the table is shown: runs the statements, then drops the connection.
+    void addMeanwhile(const QStringList &statements)
+    {
+        const QString file = Connections::pathOf(g_framework->tableModel->rowExportConnection());
+        QVERIFY(!file.isEmpty());
+        {
+            QSqlDatabase other = testdb::open(QStringLiteral("another_import"), file);
+            QCOMPARE(testdb::exec(other, statements), QStringList());
+        }
+        Connections::remove(QStringLiteral("another_import"));
+    }
+
+    // Grouped and ungrouped through the page without Load all: the first
+    // screen read on the worker, then records added at the first times
+    // shown, then the view scrolled to the end. Every row stored when the
+    // read began comes once; what was added at the times shown does not
+    // (it comes with the next reload), a recorder's records added after the
+    // last id shown do.
+    void changeWhileImporting(const Session &s, QPushButton *group)
+    {
+        MyAbstractTableModel *model = g_framework->tableModel;
+        const bool recorder = s.kind == Kind::Recorder;
+        const QString table = recorder ? QStringLiteral("DataMoxB") : QStringLiteral("Data");
+        for (bool grouping : {true, false}) {
+            const qint64 lastId = count(QStringLiteral("SELECT MAX(id) FROM ") + table);
+            const qint64 rows =
+                grouping ? count(recorder ? QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT date, time "
+                                                           "FROM DataMoxB)")
+                                          : QStringLiteral("SELECT COUNT(DISTINCT dateTime) FROM Data"))
+                         : count(recorder ? QStringLiteral("SELECT COUNT(*) FROM DataMoxB")
+                                          : QStringLiteral("SELECT COUNT(*) FROM Data"));
+            STEP(runWatched([group]() { group->click(); }));
+            QVERIFY(model->canFetchMore(QModelIndex()));
+            if (recorder) {
+                // Copies of the first records shown: grouped the newest
+                // times, by id the first ones (their copies come last).
+                const QString first = grouping ? QStringLiteral("date DESC, time DESC, id") : QStringLiteral("id");
+                QStringList columns;
+                QSqlQuery q(model->rowExportConnection());
+                QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(DataMoxB)")));
+                while (q.next())
+                    if (q.value(1).toString() != QLatin1String("id"))
+                        columns << sql::quoteIdentifier(q.value(1).toString());
+                STEP(addMeanwhile({QStringLiteral("INSERT INTO DataMoxB (%1) SELECT %1 FROM DataMoxB ORDER BY %2 LIMIT 10")
+                                       .arg(columns.join(QStringLiteral(", ")), first)}));
+            } else {
+                // A second value of each parameter at the first time.
+                STEP(addMeanwhile({QStringLiteral("INSERT INTO Data (idParameters, dateTime, value, flag) "
+                                                  "SELECT idParameters, dateTime, 90000 + value, flag FROM Data "
+                                                  "WHERE dateTime = (SELECT MIN(dateTime) FROM Data)")}));
+            }
+            while (model->canFetchMore(QModelIndex()))
+                model->fetchMore(QModelIndex());
+            QCOMPARE(qint64(model->rowCount()), rows + (recorder && !grouping ? 10 : 0));
+            QSet<QString> seen;
+            for (int r = 0; r < model->rowCount(); ++r)
+                seen.insert(rowTexts(*model, r).join(QLatin1Char('|')));
+            QCOMPARE(seen.size(), model->rowCount());
+            STEP(addMeanwhile({QStringLiteral("DELETE FROM %1 WHERE id > %2").arg(table).arg(lastId)}));
+            STEP(pause(grouping ? "grouped while importing" : "ungrouped while importing"));
+        }
+        // Back to the flat table's first screen, as the session began.
+        STEP(runWatched([group]() { group->click(); }));
+        STEP(runWatched([group]() { group->click(); }));
+        QVERIFY(model->canFetchMore(QModelIndex()));
+        STEP(pause("grouped and back"));
+    }
+
+    // The table page: grouped and back while records come; Load all
+    // cancelled, then to its end; grouped by date.
     void tablePage(const Session &s)
     {
         openPage("tableViewButton");
@@ -273,6 +347,8 @@ class TestUserSequence : public QObject
         QVERIFY(tablePage && model);
         auto *view = tablePage->findChild<QTableView *>();
         QVERIFY(view && view->model() == model);
+        if (!s.example)
+            STEP(changeWhileImporting(s, child<QPushButton>(tablePage, "groupButton")));
         const int shown = model->rowCount();
         const bool more = model->canFetchMore(QModelIndex());
         QVERIFY(shown > 0 && (more || s.example));

@@ -95,6 +95,11 @@ private slots:
     void cellRoles();
     void parseDateTime_data();
     void parseDateTime();
+    void cellTexts_data();
+    void cellTexts();
+    void wideCellTexts_data();
+    void wideCellTexts();
+    void cellsHoldNumbers();
 
 private:
     QSqlDatabase narrowDb();
@@ -644,6 +649,196 @@ void TestReportModel::parseDateTime()
     QFETCH(QString, parsed);
     AbstractReportModel model(narrowDb(), ZelB, nullptr);
     QCOMPARE(model.parseDateTime(text), parsed);
+}
+
+// Each kind of cell of a narrow report written as the report has always
+// written it: a value with two decimals and the time of its sample as the
+// statement wrote it, in UTC whatever the local zone (TZ=Europe/Warsaw: its
+// missing and its repeated hour), an increment alone, "---" for no value.
+void TestReportModel::cellTexts_data()
+{
+    QTest::addColumn<QString>("first");      // the first sample's time, UTC
+    QTest::addColumn<QVariantList>("values"); // samples a minute apart
+    QTest::addColumn<int>("aggregation");
+    QTest::addColumn<QStringList>("row");    // start, end, the value's cell
+
+    const auto row = [](const char *start, const char *end, const char *cell) {
+        return QStringList{QLatin1String(start), QLatin1String(end), QString::fromLatin1(cell)};
+    };
+    QTest::newRow("negative, in Warsaw's missing hour")
+        << "2024-03-31 01:30:00" << QVariantList{-1234.5, 7.0} << 0
+        << row("2024-03-31 01:30:00", "2024-03-31 01:44:59", "-1234.50\n(2024-03-31 01:30:00)");
+    QTest::newRow("Warsaw's repeated hour, once")
+        << "2024-10-27 00:31:00" << QVariantList{5.0} << 2
+        << row("2024-10-27 00:30:00", "2024-10-27 00:44:59", "5.00\n(2024-10-27 00:31:00)");
+    QTest::newRow("Warsaw's repeated hour, again")
+        << "2024-10-27 01:31:00" << QVariantList{5.0} << 2
+        << row("2024-10-27 01:30:00", "2024-10-27 01:44:59", "5.00\n(2024-10-27 01:31:00)");
+    QTest::newRow("a double's digits")
+        << "2025-01-01 00:00:00" << QVariantList{16777217.25} << 2
+        << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "16777217.25\n(2025-01-01 00:00:00)");
+    QTest::newRow("large") << "2025-01-01 00:00:00" << QVariantList{1e20} << 2
+                           << row("2025-01-01 00:00:00", "2025-01-01 00:14:59",
+                                  "100000000000000000000.00\n(2025-01-01 00:00:00)");
+    QTest::newRow("small") << "2025-01-01 00:00:00" << QVariantList{1e-300} << 2
+                           << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "0.00\n(2025-01-01 00:00:00)");
+    QTest::newRow("small negative") << "2025-01-01 00:00:00" << QVariantList{-0.004} << 2
+                                    << row("2025-01-01 00:00:00", "2025-01-01 00:14:59",
+                                           "-0.00\n(2025-01-01 00:00:00)");
+    QTest::newRow("half a hundredth") << "2025-01-01 00:00:00" << QVariantList{0.125} << 2
+                                      << row("2025-01-01 00:00:00", "2025-01-01 00:14:59",
+                                             "0.13\n(2025-01-01 00:00:00)");
+    QTest::newRow("infinite") << "2025-01-01 00:00:00" << QVariantList{qInf()} << 2
+                              << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "inf\n(2025-01-01 00:00:00)");
+    QTest::newRow("no value") << "2025-01-01 00:00:00" << QVariantList{QVariant()} << 2
+                              << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "---");
+    // SQLite keeps NaN as NULL.
+    QTest::newRow("not a number") << "2025-01-01 00:00:00" << QVariantList{qQNaN()} << 0
+                                  << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "---");
+    // The statement's buckets count toward zero: this one starts at 1970.
+    QTest::newRow("before 1970") << "1969-12-31 23:59:00" << QVariantList{1.5} << 2
+                                 << row("1970-01-01 00:00:00", "1970-01-01 00:14:59",
+                                        "1.50\n(1969-12-31 23:59:00)");
+    QTest::newRow("leap day") << "2024-02-29 23:58:59" << QVariantList{-2.5, -3.25} << 0
+                              << row("2024-02-29 23:45:00", "2024-02-29 23:59:59", "-3.25\n(2024-02-29 23:59:59)");
+    QTest::newRow("increment down") << "2025-01-01 00:00:00" << QVariantList{10.0, 2.5} << 3
+                                    << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "-7.50");
+    QTest::newRow("increment of a large pair") << "2025-01-01 00:00:00" << QVariantList{1e15, 1e15 + 0.25} << 3
+                                               << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "0.25");
+    QTest::newRow("increment without its last value")
+        << "2025-01-01 00:00:00" << QVariantList{5.0, QVariant()} << 3
+        << row("2025-01-01 00:00:00", "2025-01-01 00:14:59", "---");
+}
+
+void TestReportModel::cellTexts()
+{
+    QFETCH(QString, first);
+    QFETCH(QVariantList, values);
+    QFETCH(int, aggregation);
+    QFETCH(QStringList, row);
+
+    const QString name = QStringLiteral("cells%1").arg(++m_serial);
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVERIFY(createNarrowTables(db));
+    QVERIFY(insertDevice(db, 1, QStringLiteral("ZelB"), ZelB));
+    QVERIFY(insertParameter(db, 1, 1, QStringLiteral("P1")));
+    for (int k = 0; k < values.size(); ++k)
+        QVERIFY(insertSample(db, 1, values.at(k), 0, utcMsecs(first) + k * 60000));
+    AbstractReportModel model(db, ZelB, nullptr);
+    select(model, {0}, aggregation);
+    model.updateQuery(0);
+    QCOMPARE(modelRows(model), Rows{row});
+    QCOMPARE(model.getReportStartTime(), row.at(0));
+    QCOMPARE(model.getReportEndTime(), row.at(1));
+    // Numbers and times, no text kept for any of them.
+    QCOMPARE(model.getReportCells().textCount(), 0);
+}
+
+// The same for a wide recorder table, whose values are texts and whose
+// times are the recorder's clock: a text that SQLite reads whole as a number
+// is that number (beyond a double's range, infinite), any other is no value.
+void TestReportModel::wideCellTexts_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QStringList>("values"); // of P1, one sample each a second apart
+    QTest::addColumn<int>("aggregation");
+    QTest::addColumn<QStringList>("row");
+
+    QTest::newRow("Warsaw's missing hour") << "2024-03-31" << "02:30:00" << QStringList{"-7.125"} << 2
+                                           << QStringList{"2024-03-31 02:30:00", "2024-03-31 02:30:59", "-7.13"};
+    QTest::newRow("Warsaw's repeated hour") << "2024-10-27" << "02:30:10" << QStringList{"1e6"} << 0
+                                            << QStringList{"2024-10-27 02:30:00", "2024-10-27 02:30:59",
+                                                           "1000000.00"};
+    QTest::newRow("blanks around") << "2025-01-01" << "00:00:00" << QStringList{" 3.5 "} << 2
+                                   << QStringList{"2025-01-01 00:00:00", "2025-01-01 00:00:59", "3.50"};
+    QTest::newRow("not a number") << "2025-01-01" << "00:00:00" << QStringList{"nan"} << 2
+                                  << QStringList{"2025-01-01 00:00:00", "2025-01-01 00:00:59", "---"};
+    QTest::newRow("infinity spelt out") << "2025-01-01" << "00:00:00" << QStringList{"-inf"} << 2
+                                        << QStringList{"2025-01-01 00:00:00", "2025-01-01 00:00:59", "---"};
+    QTest::newRow("beyond a double") << "2025-01-01" << "00:00:00" << QStringList{"-1e400"} << 2
+                                     << QStringList{"2025-01-01 00:00:00", "2025-01-01 00:00:59", "-inf"};
+    QTest::newRow("a word") << "2025-01-01" << "00:00:00" << QStringList{"over"} << 2
+                            << QStringList{"2025-01-01 00:00:00", "2025-01-01 00:00:59", "---"};
+    QTest::newRow("small negative") << "2025-01-01" << "00:00:00" << QStringList{"-0.004"} << 0
+                                    << QStringList{"2025-01-01 00:00:00", "2025-01-01 00:00:59", "-0.00"};
+    // Last minus first; the end follows from the start by the interval.
+    QTest::newRow("increment") << "2024-03-31" << "02:59:30" << QStringList{"10", "2.5"} << 3
+                               << QStringList{"2024-03-31 02:59:00", "2024-03-31 02:59:59", "-7.50"};
+}
+
+void TestReportModel::wideCellTexts()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QStringList, values);
+    QFETCH(int, aggregation);
+    QFETCH(QStringList, row);
+
+    const QString name = QStringLiteral("widecells%1").arg(++m_serial);
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".qdb")), testdb::Sync::Scratch);
+    QVERIFY(createNarrowTables(db));
+    QVERIFY(insertDevice(db, 1, QStringLiteral("M1"), MoxB));
+    QVERIFY(insertParameter(db, 11, 1, QStringLiteral("P1")));
+    const QStringList columns{QStringLiteral("P1 (M1)")};
+    QVERIFY(createWideTable(db, QStringLiteral("DataMoxB"), columns));
+    QList<QVariantList> rows;
+    const QTime at = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+    for (int k = 0; k < values.size(); ++k)
+        rows << QVariantList{date, at.addSecs(k).toString(QStringLiteral("HH:mm:ss")), values.at(k)};
+    QVERIFY(insertWideRows(db, QStringLiteral("DataMoxB"), columns, rows));
+
+    FiltersCfg filters;
+    filters.selectedParamId = {11};
+    AbstractReportModel model(db, filters, MoxB_FILTERED, nullptr);
+    model.setGroupingType(0);
+    model.setIntervalMinutes(1);
+    model.setAggregationType(aggregation);
+    model.setReportOptions(true, false, false, false, 1);
+    model.appendReportParam(0);
+    model.updateQuery(0);
+    QCOMPARE(modelRows(model), Rows{row});
+    QCOMPARE(model.getReportCells().textCount(), 0);
+}
+
+// A long report holds its cells as numbers: a few bytes a cell, whatever
+// the texts shown (the two-line cells here take 30 characters each).
+void TestReportModel::cellsHoldNumbers()
+{
+    const QString name = QStringLiteral("long%1").arg(++m_serial);
+    QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+    QVERIFY(createNarrowTables(db));
+    QVERIFY(insertDevice(db, 1, QStringLiteral("ZelB"), ZelB));
+    constexpr int minutes = 6000, parameters = 3;
+    for (int p = 1; p <= parameters; ++p)
+        QVERIFY(insertParameter(db, p, 1, QStringLiteral("P%1").arg(p)));
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                                      "INSERT INTO Data (idParameters, value, flag, dateTime) "
+                                      "SELECT i % %2 + 1, i * 0.25 - 1000, 0, %3 + (i / %2) * 60000 FROM n")
+                           .arg(minutes * parameters)
+                           .arg(parameters)
+                           .arg(at(0, 0))));
+    }
+    AbstractReportModel model(db, ZelB, nullptr);
+    model.setGroupingType(0);
+    model.setIntervalMinutes(1);
+    model.setAggregationType(2);
+    model.setReportOptions(true, false, false, false, 1);
+    for (int p = 0; p < parameters; ++p)
+        model.appendReportParam(p);
+    model.updateQuery(0);
+    QCOMPARE(model.rowCount(), minutes);
+    QCOMPARE(model.columnCount(), 2 + parameters);
+    QCOMPARE(model.data(model.index(minutes - 1, 4)).toString(), QStringLiteral("3499.75\n(2024-04-04 03:59:00)"));
+    const ReportCells &cells = model.getReportCells();
+    QCOMPARE(cells.textCount(), 0);
+    // A double, a time and a kind: 17 bytes, 24 at most with what a row
+    // block holds beyond the last row. The texts shown would take 60 bytes
+    // and a string's own 24 each.
+    const qint64 cellCount = qint64(minutes) * (2 + parameters);
+    QVERIFY2(cells.heldBytes() <= cellCount * 24, qPrintable(QString::number(cells.heldBytes())));
 }
 
 QUORLOG_TEST_MAIN(TestReportModel)

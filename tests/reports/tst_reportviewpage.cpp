@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -77,6 +79,39 @@ public:
 };
 
 } // namespace
+// A long report whose first rows have no values (one line of "---") and
+// whose later rows have a value and its time (two lines); it notes the rows
+// whose cells were read.
+class LongReport : public AbstractReportModel
+{
+public:
+    using AbstractReportModel::AbstractReportModel;
+    static constexpr int Rows = 5000;
+    static constexpr int OneLineRows = 100;
+
+    void updateQuery(int) override
+    {
+        beginResetModel();
+        reportRows.clear();
+        const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        for (int r = 0; r < Rows; ++r) {
+            reportRows.addRow(2 + selectedParamsId.size());
+            reportRows.setTime(0, start + r * 60000);
+            reportRows.setTime(1, start + r * 60000 + 59000);
+            for (int c = 0; c < selectedParamsId.size() && r >= OneLineRows; ++c)
+                reportRows.setValueAt(2 + c, -12.5 * c, start + r * 60000 + 1000);
+        }
+        endResetModel();
+        rowsRead.clear();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        rowsRead.insert(index.row());
+        return AbstractReportModel::data(index, role);
+    }
+
+    mutable QSet<int> rowsRead;
+};
 
 class TestReportViewPage : public QObject
 {
@@ -105,6 +140,7 @@ private slots:
     void withoutReportModel();
     void cancelKeepsTheReportShown();
     void fitLikeContentsHeaders();
+    void rowsShareTheHeightOfTheRowsInView();
     void themeChangeRecoloursTheReportAsMade();
     void themeChangeAfterCancelKeepsTheReport();
 
@@ -636,8 +672,9 @@ WatchedReport<AbstractReportModel> *TestReportViewPage::realModel()
 
 // The report's table sized between events ends as headers resizing their
 // sections to their contents size it: each column its widest cell or header,
-// each row its tallest cell at those widths; again after the columns were
-// stretched to the view and back.
+// each row its tallest cell at those widths (one height: every row of this
+// report has two-line cells); again after the columns were stretched to the
+// view and back.
 void TestReportViewPage::fitLikeContentsHeaders()
 {
     std::unique_ptr<WatchedReport<AbstractReportModel>> model(realModel());
@@ -670,8 +707,8 @@ void TestReportViewPage::fitLikeContentsHeaders()
         return sizes();
     };
     const QVector<int> fitted = bySelf();
-    // Two-line cells: taller than the form's rows.
-    QVERIFY(table->verticalHeader()->sectionSize(model->rowCount() - 1) > table->verticalHeader()->defaultSectionSize());
+    // Two-line cells: taller than the form's rows of 33 pixels.
+    QVERIFY(table->verticalHeader()->sectionSize(model->rowCount() - 1) > 33);
     QCOMPARE(fitted, byHeaders());
 
     auto *adjust = child<QPushButton>("adjustBasicReportSizeButton");
@@ -684,6 +721,74 @@ void TestReportViewPage::fitLikeContentsHeaders()
     QCOMPARE(stretched, sizes());
     adjust->click();
     QCOMPARE(bySelf(), byHeaders());
+    delete m_page;
+    m_page = nullptr;
+    g_framework->reportModel = nullptr;
+}
+
+// Every row of a report takes one height, that of the rows in view: no row
+// out of view is measured (nor read, beyond those the columns' pass reads),
+// whatever the report's length. Rows scrolled into view that need more
+// lines make all rows taller; rows that need fewer leave them as they are.
+void TestReportViewPage::rowsShareTheHeightOfTheRowsInView()
+{
+    delete m_page;
+    g_framework->reportModel = nullptr;
+    delete m_model;
+    m_model = nullptr;
+    QSqlDatabase db = testdb::open(QStringLiteral("long"), m_dir.filePath(QStringLiteral("long.sqlite")),
+                                   testdb::Sync::Scratch);
+    QVERIFY(reportfixtures::createNarrowTables(db));
+    QVERIFY(reportfixtures::insertDevice(db, 1, QStringLiteral("ZelB"), ZelB));
+    for (int id = 1; id <= 3; ++id)
+        QVERIFY(reportfixtures::insertParameter(db, id, 1, QStringLiteral("P%1").arg(id)));
+    std::unique_ptr<LongReport> model(new LongReport(db, ZelB, nullptr));
+    g_framework->reportModel = model.get();
+    m_page = new ReportViewPage(nullptr);
+    m_page->resize(900, 600);
+    m_page->show();
+    tick(3);
+    child<QPushButton>("generateBasicReportButton")->click();
+    auto *table = child<QTableView>("tableView");
+    auto *fit = table->findChild<ReportTableFit *>();
+    QVERIFY(fit);
+    while (!fit->isDone())
+        QCoreApplication::processEvents();
+    QHeaderView *rows = table->verticalHeader();
+    QCOMPARE(rows->count(), LongReport::Rows);
+    const QList<int> read = model->rowsRead.values();
+    QVERIFY2(*std::max_element(read.begin(), read.end()) < LongReport::Rows - 1000,
+             qPrintable(QString::number(*std::max_element(read.begin(), read.end()))));
+
+    // The one-line rows in view set the height of all.
+    const int oneLine = rows->defaultSectionSize();
+    QCOMPARE(rows->length(), LongReport::Rows * oneLine);
+    const auto *view = static_cast<const QAbstractItemView *>(table);
+    QCOMPARE(oneLine, qMax(33, view->sizeHintForRow(0)));
+    const int twoLines = view->sizeHintForRow(LongReport::Rows - 1);
+    QVERIFY2(twoLines > oneLine, qPrintable(QStringLiteral("%1 %2").arg(twoLines).arg(oneLine)));
+
+    // Two-line rows come into view: all rows take their height.
+    table->scrollToBottom();
+    while (!fit->isDone())
+        QCoreApplication::processEvents();
+    QCOMPARE(rows->defaultSectionSize(), twoLines);
+    QCOMPARE(rows->length(), LongReport::Rows * twoLines);
+    QVERIFY(table->rowAt(table->viewport()->height() - 1) > LongReport::OneLineRows);
+    // Back at the top, the rows keep it: nothing jumps as the user scrolls.
+    table->scrollToTop();
+    while (!fit->isDone())
+        QCoreApplication::processEvents();
+    QCOMPARE(rows->defaultSectionSize(), twoLines);
+    QCOMPARE(rows->length(), LongReport::Rows * twoLines);
+
+    // A new report is measured anew: its rows in view set the height again.
+    child<QPushButton>("generateBasicReportButton")->click();
+    while (!fit->isDone())
+        QCoreApplication::processEvents();
+    QCOMPARE(rows->defaultSectionSize(), oneLine);
+    QCOMPARE(rows->length(), LongReport::Rows * oneLine);
+
     delete m_page;
     m_page = nullptr;
     g_framework->reportModel = nullptr;

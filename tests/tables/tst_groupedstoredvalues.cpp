@@ -20,6 +20,7 @@
 #include "pqdif/PqdifWriter.h"
 #include "readers/ZelBArchiveWriter.h"
 #include "support/DbTestUtil.h"
+#include "tables/AllRowsRead.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
@@ -39,6 +40,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
 
 #include <memory>
 
@@ -187,6 +190,10 @@ private slots:
     void groupedRows();
     void analyserSamplesSharingAMillisecond();
     void flatNoticeCountsGroupedRows();
+    void firstScreenEndsAtATime_data();
+    void firstScreenEndsAtATime();
+    void flagColumnsShowStoredFlags_data();
+    void flagColumnsShowStoredFlags();
     void autumnArchiveFromTheReader_data();
     void autumnArchiveFromTheReader();
     void analyserFileFromTheReader_data();
@@ -463,6 +470,143 @@ void TestGroupedStoredValues::flatNoticeCountsGroupedRows()
     QCOMPARE(notices(console), QStringList{QStringLiteral("The table grouped by date shows the first %1 of 800 "
                                                           "rows. The CSV export reaches all of them.")
                                                .arg(table.rowCount())});
+}
+
+void TestGroupedStoredValues::firstScreenEndsAtATime_data()
+{
+    QTest::addColumn<bool>("analyser");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<int>("firstRead"); // rows the worker's first read holds
+    // Three values of U2 at each time: the 256th row is the first of a
+    // time's three, and the read takes the other two too. The flat rows of
+    // the meter go on after (time, Data.id): 256 exactly. The analyser's
+    // view has no Data.id: its flat rows end at a time too.
+    QTest::newRow("meter, grouped") << false << true << 258;
+    QTest::newRow("meter, flat") << false << false << 256;
+    QTest::newRow("analyser, grouped") << true << true << 258;
+    QTest::newRow("analyser, flat") << true << false << 258;
+}
+
+// A change of grouping reads the first screen on a worker; the view's later
+// rows go on after its last key. Every stored value comes once, in the order
+// a model built in that form shows them.
+void TestGroupedStoredValues::firstScreenEndsAtATime()
+{
+    QFETCH(bool, analyser);
+    QFETCH(bool, group);
+    QFETCH(int, firstRead);
+    const QString name = QStringLiteral("three_%1_%2").arg(analyser).arg(group);
+    const int times = 200;
+    std::unique_ptr<MyAbstractSqlModel> changed;
+    std::unique_ptr<MyAbstractSqlModel> fresh;
+    QSqlDatabase db;
+    if (analyser) {
+        db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+        QString error;
+        QVERIFY2(ZelCFixture::createSchema(db, &error), qPrintable(error));
+        QVERIFY(ZelCFixture::addParameter(db, 1, QStringLiteral("U2"), QStringLiteral("V"), &error));
+        for (int i = 0; i < times; ++i)
+            for (int k = 0; k < 3; ++k)
+                QVERIFY(ZelCFixture::addValue(db, 1, utc(5, 0).toMSecsSinceEpoch() + i * 10, i + k / 4.0, 0, &error));
+        changed.reset(new ZelCTableModel(db));
+        fresh.reset(new ZelCTableModel(db));
+    } else {
+        StoredList stored;
+        for (int i = 0; i < times; ++i)
+            for (int k = 0; k < 3; ++k)
+                stored << Stored{1, utc(5, 0).addSecs(i), i + k / 4.0, 0};
+        db = meterSession(name, stored);
+        changed.reset(new TempDatabaseTableModel(db));
+        fresh.reset(new TempDatabaseTableModel(db));
+    }
+    if (!group) {
+        changed->setGroupByDate(true);
+        fresh->setGroupByDate(true);
+    }
+    fresh->setGroupByDate(group);
+
+    std::shared_ptr<AllRowsRead> read = changed->beginGrouping(group);
+    QVERIFY(read);
+    QAtomicInteger<char> cancel(0);
+    const QFuture<void> done = QtConcurrent::run([&]() {
+        const Connections::TaskScope scope;
+        read->read(&cancel);
+    });
+    while (!done.isFinished())
+        QThread::msleep(1);
+    QCOMPARE(read->outcome(), AllRowsRead::Outcome::Read);
+    QCOMPARE(read->rows(), qint64(firstRead));
+    QVERIFY(read->more());
+    changed->endGrouping(group, *read);
+    QCOMPARE(changed->rowCount(), 256);
+
+    const auto all = [](MyAbstractSqlModel &m) {
+        while (m.canFetchMore(QModelIndex()))
+            m.fetchMore(QModelIndex());
+        return shownRows(m, QList<bool>());
+    };
+    const QStringList expected = all(*fresh);
+    QCOMPARE(expected.size(), 3 * times);
+    QCOMPARE(all(*changed), expected);
+}
+
+void TestGroupedStoredValues::flagColumnsShowStoredFlags_data()
+{
+    // U2's flag, and I1's value right after U2's hidden flag column: a
+    // value that reads as a flag (2, or 1) must not change U2's flag cell.
+    QTest::addColumn<bool>("analyser");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<double>("next");
+    for (bool analyser : {false, true}) {
+        const char *kind = analyser ? "analyser" : "meter";
+        for (int flag : {0, 1, 2, 128, 256})
+            for (double next : {2.25, 1.0, 5.5})
+                QTest::addRow("%s, flag %d beside %g", kind, flag, next) << analyser << flag << next;
+    }
+}
+
+// The hidden flag column of each parameter in the grouped table (and its
+// export) shows the parameter's flag as stored; the value column beside
+// it reads that flag.
+void TestGroupedStoredValues::flagColumnsShowStoredFlags()
+{
+    QFETCH(bool, analyser);
+    QFETCH(int, flag);
+    QFETCH(double, next);
+    const QString name = QStringLiteral("flags_%1").arg(QString::fromLatin1(QTest::currentDataTag()).remove(QRegExp(QStringLiteral("[^a-z0-9]"))));
+    std::unique_ptr<MyAbstractSqlModel> table;
+    if (analyser) {
+        QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+        QString error;
+        QVERIFY2(ZelCFixture::createSchema(db, &error), qPrintable(error));
+        QVERIFY(ZelCFixture::addParameter(db, 1, QStringLiteral("U2"), QStringLiteral("V"), &error));
+        QVERIFY(ZelCFixture::addParameter(db, 2, QStringLiteral("I1"), QStringLiteral("A"), &error));
+        const qint64 t = utc(6, 0).toMSecsSinceEpoch();
+        QVERIFY(ZelCFixture::addValue(db, 1, t, 230.5, flag, &error));
+        QVERIFY(ZelCFixture::addValue(db, 2, t, next, 0, &error));
+        table.reset(new ZelCTableModel(db));
+    } else {
+        table.reset(new TempDatabaseTableModel(meterSession(name, {{1, utc(6, 0), 230.5, flag}, {2, utc(6, 0), next, 0}})));
+    }
+    table->setGroupByDate(true);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->columnCount(), analyser ? 5 : 7);
+    const bool valid = table->isFlagValid(flag);
+    // U2's value by its own flag; its flag column as stored, uncoloured.
+    QCOMPARE(table->index(0, 1).data().toString(), valid ? QStringLiteral("230.5") : QStringLiteral("---"));
+    QCOMPARE(table->index(0, 2).data().toString(), QString::number(flag));
+    QVERIFY(!table->index(0, 2).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(table->index(0, 3).data().toString(), QString::number(next));
+    QCOMPARE(table->index(0, 4).data().toString(), QStringLiteral("0"));
+    QVERIFY(!table->index(0, 4).data(Qt::ForegroundRole).isValid());
+
+    QVERIFY(table->beginRowExport());
+    MyAbstractTableModel::ExportSection section;
+    QVERIFY(table->readRowExport(section, 10));
+    QCOMPARE(section.rows, 1);
+    for (int c = 1; c < section.columns; ++c)
+        QCOMPARE(section.shownAt(0, c).toString(), table->index(0, c).data().toString());
+    table->endRowExport();
 }
 
 // How a file becomes the session: opened (a temporary database of its own),

@@ -5,7 +5,8 @@
 // records fill rows 1, 2, …, a record not valid never beside a valid one;
 // the table, Load all, the CSV export and a change of grouping read on a
 // worker give the same rows, and the rows after a worker's first screen go
-// on exactly where it stopped.
+// on exactly where it stopped: after its last key, whatever the store gained
+// meanwhile, a failure of their statement told once.
 #include "tables/AllRowsRead.h"
 #include "tables/MoxAtable.h"
 #include "tables/MoxBTableModel.h"
@@ -15,6 +16,7 @@
 #include "tables/moxbcsvtable.h"
 
 #include "common/Connections.h"
+#include "common/SqlUtil.h"
 #include "support/DbTestUtil.h"
 #include "support/RecorderTableFixture.h"
 #include "support/TestMain.h"
@@ -124,6 +126,8 @@ private slots:
     void changeOnWorkerGoesOn();
     void readGoesOnAfterAnyRow_data();
     void readGoesOnAfterAnyRow();
+    void laterRowsMeetTheStore_data();
+    void laterRowsMeetTheStore();
 
 private:
     // A wide table of the records (date, time, then a cell per column) in a
@@ -559,6 +563,107 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
         }
         QVERIFY2(got == whole, qPrintable(QStringLiteral("after %1: %2").arg(first).arg(got.join(QStringLiteral(" / ")))));
     }
+}
+
+void TestRecorderGroupedFlags::laterRowsMeetTheStore_data()
+{
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<bool>("fails"); // the later rows' statement fails, or records come meanwhile
+    for (bool database : {false, true})
+        for (bool group : {true, false})
+            for (bool fails : {false, true})
+                QTest::addRow("%s, %s, %s", database ? "application database" : "file session",
+                              group ? "grouped" : "ungrouped", fails ? "their statement fails" : "records added")
+                    << database << group << fails;
+}
+
+// A change of grouping read on a worker, handed over; then, before the view
+// asks for the rows after the first screen, another connection adds records
+// at the first times shown (their ids the newest), or the table goes away.
+// Added records at times shown come with the next reload, those later in the
+// order when scrolled to, none twice; a statement that fails is told once,
+// as a failed read is, and the first screen stays.
+void TestRecorderGroupedFlags::laterRowsMeetTheStore()
+{
+    QFETCH(bool, database);
+    QFETCH(bool, group);
+    QFETCH(bool, fails);
+    const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
+    QVector<QStringList> rows;
+    for (int n = 0; n < 2600; ++n) {
+        const QString time = QTime(0, 0).addSecs(n * 2 / 3).toString(QStringLiteral("HH:mm:ss"));
+        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
+                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
+    }
+    std::unique_ptr<MyAbstractTableModel> changed = recorderModel(database, bare, rows);
+    QVERIFY(changed);
+    QSqlDatabase db = Connections::database(m_names.last());
+    FiltersCfg filters;
+    for (int i = 0; i < bare.size(); ++i)
+        filters.selectedParamId << i + 1;
+    const auto fresh = [&]() {
+        std::unique_ptr<MyAbstractTableModel> m(database ? new TempDatabaseTableModelMoxB(db, filters)
+                                                         : new TempDatabaseTableModelMoxB(db));
+        m->setGroupByDate(group);
+        return shownRows(*m);
+    };
+    if (!group)
+        changed->setGroupByDate(true);
+    const QStringList before = fresh();
+    std::shared_ptr<AllRowsRead> read = changed->beginGrouping(group);
+    QVERIFY(read);
+    QVERIFY(readOnPool(*read) != QThread::currentThread());
+    changed->endGrouping(group, *read);
+    const int firstScreen = changed->rowCount();
+    QVERIFY(firstScreen >= MyAbstractSqlModelMoxB::FirstFetchRows && firstScreen < before.size());
+    QSignalSpy console(changed.get(), SIGNAL(consoleMessage(QString, int)));
+    QSignalSpy dialog(changed.get(), SIGNAL(dialogMessage(QString, QString, int)));
+
+    if (fails) {
+        QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE DataMoxB RENAME TO DataAway")}), QStringList());
+        for (int i = 0; i < 20 && changed->canFetchMore(QModelIndex()); ++i)
+            changed->fetchMore(QModelIndex());
+        QCOMPARE(testdb::exec(db, {QStringLiteral("ALTER TABLE DataAway RENAME TO DataMoxB")}), QStringList());
+        // The rows the worker read stay; none after them.
+        QCOMPARE(qint64(changed->rowCount()), read->rows());
+        QVERIFY(!changed->canFetchMore(QModelIndex()));
+        QStringList errors;
+        for (const QList<QVariant> &args : console)
+            if (args.at(1).toInt() == 3)
+                errors << args.at(0).toString();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QLatin1String("The data cannot be read: ")), qPrintable(errors.first()));
+        QCOMPARE(dialog.count(), 1);
+        return;
+    }
+
+    // Ten records at the first times shown: the newest of the grouped rows,
+    // the first by id of the others.
+    QStringList columns;
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(DataMoxB)")));
+    while (q.next())
+        columns << sql::quoteIdentifier(q.value(1).toString());
+    q.finish();
+    QStringList copied = columns.mid(1);
+    copied[2] = QStringLiteral("'90' || ") + copied.at(2); // the first value, told apart
+    QCOMPARE(testdb::exec(db, {QStringLiteral("INSERT INTO DataMoxB (%1) SELECT %2 FROM DataMoxB ORDER BY %3 LIMIT 10")
+                                   .arg(columns.mid(1).join(QStringLiteral(", ")), copied.join(QStringLiteral(", ")),
+                                        group ? QStringLiteral("date DESC, time DESC, id")
+                                              : QStringLiteral("id"))}),
+             QStringList());
+    const QStringList after = fresh();
+    if (!group)
+        QCOMPARE(after.size(), before.size() + 10);
+    QVERIFY(after != before);
+    // Grouped, they stand at times shown: not shown until the next reload.
+    // By id they come after every row: shown when scrolled to.
+    QCOMPARE(shownRows(*changed), group ? before : after);
+    QCOMPARE(console.count(), 0);
+    changed->setGroupByDate(!group);
+    changed->setGroupByDate(group);
+    QCOMPARE(shownRows(*changed), after);
 }
 
 QUORLOG_TEST_MAIN(TestRecorderGroupedFlags)

@@ -3,11 +3,14 @@
 // data" in force or not. The rows of the new form are read on the pool
 // behind the task window and come in one reset: the same rows a model built
 // in that form shows, and without Load all only the first screen at once,
-// the rest read on from where the worker stopped as the view asks. A real
-// Cancel click before the rows are read or while the read still works leaves
-// the table as it was (rows, columns, grouping, the button) and says so; one
-// after the read's end is no cancel. Pool threads end between the steps.
+// the rest read on after the last key the worker gave (a time's rows never
+// cut) as the view asks. Values another connection adds meanwhile at the
+// times shown come with the next change, none twice. A real Cancel click
+// before the rows are read or while the read still works leaves the table as
+// it was (rows, columns, grouping, the button) and says so; one after the
+// read's end is no cancel. Pool threads end between the steps.
 #include "app/Framework.h"
+#include "common/Connections.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
 #include "support/LongWorkProbe.h"
@@ -186,8 +189,13 @@ private slots:
     void cancelKeepsTheTable();
     void failedReadKeepsTheTable();
     void groupedAfterLoadAllHoldsNoFlatRows();
+    void scrolledRowsHoldLeanCells_data();
+    void scrolledRowsHoldLeanCells();
     void loadAllNoticeCounts_data();
     void loadAllNoticeCounts();
+    void importMeanwhile_data();
+    void importMeanwhile();
+    void laterRowsFailing();
 
 private:
     // A fresh page over a fresh held model (an analyser's archive, or the
@@ -551,6 +559,34 @@ void TestTablePageGrouping::groupedAfterLoadAllHoldsNoFlatRows()
     QCOMPARE(grouped.textBytes, qint64(kTimes) * 19);
 }
 
+void TestTablePageGrouping::scrolledRowsHoldLeanCells_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("grouped") << true;
+    QTest::newRow("back to flat") << false;
+}
+
+// Without Load all a change of grouping hands over the first screen and the
+// rows after its last key are read as the view scrolls: those are held in
+// the form's own cells too, each value in 9 bytes and each flag in 2.
+void TestTablePageGrouping::scrolledRowsHoldLeanCells()
+{
+    QFETCH(bool, group);
+    QVERIFY(showPage(false, false, !group));
+    QVERIFY(clickGroup());
+    QCOMPARE(m_held->grouped(), group);
+    QCOMPARE(m_model->rowCount(), 256);
+    while (m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+    QVERIFY(m_model->rowCount() > 256);
+    const PackedRows::Footprint held = heldOnceFreed();
+    QVERIFY(held.rows >= m_model->rowCount());
+    const qint64 rowBytes = group ? 9 + kInstruments * kParameters * (9 + 2) : 5 * 9 + 2;
+    QCOMPARE(held.cellBytes, held.rows * rowBytes);
+    QCOMPARE(held.asideCells, qint64(0));
+    QCOMPARE(held.otherValues, qint64(0));
+}
+
 void TestTablePageGrouping::loadAllNoticeCounts_data()
 {
     QTest::addColumn<QString>("session");
@@ -632,6 +668,92 @@ void TestTablePageGrouping::loadAllNoticeCounts()
     if (textFlag)
         QCOMPARE(testdb::exec(db, {QStringLiteral("UPDATE Data SET flag = 2 WHERE id = ") + textFlagged}),
                  QStringList());
+}
+
+void TestTablePageGrouping::importMeanwhile_data()
+{
+    QTest::addColumn<bool>("analyser");
+    QTest::addColumn<bool>("group"); // to grouped, or back to flat
+    QTest::addColumn<int>("times");  // the first times the first screen shows whole
+    QTest::newRow("ten instruments: group") << false << true << 10;
+    QTest::newRow("ten instruments: ungroup") << false << false << 1;
+    QTest::newRow("analyser: group") << true << true << 10;
+    QTest::newRow("analyser: ungroup") << true << false << 5;
+}
+
+// The first screen read on the worker and handed over, then another
+// connection adds ten values at the first times shown (a second file of the
+// instrument imported while the table is shown): scrolled to the end, the
+// table shows every row the store held when the read began, once; the added
+// values come with the next change of grouping.
+void TestTablePageGrouping::importMeanwhile()
+{
+    QFETCH(bool, analyser);
+    QFETCH(bool, group);
+    QFETCH(int, times);
+    const QString file = m_dir.filePath(analyser ? QStringLiteral("analyser.sqlite") : QStringLiteral("many.qdb"));
+    QSqlDatabase writer = testdb::open(QStringLiteral("writer"), file, testdb::Sync::Scratch);
+    qint64 lastId = 0;
+    {
+        QSqlQuery q(writer);
+        QVERIFY(q.exec(QStringLiteral("SELECT MAX(id) FROM Data")) && q.next());
+        lastId = q.value(0).toLongLong();
+    }
+    const QStringList before = allRows(*reference(analyser, false, group));
+    QVERIFY(showPage(analyser, false, !group));
+
+    QVERIFY(clickGroup());
+    QCOMPARE(m_held->grouped(), group);
+    QCOMPARE(m_model->rowCount(), 256);
+    const QString add =
+        QStringLiteral("WITH t AS (SELECT DISTINCT dateTime FROM Data ORDER BY dateTime LIMIT %1), "
+                       "n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
+                       "INSERT INTO Data (idParameters, dateTime, value, flag) SELECT (SELECT MIN(id) FROM Parameters), "
+                       "dateTime, 9000.5 + i, 0 FROM n, (SELECT dateTime, (SELECT COUNT(*) FROM t AS u "
+                       "WHERE u.dateTime < t.dateTime) AS k FROM t) WHERE k = i % %1 ORDER BY i")
+            .arg(times);
+    QCOMPARE(testdb::exec(writer, {add}), QStringList());
+    const QStringList shown = allRows(*m_model);
+    const QStringList after = allRows(*reference(analyser, false, group));
+    QCOMPARE(testdb::exec(writer, {QStringLiteral("DELETE FROM Data WHERE id > %1").arg(lastId)}), QStringList());
+    QCOMPARE(shown.size(), before.size());
+    QCOMPARE(shown, before);
+    QVERIFY(after != before);
+
+    // The next change and back: the added values are there, once.
+    QCOMPARE(testdb::exec(writer, {add}), QStringList());
+    QVERIFY(clickGroup());
+    QVERIFY(clickGroup());
+    const QStringList reloaded = allRows(*m_model);
+    QCOMPARE(testdb::exec(writer, {QStringLiteral("DELETE FROM Data WHERE id > %1").arg(lastId)}), QStringList());
+    QCOMPARE(m_held->grouped(), group);
+    QCOMPARE(reloaded, after);
+    writer = QSqlDatabase();
+    Connections::remove(QStringLiteral("writer"));
+}
+
+void TestTablePageGrouping::laterRowsFailing()
+{
+    // The rows after the first screen are read when the view asks for them:
+    // a statement that fails then is told once, as a failed read is; the
+    // rows shown stay.
+    QVERIFY(showPage(false, false, false));
+    QVERIFY(clickGroup());
+    QVERIFY(m_held->grouped());
+    const int shown = m_model->rowCount();
+    QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
+    QCOMPARE(testdb::exec(m_db, {QStringLiteral("ALTER TABLE Data RENAME TO DataAway")}), QStringList());
+    for (int i = 0; i < 3 && m_model->canFetchMore(QModelIndex()); ++i)
+        m_model->fetchMore(QModelIndex());
+    QCOMPARE(testdb::exec(m_db, {QStringLiteral("ALTER TABLE DataAway RENAME TO Data")}), QStringList());
+    QStringList errors;
+    for (const QList<QVariant> &args : console)
+        if (args.at(1).toInt() == 3)
+            errors << args.at(0).toString();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QLatin1String("Data")), qPrintable(errors.first()));
+    QCOMPARE(m_model->rowCount(), shown);
+    QVERIFY(!m_model->canFetchMore(QModelIndex()));
 }
 
 QUORLOG_TEST_MAIN(TestTablePageGrouping)

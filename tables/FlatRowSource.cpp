@@ -1,0 +1,122 @@
+#include "tables/FlatRowSource.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+// The field type the driver gives a column without a declared type, from
+// the storage class of its first value.
+QVariant::Type typeOfFirstValue(int storage)
+{
+    switch (storage) {
+    case SqliteStatement::Integer:
+        return QVariant::Int;
+    case SqliteStatement::Float:
+        return QVariant::Double;
+    case SqliteStatement::Blob:
+        return QVariant::ByteArray;
+    case SqliteStatement::Text:
+        return QVariant::String;
+    default:
+        return QVariant::Invalid;
+    }
+}
+
+} // namespace
+
+FlatRowSource::FlatRowSource(NarrowListing listing, TimeOrderedRows::Walk walk)
+    : m_listing(std::move(listing))
+    , m_walkPlan(std::move(walk))
+{
+}
+
+bool FlatRowSource::open(const QSqlDatabase &db, bool describe)
+{
+    if (describe) {
+        // SQLite stops a LIMIT 0 before its first row and before any sort.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(m_listing.text() + QStringLiteral(" LIMIT 0"));
+        for (const QVariant &v : qAsConst(m_listing.values))
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok) {
+            m_error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+            return false;
+        }
+        m_record = q.record();
+    }
+    if (!m_statement.prepare(db, m_listing.keyedText())) {
+        m_error = m_statement.errorText();
+        return false;
+    }
+    for (int i = 0; i < m_listing.values.size(); ++i)
+        m_statement.bind(i + 1, m_listing.values.at(i));
+    m_columns = m_statement.columnCount() - m_listing.keys();
+    if (m_walkPlan.isValid() && TimeOrderedRows::walksIndex(db, m_walkPlan)) {
+        auto walk = std::make_unique<TimeOrderedRows>();
+        if (!walk->open(db, m_walkPlan)) {
+            m_error = walk->errorText();
+            return false;
+        }
+        // Only a walk of the statement's own cells and key stands in for it.
+        if (walk->columns() == m_columns && m_walkPlan.keys == m_listing.keys()) {
+            m_walk = std::move(walk);
+            m_statement.finalize();
+        }
+    }
+    return true;
+}
+
+void FlatRowSource::finish()
+{
+    m_done = true;
+    // The statements go now, on the thread that read them.
+    m_walk.reset();
+    m_statement.finalize();
+}
+
+bool FlatRowSource::appendRow(PackedRows &rows)
+{
+    if (m_done)
+        return false;
+    const SqliteStatement::Step step = m_walk ? m_walk->next() : m_statement.step();
+    if (step != SqliteStatement::Row) {
+        if (step == SqliteStatement::Error)
+            m_error = m_walk ? m_walk->errorText() : m_statement.errorText();
+        finish();
+        return false;
+    }
+    const SqliteStatement &r = row();
+    const int keys = m_listing.keys();
+    m_key.clear();
+    for (int k = 0; k < keys; ++k)
+        m_key << r.value(m_columns + k);
+    if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_key != m_lastKey) {
+        // The row stepped to is the first after the rows given: a read after
+        // the last key starts with it.
+        m_stoppedEarly = true;
+        finish();
+        return false;
+    }
+    if (!m_typed) {
+        // Columns without a declared type take their first value's, as the
+        // driver has them when the statement has rows.
+        m_typed = true;
+        for (int c = 0; c < m_record.count() && c < m_columns; ++c) {
+            QSqlField field = m_record.field(c);
+            const int storage = r.type(c);
+            field.setSqlType(storage);
+            if (field.type() == QVariant::Invalid)
+                field.setType(typeOfFirstValue(storage));
+            m_record.replace(c, field);
+        }
+    }
+    // The shown cells in one step; the key after them is not held.
+    rows.appendRow(r);
+    m_lastKey = m_key;
+    ++m_given;
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A narrow model's statement (its flat rows, or the values its grouped rows
+// are made of) kept in parts, so that a read can go on after the last row
+// another read gave: its rows are ordered by a key (the time, then Data.id
+// where the rows have one), which a keyed read carries after the shown
+// columns. The store may change between two reads (an import while a
+// session is shown): going on after the key, never by counting rows, gives
+// no row twice.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+struct NarrowListing
+{
+    bool distinct = false;
+    QString columns;        // the result columns the table shows
+    QString from;           // "FROM …" with its joins
+    QStringList conditions; // joined by AND; their values in order
+    QVariantList values;
+    QStringList order; // the key's terms, the rows' order (ascending)
+    QString direction; // written after each term of the ORDER BY (" ASC"), or none
+
+    bool isValid() const { return !columns.isEmpty(); }
+    // The statement as the table runs it.
+    QString text() const;
+    // The same with the key's terms after the shown columns.
+    QString keyedText() const;
+    int keys() const { return int(order.size()); }
+    // The rows after a key of the first key.size() terms: after a time
+    // alone, the rows of later times.
+    NarrowListing after(const QVariantList &key) const;
+    // The condition that a row comes after key on the terms given (as
+    // SQLite orders them, no value first), its values appended to values.
+    static QString afterCondition(const QStringList &terms, const QVariantList &key, QVariantList *values);
+};
