@@ -11,6 +11,7 @@
 #include "tables/MyAbstractTableModel.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
@@ -20,6 +21,7 @@
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -234,11 +236,7 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     query.setForwardOnly(true);
 
     const uint remaining = totalRowCnt - rowIndex; // wraps past the end: rowLen is taken
-    const uint expected = qMin(remaining, rowLen) * uint(paramCnt);
-    // Queued before the first progress value, so the window has its maximum
-    // when that value arrives; the worker's own values never reach it.
-    ProgressDialog::postMaximum(progress, int(expected + 1));
-    emit progressValueChanged(0);
+    uint expected = qMin(remaining, rowLen) * uint(paramCnt);
 
     QString text;
     makeStringQueryDB_maxTime(text, rowIndex, rowLen);
@@ -255,6 +253,20 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     query.finish();
     if (aborted())
         return;
+
+    // A parameter may hold several entries at one time: its series holds
+    // every one of the window, so its room comes from their count.
+    const QHash<int, qint64> entries = windowFound ? windowEntryCounts(conn) : QHash<int, qint64>();
+    if (aborted())
+        return;
+    qint64 counted = 0;
+    for (const qint64 n : entries)
+        counted += n;
+    expected = uint(qMin<qint64>(qMax<qint64>(expected, counted), INT_MAX - 1));
+    // Queued before the first progress value, so the window has its maximum
+    // when that value arrives; the worker's own values never reach it.
+    ProgressDialog::postMaximum(progress, int(expected + 1));
+    emit progressValueChanged(0);
 
     const uint step = expected / 25;
     uint processed = 0;
@@ -287,6 +299,9 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
             break; // a map larger than paramCnt: nowhere to put it
         QVector<double> &times = *timeSeries[i];
         QVector<double> &values = *valueSeries[i];
+        const int room = int(qMin<qint64>(entries.value(it.key()), INT_MAX));
+        times.reserve(room);
+        values.reserve(room);
         // Rows of one time that repeat a (value, flag) pair count once, as
         // SELECT DISTINCT would have them; the rows arrive in time order.
         qint64 groupTime = 0;
@@ -326,8 +341,9 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
                 emit progressValueChanged(int(processed));
                 lastReported = processed;
             }
-            if (++loadedRecordsCnt > rowLen)
-                break;
+            // Every entry of the window's times, however many a time holds:
+            // the window, not a count of rows, bounds the section.
+            ++loadedRecordsCnt;
         }
     }
     if (aborted())
@@ -344,6 +360,41 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
                             .arg(paramCnt)
                             .arg(timer.elapsed()),
                         0);
+}
+
+QHash<int, qint64> AbstractChartModel::windowEntryCounts(const QSqlDatabase &conn)
+{
+    QHash<int, qint64> counts;
+    if (paramNamesMap.isEmpty())
+        return counts;
+    // Only where the base's own series statement reads the section: a
+    // subclass's may read another table.
+    QString probe;
+    m_seriesDistinctHere = false;
+    makeOneParamStringQueryDB_Limit(probe, paramNamesMap.constBegin());
+    if (!m_seriesDistinctHere)
+        return counts;
+    QStringList ids;
+    for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it)
+        ids << number(it.key());
+    // Counted on the (idParameters, dateTime) index: no value is read.
+    SqliteStatement rows;
+    if (!rows.prepare(conn, QStringLiteral("SELECT idParameters, COUNT(*) FROM Data WHERE idParameters IN (")
+                                + ids.join(QLatin1Char(',')) + QStringLiteral(") AND dateTime >= ")
+                                + number(sectionFirstTime) + QStringLiteral(" AND dateTime <= ")
+                                + number(sectionLastTime) + QStringLiteral(" GROUP BY idParameters"))) {
+        TRACE() << "Chart section count failed:" << rows.errorText();
+        return counts;
+    }
+    SqliteStatement::Step next;
+    while ((next = rows.step()) == SqliteStatement::Row)
+        counts.insert(int(rows.int64(0)), rows.int64(1));
+    if (next == SqliteStatement::Error) {
+        // Only the room is missed: the series grow as they are read.
+        TRACE() << "Chart section count failed:" << rows.errorText();
+        counts.clear();
+    }
+    return counts;
 }
 
 void AbstractChartModel::cancelGetData()

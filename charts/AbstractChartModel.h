@@ -10,6 +10,7 @@
 #include "common/Connections.h"
 
 #include <QAtomicInteger>
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -142,6 +143,10 @@ private:
     // an earlier section ended (so a late section costs what an early one
     // does), otherwise from rowIndex by offset.
     QString sectionTimesQuery(uint rowIndex, uint rowLen) const;
+    // The entries of each parameter (by id) within the section's first and
+    // last time; none when the series are not read by the base's statement
+    // or the count fails.
+    QHash<int, qint64> windowEntryCounts(const QSqlDatabase &conn);
 
     // An empty vector for a series, with the room of one that was drawn
     // before when nothing else holds that one.
