@@ -87,12 +87,6 @@ QStringList RecorderFilteredChartModel::chosenColumns(const QMap<int, QString> &
     return columns;
 }
 
-QString RecorderFilteredChartModel::sectionRowsCondition(const QStringList &columns) const
-{
-    return getTimeExprStr() + QStringLiteral(" IS NOT NULL") + periodCondition() + QStringLiteral(" AND ")
-           + anyNotNull(m_table, columns, 0, columns.size());
-}
-
 bool RecorderFilteredChartModel::getDataExportRowCnt()
 {
     totalRowCnt = 0;
@@ -236,9 +230,9 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
     if (aborted())
         return;
 
-    // The section: rows rowIndex .. rowIndex + rowLen - 1 of the keys.
-    const qint64 from = qint64(rowIndex);
-    const qint64 to = qMin<qint64>(qint64(rowIndex) + rowLen, m_keys.size());
+    qint64 from = 0;
+    qint64 to = 0;
+    sectionBounds(rowIndex, rowLen, &from, &to);
     const bool empty = columns.isEmpty() || rowLen == 0 || from >= to;
     sectionLastTime = empty ? 0 : m_keys.at(int(to - 1)).time;
     sectionFirstTime = empty ? 0 : m_keys.at(int(from)).time;
@@ -273,6 +267,16 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
     }
 
     const int series = qMin(paramNamesMap.size(), timeSeries.size());
+    // A row gives each series at most one point: room for the section's rows
+    // before the read, so that no series grows point by point.
+    if (!empty) {
+        for (int i = 0; i < series; ++i) {
+            if (columnOf.at(i) < 0)
+                continue;
+            timeSeries[i]->reserve(int(to - from));
+            valueSeries[i]->reserve(int(to - from));
+        }
+    }
     QVector<QVarLengthArray<QVariant, 2>> seen(series); // the values at the time of the last point
     QVector<qint64> lastTime(series, 0);
     QVector<uint> points(series, 0);
@@ -439,6 +443,31 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
                         0);
 }
 
+void RecorderFilteredChartModel::sectionBounds(uint rowIndex, uint rowLen, qint64 *from, qint64 *to) const
+{
+    // Rows rowIndex .. rowIndex + rowLen - 1 of the keys, with every row of
+    // their times: the rows of a time the section before began are that
+    // section's, and the rows of the last time go on past rowLen. So each
+    // row is in one section, and the sections are ranges of times.
+    const qint64 size = m_keys.size();
+    qint64 start = qMin<qint64>(rowIndex, size);
+    qint64 end = qMin<qint64>(qint64(rowIndex) + rowLen, size);
+    if (rowLen == 0 || start >= end) {
+        *from = *to = start;
+        return;
+    }
+    if (start > 0) {
+        const qint64 before = m_keys.at(int(start - 1)).time;
+        while (start < size && m_keys.at(int(start)).time == before)
+            ++start;
+    }
+    const qint64 last = m_keys.at(int(end - 1)).time;
+    while (end < size && m_keys.at(int(end)).time == last)
+        ++end;
+    *from = start;
+    *to = qMax(start, end);
+}
+
 void RecorderFilteredChartModel::findWindow(uint rowIndex, uint rowLen)
 {
     m_window = Window();
@@ -446,29 +475,18 @@ void RecorderFilteredChartModel::findWindow(uint rowIndex, uint rowLen)
     m_window.rowIndex = rowIndex;
     m_window.rowLen = rowLen;
     const QStringList columns = chosenColumns(getFullParamNames());
-    const QSqlDatabase db = connection();
-    if (columns.isEmpty() || rowLen == 0 || !db.isOpen())
+    if (columns.isEmpty() || rowLen == 0)
         return;
-
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT t, r FROM (SELECT ") + getTimeExprStr() + QStringLiteral(" AS t, rowid AS r FROM ")
-                  + sql::quoteIdentifier(m_table) + QStringLiteral(" WHERE ") + sectionRowsCondition(columns)
-                  + QLatin1Char(')') + recorderwide::positionWindowClause(QStringLiteral("t, r")));
-    query.addBindValue(qulonglong(rowLen));
-    query.addBindValue(qulonglong(rowIndex));
-    if (!query.exec()) {
-        TRACE() << "SQL Error: " << query.lastError().text();
+    if (!m_keysRead && !readSectionKeys(columns))
         return;
-    }
-    while (query.next()) {
-        const RowKey key{query.value(0).toLongLong(), query.value(1).toLongLong()};
-        if (m_window.empty) {
-            m_window.first = key;
-            m_window.empty = false;
-        }
-        m_window.last = key;
-    }
+    qint64 from = 0;
+    qint64 to = 0;
+    sectionBounds(rowIndex, rowLen, &from, &to);
+    if (from >= to)
+        return;
+    m_window.first = m_keys.at(int(from));
+    m_window.last = m_keys.at(int(to - 1));
+    m_window.empty = false;
 }
 
 void RecorderFilteredChartModel::makeStringQueryDB_maxTime(QString &query, uint rowIndex, uint rowLen)
