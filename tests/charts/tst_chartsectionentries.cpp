@@ -1,15 +1,18 @@
-// A chart section is a window of distinct times, and it holds every entry of
-// those times: a parameter with two or three values at each time, a value not
-// valid beside valid ones, and a value stored twice. Stepping through the
-// page's sections with Next to the end and back with Previous draws every
-// valid stored value exactly once, through the page over a narrow session
-// and through the main window over an opened analyser archive.
+// A chart section is a range of times, and it holds every entry of those
+// times: a parameter with two or three values at each time, a value not valid
+// beside valid ones, and a value stored twice. Stepping through the page's
+// sections with Next to the end and back with Previous draws every valid
+// stored value exactly once, through the page over a narrow session and over
+// a recorder's filtered session (rows sharing a time), and through the main
+// window over an opened analyser archive.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "app/SourceTypeFile.h"
 #include "charts/AbstractChartModel.h"
+#include "charts/AbstractChartModelMoxB.h"
 #include "charts/ui/ChartViewPage.h"
 #include "common/Connections.h"
+#include "database/DatabaseStructure.h"
 #include "support/DbTestUtil.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -90,6 +93,57 @@ QVector<Points> stored(QSqlDatabase db)
     return out;
 }
 
+// A recorder's rows in an application database: three rows at each of the
+// 60,000 half seconds, U1 in two of them and I1 in all three; every seventh
+// time I1's third cell reads "n/a" (no value), every 1000th U1 repeats its
+// first value in its second row. Empty cells as the recorders leave them:
+// NULL, empty text, a blank.
+bool writeRecorder(QSqlDatabase db, QString *error)
+{
+    *error = testdb::exec(db, {QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (1, 'Rec', 17)"),
+                               QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES "
+                                              "(1, 1, 'U1', 'V'), (2, 1, 'I1', 'A')")})
+                 .join(QLatin1Char(' '));
+    if (!error->isEmpty())
+        return false;
+    QStringList columns{QStringLiteral("date"), QStringLiteral("time"), QStringLiteral("U1 (Rec)"),
+                        QStringLiteral("I1 (Rec)")};
+    g_databaseStructure->ensureDataMoxBTable(db, columns);
+    const QString ms = QStringLiteral("(%1 + k * 500)").arg(T0);
+    const QString when = QStringLiteral("date(%1 / 1000, 'unixepoch'), strftime('%H:%M:%f', %1 / 1000.0, 'unixepoch')")
+                             .arg(ms);
+    const QString rows = QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k + 1 < %1), "
+                                        "r(j) AS (VALUES (0), (1), (2)) ")
+                             .arg(Times);
+    const QString u1 = QStringLiteral("CASE j WHEN 0 THEN CAST(k + 0.25 AS TEXT) "
+                                      "WHEN 1 THEN CASE WHEN k % 1000 = 0 THEN CAST(k + 0.25 AS TEXT) ELSE CAST(k + 0.75 AS TEXT) END "
+                                      "ELSE CASE k % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE ' ' END END");
+    const QString i1 = QStringLiteral("CASE j WHEN 0 THEN CAST(-k - 0.5 AS TEXT) WHEN 1 THEN CAST(-k - 0.125 AS TEXT) "
+                                      "ELSE CASE WHEN k % 7 = 0 THEN 'n/a' ELSE CAST(7e6 + k AS TEXT) END END");
+    *error = testdb::exec(db, {QStringLiteral("INSERT INTO DataMoxB (date, time, \"U1 (Rec)\", \"I1 (Rec)\") ") + rows
+                               + QStringLiteral("SELECT ") + when + QStringLiteral(", ") + u1 + QStringLiteral(", ") + i1
+                               + QStringLiteral(" FROM n, r ORDER BY k, j")})
+                 .join(QLatin1Char(' '));
+    return error->isEmpty();
+}
+
+// Every value of it: what the chart must draw.
+QVector<Points> storedRecorder()
+{
+    QVector<Points> out(2);
+    for (int k = 0; k < Times; ++k) {
+        const double t = AbstractChartModel::toChartTime(T0 + k * 500);
+        out[0][Point(t, k + 0.25)] = 1;
+        if (k % 1000 != 0)
+            out[0][Point(t, k + 0.75)] = 1;
+        out[1][Point(t, -k - 0.5)] = 1;
+        out[1][Point(t, -k - 0.125)] = 1;
+        if (k % 7 != 0)
+            out[1][Point(t, 7e6 + k)] = 1;
+    }
+    return out;
+}
+
 // The valid points the page draws now, added to `drawn`; the times of the
 // section, for the check that no two sections share one.
 QSet<double> addDrawn(const ChartViewPage &page, QVector<Points> *drawn)
@@ -119,9 +173,9 @@ class TestChartSectionEntries : public QObject
     // Next to the last section, then Previous back to the first: every valid
     // stored value drawn once on the way forward, sections sharing no time,
     // and the way back draws what the way forward drew.
-    void walk(ChartViewPage &page)
+    void walk(ChartViewPage &page, const QVector<Points> &expected, int sectionCount = 2)
     {
-        QCOMPARE(page.form()->sectionsLabel->text(), QStringLiteral("1/2"));
+        QCOMPARE(page.form()->sectionsLabel->text(), QStringLiteral("1/%1").arg(sectionCount));
         QVector<Points> forward(2);
         QVector<QVector<Points>> sections;
         QSet<double> seenTimes;
@@ -137,9 +191,9 @@ class TestChartSectionEntries : public QObject
             if (!page.form()->nextButton->isEnabled())
                 break;
             page.form()->nextButton->click();
-            QCOMPARE(page.form()->sectionsLabel->text(), QStringLiteral("%1/2").arg(section + 1));
+            QCOMPARE(page.form()->sectionsLabel->text(), QStringLiteral("%1/%2").arg(section + 1).arg(sectionCount));
         }
-        QCOMPARE(sections.size(), 2);
+        QCOMPARE(sections.size(), sectionCount);
         QCOMPARE(seenTimes.size(), Times);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(forward[i].size(), expected[i].size());
@@ -150,7 +204,7 @@ class TestChartSectionEntries : public QObject
         for (int section = sections.size() - 1; section >= 1; --section) {
             QVERIFY(page.form()->previousButton->isEnabled());
             page.form()->previousButton->click();
-            QCOMPARE(page.form()->sectionsLabel->text(), QStringLiteral("%1/2").arg(section));
+            QCOMPARE(page.form()->sectionsLabel->text(), QStringLiteral("%1/%2").arg(section).arg(sectionCount));
             QVector<Points> back(2);
             addDrawn(page, &back);
             QCOMPARE(back, sections[section - 1]);
@@ -193,7 +247,7 @@ private slots:
         {
             ChartViewPage page(nullptr, model.get());
             page.resize(1074, 562);
-            walk(page);
+            walk(page, expected);
             // One entry per time of the union: the page's count of sections.
             QCOMPARE(model->maxParamRowCnt, uint(Times));
         }
@@ -213,7 +267,25 @@ private slots:
         auto *page = qobject_cast<ChartViewPage *>(g_framework->mainWindow->cachedPages().value(MainWindow::CHART_VIEW_PAGE));
         QVERIFY(page);
         QCOMPARE(page->loadedModel(), g_framework->chartModel);
-        walk(*page);
+        walk(*page, expected);
+    }
+
+    // The recorder's rows of one time are never split between sections (the
+    // sections page through rows: 180,000 of them, four sections).
+    void recorderSession()
+    {
+        QSqlDatabase db = testdb::createSchemaDatabase(QStringLiteral("recorder"), dir.filePath(QStringLiteral("rec.qdb")));
+        QString error;
+        QVERIFY2(writeRecorder(db, &error), qPrintable(error));
+        {
+            AbstractChartModelMoxB model(db, FiltersCfg{0, 0, {1, 2}}, nullptr);
+            model.setFlagModel(nullptr);
+            ChartViewPage page(nullptr, &model);
+            page.resize(1074, 562);
+            walk(page, storedRecorder(), 4);
+            QCOMPARE(model.maxParamRowCnt, uint(3 * Times));
+        }
+        Connections::remove(QStringLiteral("recorder"));
     }
 };
 
