@@ -11,6 +11,7 @@
 #include "charts/AbstractChartModel.h"
 #include "charts/AbstractChartModelMoxB.h"
 #include "charts/ui/ChartViewPage.h"
+#include "charts/ui/QChartViewer.h"
 #include "common/Connections.h"
 #include "database/DatabaseStructure.h"
 #include "support/DbTestUtil.h"
@@ -247,6 +248,8 @@ private slots:
         {
             ChartViewPage page(nullptr, model.get());
             page.resize(1074, 562);
+            page.show();
+            QTRY_VERIFY(page.chartViewer()->getChart());
             walk(page, expected);
             // One entry per time of the union: the page's count of sections.
             QCOMPARE(model->maxParamRowCnt, uint(Times));
@@ -267,6 +270,7 @@ private slots:
         auto *page = qobject_cast<ChartViewPage *>(g_framework->mainWindow->cachedPages().value(MainWindow::CHART_VIEW_PAGE));
         QVERIFY(page);
         QCOMPARE(page->loadedModel(), g_framework->chartModel);
+        QTRY_VERIFY(page->chartViewer()->getChart());
         walk(*page, expected);
     }
 
@@ -282,6 +286,8 @@ private slots:
             model.setFlagModel(nullptr);
             ChartViewPage page(nullptr, &model);
             page.resize(1074, 562);
+            page.show();
+            QTRY_VERIFY(page.chartViewer()->getChart());
             walk(page, storedRecorder(), 4);
             QCOMPARE(model.maxParamRowCnt, uint(3 * Times));
         }
