@@ -254,15 +254,24 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     if (aborted())
         return;
 
-    // A parameter may hold several entries at one time: its series holds
-    // every one of the window, so its room comes from their count.
-    const QHash<int, qint64> entries = windowFound ? windowEntryCounts(conn) : QHash<int, qint64>();
-    if (aborted())
-        return;
-    qint64 counted = 0;
-    for (const qint64 n : entries)
-        counted += n;
-    expected = uint(qMin<qint64>(qMax<qint64>(expected, counted), INT_MAX - 1));
+    // A parameter may hold several entries at one time, and its series holds
+    // every one of the window's times: its room is the most times it can
+    // have in the window times its entries per time, as counted.
+    QVector<int> room(paramNamesMap.size(), 0);
+    qint64 rooms = 0;
+    {
+        int i = 0;
+        for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it, ++i) {
+            const auto perTime = m_entriesPerTime.constFind(it.key());
+            if (perTime == m_entriesPerTime.constEnd() || i >= paramRowCntList.size())
+                continue;
+            const double times = qMin<double>(rowLen, paramRowCntList.at(i));
+            room[i] = int(qMin<double>(std::ceil(times * perTime.value()), INT_MAX / 2));
+            rooms += room[i];
+        }
+    }
+    if (rooms > expected)
+        expected = uint(qMin<qint64>(rooms, INT_MAX - 1));
     // Queued before the first progress value, so the window has its maximum
     // when that value arrives; the worker's own values never reach it.
     ProgressDialog::postMaximum(progress, int(expected + 1));
@@ -299,9 +308,8 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
             break; // a map larger than paramCnt: nowhere to put it
         QVector<double> &times = *timeSeries[i];
         QVector<double> &values = *valueSeries[i];
-        const int room = int(qMin<qint64>(entries.value(it.key()), INT_MAX));
-        times.reserve(room);
-        values.reserve(room);
+        times.reserve(room.at(i));
+        values.reserve(room.at(i));
         // Rows of one time that repeat a (value, flag) pair count once, as
         // SELECT DISTINCT would have them; the rows arrive in time order.
         qint64 groupTime = 0;
@@ -360,41 +368,6 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
                             .arg(paramCnt)
                             .arg(timer.elapsed()),
                         0);
-}
-
-QHash<int, qint64> AbstractChartModel::windowEntryCounts(const QSqlDatabase &conn)
-{
-    QHash<int, qint64> counts;
-    if (paramNamesMap.isEmpty())
-        return counts;
-    // Only where the base's own series statement reads the section: a
-    // subclass's may read another table.
-    QString probe;
-    m_seriesDistinctHere = false;
-    makeOneParamStringQueryDB_Limit(probe, paramNamesMap.constBegin());
-    if (!m_seriesDistinctHere)
-        return counts;
-    QStringList ids;
-    for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it)
-        ids << number(it.key());
-    // Counted on the (idParameters, dateTime) index: no value is read.
-    SqliteStatement rows;
-    if (!rows.prepare(conn, QStringLiteral("SELECT idParameters, COUNT(*) FROM Data WHERE idParameters IN (")
-                                + ids.join(QLatin1Char(',')) + QStringLiteral(") AND dateTime >= ")
-                                + number(sectionFirstTime) + QStringLiteral(" AND dateTime <= ")
-                                + number(sectionLastTime) + QStringLiteral(" GROUP BY idParameters"))) {
-        TRACE() << "Chart section count failed:" << rows.errorText();
-        return counts;
-    }
-    SqliteStatement::Step next;
-    while ((next = rows.step()) == SqliteStatement::Row)
-        counts.insert(int(rows.int64(0)), rows.int64(1));
-    if (next == SqliteStatement::Error) {
-        // Only the room is missed: the series grow as they are read.
-        TRACE() << "Chart section count failed:" << rows.errorText();
-        counts.clear();
-    }
-    return counts;
 }
 
 void AbstractChartModel::cancelGetData()
@@ -483,6 +456,7 @@ bool AbstractChartModel::getDataExportRowCnt()
     totalRowCnt = 0;
     maxParamRowCnt = 0;
     m_sectionAfter.clear();
+    m_entriesPerTime.clear();
     const QSqlDatabase conn = connection();
     if (!conn.isOpen())
         return false;
@@ -491,13 +465,18 @@ bool AbstractChartModel::getDataExportRowCnt()
     const QString range = rangeCondition();
     QStringList ids;
     for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it) {
-        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT dateTime FROM Data WHERE idParameters = ")
-                        + number(it.key()) + range + QLatin1Char(')'))
+        // Its distinct times, and its entries (counted on the index alone).
+        const QString parameter = number(it.key()) + range;
+        if (!query.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT dateTime FROM Data WHERE idParameters = ")
+                        + parameter + QStringLiteral(")), (SELECT COUNT(*) FROM Data WHERE idParameters = ") + parameter
+                        + QLatin1Char(')'))
             || !query.next()) {
             TRACE() << "Chart row count failed:" << query.lastError().text();
             return false;
         }
         const int n = query.value(0).toInt();
+        if (n > 0)
+            m_entriesPerTime.insert(it.key(), query.value(1).toDouble() / n);
         query.finish();
         paramRowCntList.append(n);
         totalRowCnt += uint(n);

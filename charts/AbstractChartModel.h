@@ -143,10 +143,6 @@ private:
     // an earlier section ended (so a late section costs what an early one
     // does), otherwise from rowIndex by offset.
     QString sectionTimesQuery(uint rowIndex, uint rowLen) const;
-    // The entries of each parameter (by id) within the section's first and
-    // last time; none when the series are not read by the base's statement
-    // or the count fails.
-    QHash<int, qint64> windowEntryCounts(const QSqlDatabase &conn);
 
     // An empty vector for a series, with the room of one that was drawn
     // before when nothing else holds that one.
@@ -168,6 +164,9 @@ private:
     // Keyset of the sections read: row index of a section -> the last time
     // before it (the section starts at the first distinct time after it).
     QMap<uint, qint64> m_sectionAfter;
+    // Entries per distinct time of each parameter (by id), as counted: a
+    // series' room in a section.
+    QHash<int, double> m_entriesPerTime;
     LoadOutcome m_lastOutcome = LoadOutcome::Loaded;
     // A Cancel came while the load ran (GUI thread only).
     bool m_cancelRequested = false;
