@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "common/ProgressDialog.h"
 #include "common/Prompts.h"
+#include "common/StagedFiles.h"
 #include "common/Trace.h"
 #include "common/WriterLock.h"
 
@@ -159,19 +160,27 @@ void FtpTransfers::downloadFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringLi
             reportError(transferError(curl));
             return;
         }
-        const int published = publish(cfg.filesPath, name, data);
+        QString error;
+        bool unsynced = false;
+        const int published = publish(cfg.filesPath, name, data, &error, &unsynced);
         if (published == 0) {
             emit consoleMessage(dtr("The file: ") + name + dtr(" was not saved, because file exist"), 2);
             m_completed.fetchAndAddRelaxed(1);
             continue;
         }
         if (published < 0) {
-            reportError(dtr("Error writing to the file. Download was break!!!"));
+            const QString msg = dtr("Error writing to the file. Download was break!!!");
+            emit consoleMessage(msg, 3);
+            if (!error.isEmpty())
+                emit consoleMessage(error, 3);
+            emit dialogMessage(msg, QString(""), 3);
             m_cancelFlag.storeRelaxed(1);
             return;
         }
         m_completed.fetchAndAddRelaxed(1);
         emit consoleMessage(dtr("The file: ") + name + dtr(" was saved, OK"), 1);
+        if (unsynced)
+            emit consoleMessage(StagedFiles::unsyncedNote(cfg.filesPath + QLatin1Char('/') + name), 2);
         emit fileSaved(name);
     }
 }
@@ -206,8 +215,15 @@ void FtpTransfers::removeLeftovers(const QString &folder)
             TRACE() << "Removed the temporary file of an ended download:" << name;
 }
 
-int FtpTransfers::publish(const QString &folder, const QString &name, const QByteArray &data)
+int FtpTransfers::publish(const QString &folder, const QString &name, const QByteArray &data, QString *error,
+                          bool *unsynced)
 {
+    const auto failed = [error](const QString &reason) {
+        *error = reason;
+        return -1;
+    };
+    const auto systemError = [] { return QString::fromLocal8Bit(::strerror(errno)); };
+    *unsynced = false;
     const QString target = folder + QLatin1Char('/') + name;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return 0;
@@ -220,28 +236,37 @@ int FtpTransfers::publish(const QString &folder, const QString &name, const QByt
                     + WriterLock::token(DownloadTokenLength, DownloadTokenAlphabet) + QLatin1String(DownloadSuffix);
         lock = WriterLock::create(temporary);
         if (lock < 0 && errno != EEXIST)
-            return -1;
+            return failed(systemError());
     }
     if (lock < 0)
-        return -1;
+        return failed(QString::fromLocal8Bit(::strerror(EEXIST)));
     const QByteArray temporaryPath = QFile::encodeName(temporary);
     int result = -1;
     {
+        // Every write, the flush and the sync looked at: the file takes its
+        // name only when all of it is on the disk.
         QFile file;
-        if (file.open(lock, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && file.write(data) == data.size()
-            && file.flush() && ::fsync(lock) == 0) {
+        if (!file.open(lock, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) || !StagedFiles::writeAll(file, data)
+            || !file.flush()) {
+            *error = file.errorString();
+        } else if (::fsync(lock) != 0) {
+            *error = systemError();
+        } else if (::link(temporaryPath.constData(), QFile::encodeName(target).constData()) == 0) {
             // link() refuses an existing name, so a file that appeared
             // meanwhile is never replaced.
-            if (::link(temporaryPath.constData(), QFile::encodeName(target).constData()) == 0)
-                result = 1;
-            else if (errno == EEXIST)
-                result = 0;
+            result = 1;
+        } else if (errno == EEXIST) {
+            result = 0;
+        } else {
+            *error = systemError();
         }
     }
     ::unlink(temporaryPath.constData());
     ::close(lock);
-    if (result == 1)
-        WriterLock::syncFolder(folder);
+    if (result == 1 && !WriterLock::syncFolder(folder)) {
+        TRACE() << "The folder of a download could not be brought to the disk:" << folder << systemError();
+        *unsynced = true;
+    }
     return result;
 }
 

@@ -67,8 +67,11 @@ private:
     void reportError(const QString &msg);
     QString transferError(const QtCUrl *curl) const;
     // Writes data into folder/name through a temporary file; 1 saved,
-    // 0 name already taken, -1 write failure.
-    static int publish(const QString &folder, const QString &name, const QByteArray &data);
+    // 0 name already taken, -1 write failure (the system's reason in
+    // *error). *unsynced: saved, but the folder could not be brought to the
+    // disk after the new name.
+    static int publish(const QString &folder, const QString &name, const QByteArray &data, QString *error,
+                       bool *unsynced);
     // Removes what ended downloads left of their temporary files in folder.
     static void removeLeftovers(const QString &folder);
 

@@ -3,6 +3,7 @@
 #include "app/Framework.h"
 
 #include "chartlib/ChartTypes.h"
+#include "common/StagedFiles.h"
 #include "common/Trace.h"
 #include "themes/ColorMarkers.h"
 #include "themes/IndicatorStyle.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTableView>
 
@@ -176,25 +176,20 @@ QMap<int, QString> Framework::readThemeColors(const QString &path)
 
 bool Framework::copyThemeFile(const QString &source, const QString &destination)
 {
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qCWarning(lcTrace).noquote()
-            << "BŁĄD KRYTYCZNY: Nie można otworzyć pliku docelowego do zapisu. Odmowa dostępu do:" << destination;
-        qCWarning(lcTrace).noquote() << "Opis błędu:" << out.errorString();
-        return false;
-    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qCWarning(lcTrace).noquote() << "BŁĄD: Nie można otworzyć źródła z QRC:" << source;
-        out.cancelWriting();
         return false;
     }
     const QString text = QString::fromUtf8(in.readAll());
     in.close();
-    out.write(text.toUtf8());
-    if (!out.commit()) {
-        qCWarning(lcTrace).noquote() << "BŁĄD: Nie można zatwierdzić zapisu pliku. Odmowa dostępu.";
-        qCWarning(lcTrace).noquote() << "Opis błędu:" << out.errorString();
+    // Written as every file of the program: the destination holds its
+    // earlier file or the whole copy.
+    StagedFiles::WholeFile how;
+    if (!StagedFiles::writeWhole(destination, text.toUtf8(), &how)) {
+        qCWarning(lcTrace).noquote()
+            << "BŁĄD KRYTYCZNY: Nie można otworzyć pliku docelowego do zapisu. Odmowa dostępu do:" << destination;
+        qCWarning(lcTrace).noquote() << "Opis błędu:" << how.error;
         return false;
     }
     TRACE() << "Motyw skopiowany pomyślnie do:" << destination;

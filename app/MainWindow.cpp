@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "common/ContentsWidth.h"
 #include "common/ProgressDialog.h"
+#include "common/ScreenArea.h"
 #include "app/guidePage.h"
 #include "charts/ui/ChartViewPage.h"
 #include "themes/ThemeWindow.h"
@@ -77,7 +78,6 @@ MainWindow::MainWindow(QWidget *parent)
     TRACE_FUNC();
     substituteFormFonts();
     ui->setupUi(this);
-    resize(1325, 850);
     // The menu buttons' form minimum (70) lets the window squeeze the menu to
     // its own 230, below what the longest label needs in the theme's font
     // ("DIGITA…GN CHECK"): the menu keeps the width its buttons ask for.
@@ -105,6 +105,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->consoleFrameLayout->addWidget(console);
 
     ui->logstViewButton->hide();
+    // 1325 x 850 where the screen holds it; on a smaller screen (1366 x 768)
+    // the window takes the screen's free area, so that the footer's buttons
+    // stay on it.
+    screenArea::fitFirstSize(this, QSize(1325, 850));
     registerHost(this, this);
 }
 

@@ -4,7 +4,8 @@
 // largest time the window's thread stood still while it ran, and how long a
 // Cancel clicked at moments of each of its phases took to end it (from the
 // click, a posted window-system event, to the launcher's return). Goals:
-// 200 ms for the gap, 300 ms for a cancel.
+// 200 ms for the gap, 300 ms for a cancel. A step that cannot be stopped (a
+// PQDIF import's commit) disables the Cancel: how long it did is told too.
 //
 // QUORLOG_BENCH_SCALE sets the size of the files (default 2: 40,000 lines of
 // a text archive with 16 values each, 600 PQDIF observations or 2,250,000
@@ -34,6 +35,8 @@ struct Figures
 {
     qint64 gap = 0;
     QString gapAt;
+    qint64 lock = 0; // the Cancel disabled: a step that cannot be stopped
+    QString lockAt;
     qint64 latency = 0;
     QString latencyAt;
 };
@@ -59,6 +62,10 @@ bool measure(const longwork::Operation &op, const Moment *moment, Figures *figur
     if (!probe.alwaysInView())
         std::fprintf(stderr, "%s: no progress window %s\n", qPrintable(op.name),
                      qPrintable(probe.firstTurnWithoutWindow()));
+    if (probe.longestCancelLockMs() > figures->lock) {
+        figures->lock = probe.longestCancelLockMs();
+        figures->lockAt = probe.cancelLockPhase();
+    }
     if (probe.largestGapMs() > figures->gap) {
         figures->gap = probe.largestGapMs();
         figures->gapAt = probe.largestGapAt();
@@ -66,9 +73,9 @@ bool measure(const longwork::Operation &op, const Moment *moment, Figures *figur
     if (moment && !probe.clicked())
         return false;
     if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE") && moment)
-        std::fprintf(stderr, "%s: click in %s at %d +%d ms: ended after %lld ms, gap %lld ms\n", qPrintable(op.name),
-                     qPrintable(probe.clickedPhase()), moment->value, moment->afterMs, probe.latencyMs(),
-                     probe.largestGapMs());
+        std::fprintf(stderr, "%s: click in %s at %d +%d ms: ended after %lld ms (%s), gap %lld ms\n",
+                     qPrintable(op.name), qPrintable(probe.clickedPhase()), moment->value, moment->afterMs,
+                     probe.latencyMs(), outcome.cancelled ? "cancelled" : "whole", probe.largestGapMs());
     if (moment && moment->target == Moment::Cancel && probe.latencyMs() > figures->latency) {
         figures->latency = probe.latencyMs();
         figures->latencyAt = QStringLiteral("%1 at %2").arg(moment->phase).arg(moment->value);
@@ -129,6 +136,9 @@ int main(int argc, char *argv[])
         if (op.cancelable)
             std::printf("%s cancel latency ms: %lld (%s)\n", qPrintable(op.name), figures.latency,
                         qPrintable(figures.latencyAt));
+        if (figures.lock > 0)
+            std::printf("%s without Cancel ms: %lld (%s)\n", qPrintable(op.name), figures.lock,
+                        qPrintable(figures.lockAt));
         std::fflush(stdout);
         all.gap = qMax(all.gap, figures.gap);
         all.latency = qMax(all.latency, figures.latency);

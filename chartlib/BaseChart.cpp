@@ -9,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cstring>
@@ -192,7 +191,8 @@ QByteArray BaseChart::makeChart(int format)
         if (!p.begin(&gen))
             return QByteArray();
         paintAll(p, pal, true);
-        p.end();
+        if (!p.end())
+            return QByteArray();
         break;
     }
     case Chart::PDF: {
@@ -204,7 +204,8 @@ QByteArray BaseChart::makeChart(int format)
         if (!p.begin(&pdf))
             return QByteArray();
         paintAll(p, pal, true);
-        p.end();
+        if (!p.end())
+            return QByteArray();
         break;
     }
     default:
@@ -213,7 +214,7 @@ QByteArray BaseChart::makeChart(int format)
     return bytes;
 }
 
-bool BaseChart::makeChart(const QString &fileName)
+bool BaseChart::makeChart(const QString &fileName, StagedFiles::WholeFile *how)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     int format = -1;
@@ -231,17 +232,12 @@ bool BaseChart::makeChart(const QString &fileName)
         format = Chart::PDF;
     if (format < 0)
         return false;
+    // Encoded whole in memory first: the encoders' own writes cannot fail
+    // there, and the file's are all checked.
     const QByteArray bytes = makeChart(format);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return StagedFiles::writeWhole(fileName, bytes, how);
 }
 
 } // namespace chartlib

@@ -6,6 +6,7 @@
 #include "chartlib/ChartTypes.h"
 #include "chartlib/DrawArea.h"
 #include "chartlib/TextMarkup.h"
+#include "common/StagedFiles.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -42,8 +43,11 @@ public:
     void layout();
     bool isLaidOut() const { return m_laidOut; }
     // Writes the chart to a file whose format follows the extension (png, jpg,
-    // jpeg, gif, bmp, svg, pdf). The file is replaced only when complete.
-    bool makeChart(const QString &fileName);
+    // jpeg, gif, bmp, svg, pdf), as every export is written (StagedFiles): the
+    // name holds the earlier file or the whole new one, except in a folder
+    // that takes no new file, where it is written in place. how, when given,
+    // tells what became of it.
+    bool makeChart(const QString &fileName, StagedFiles::WholeFile *how = nullptr);
     // The chart encoded in one of Chart::OutputFormat; empty on failure.
     QByteArray makeChart(int format);
     // The picture with the dynamic layer over the cached static picture.

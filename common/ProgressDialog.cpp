@@ -1,6 +1,7 @@
 #include "common/ProgressDialog.h"
 
 #include "common/GuiCall.h"
+#include "common/ProgramEnd.h"
 #include "common/Trace.h"
 
 #include <QCloseEvent>
@@ -9,8 +10,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSemaphore>
 #include <QThread>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -28,8 +32,16 @@ public:
 
     void reject() override
     {
-        if (m_cancelable)
+        if (m_cancelable && !m_cancelLocked)
             QProgressDialog::reject();
+    }
+
+    // A step that cannot be stopped runs: no cancel reaches the task.
+    void setCancelLocked(bool locked)
+    {
+        m_cancelLocked = locked;
+        if (QPushButton *button = findChild<QPushButton *>())
+            button->setEnabled(!locked && !wasCanceled());
     }
 
     // While held, the window leaves the screen with its task and not before:
@@ -45,7 +57,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (m_cancelable)
+        if (m_cancelable && !m_cancelLocked)
             QProgressDialog::closeEvent(event);
         else
             event->ignore();
@@ -54,6 +66,7 @@ protected:
 private:
     bool m_cancelable;
     bool m_held = false;
+    bool m_cancelLocked = false;
 };
 
 InnerProgressDialog *inner(const QPointer<QProgressDialog> &dialog)
@@ -113,7 +126,9 @@ void ProgressDialog::exec()
     // The object may be deleted while the loop runs (the task's watcher or a
     // cancel); nothing of it is touched afterwards.
     QPointer<QProgressDialog> inner = m_dialog;
-    inner->exec();
+    const programend::TaskWait wait(this);
+    if (inner)
+        inner->exec();
 }
 
 void ProgressDialog::close()
@@ -238,6 +253,65 @@ void ProgressDialog::setPhase(const QString &phase, int maximum)
     m_dialog->setValue(0);
     if (self)
         --m_settingValue;
+}
+
+void ProgressDialog::lockCancel(const QString &phase)
+{
+    if (!m_dialog || m_dialog->wasCanceled() || m_cancelLocked)
+        return;
+    m_phaseBeforeLock = m_phase;
+    m_maximumBeforeLock = m_dialog->maximum();
+    m_cancelLocked = true;
+    inner(m_dialog)->setCancelLocked(true);
+    setPhase(phase, 0);
+}
+
+void ProgressDialog::unlockCancel()
+{
+    if (!m_cancelLocked)
+        return;
+    m_cancelLocked = false;
+    if (!m_dialog)
+        return;
+    inner(m_dialog)->setCancelLocked(false);
+    setPhase(m_phaseBeforeLock, m_maximumBeforeLock);
+}
+
+ProgressDialog::CancelLock::CancelLock(const QPointer<ProgressDialog> &dialog, const QString &phase,
+                                       const QAtomicInteger<char> *cancelFlag)
+    : m_dialog(dialog)
+{
+    if (!dialog)
+        return;
+    if (QThread::currentThread() == dialog->thread()) {
+        dialog->lockCancel(phase);
+        return;
+    }
+    // Taken is told also when the window is gone by then.
+    const auto taken = std::make_shared<QSemaphore>();
+    const QPointer<ProgressDialog> guard = dialog;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, phase, taken]() {
+            if (guard)
+                guard->lockCancel(phase);
+            taken->release();
+        },
+        Qt::QueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
+    while (!taken->tryAcquire(1, 5)) {
+        if ((cancelFlag && cancelFlag->loadAcquire() == 1) || waited.elapsed() >= 1000)
+            break;
+    }
+}
+
+ProgressDialog::CancelLock::~CancelLock()
+{
+    if (m_dialog && QThread::currentThread() == m_dialog->thread())
+        m_dialog->unlockCancel();
+    else
+        callQueued(m_dialog, [](ProgressDialog *d) { d->unlockCancel(); });
 }
 
 void ProgressDialog::onCanceled()

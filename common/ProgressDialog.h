@@ -16,6 +16,7 @@
 // Workers never call it directly: they hold a QPointer taken on the GUI
 // thread and use postMaximum/postUpdate/postText (or queued signal
 // connections to update/updateText), which skip a dialog that is gone.
+#include <QAtomicInteger>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -52,11 +53,40 @@ public:
     void beginTask();
     void endTask();
     bool isTaskRunning() const { return m_taskRunning; }
+    bool isCancelable() const { return m_cancelable; }
 
     // The line under the text that says what the task does now, and the
     // scale of its progress from here on (0: busy); the value starts at 0.
     // Ignored after a cancel.
     void setPhase(const QString &phase, int maximum);
+
+    // The task's next step cannot be stopped (a commit that has begun): the
+    // window says what it does, as a phase without a scale, and takes no
+    // cancel until unlockCancel() (its button disabled, Escape and closing
+    // ignored), which shows the phase of before again. Ignored after a
+    // cancel.
+    void lockCancel(const QString &phase);
+    void unlockCancel();
+    bool isCancelLocked() const { return m_cancelLocked; }
+
+    // Locked from its making to its end, posted from any thread: what a
+    // worker holds around a step it cannot stop. The making returns once the
+    // window has taken the lock, so that a cancel clicked before has reached
+    // cancelFlag and none can come after it: the flag read then is final. It
+    // returns at once when the flag is 1, and waits for no window that does
+    // not turn within a second (a cancel may then still come meanwhile).
+    class CancelLock
+    {
+    public:
+        CancelLock(const QPointer<ProgressDialog> &dialog, const QString &phase,
+                   const QAtomicInteger<char> *cancelFlag);
+        ~CancelLock();
+        CancelLock(const CancelLock &) = delete;
+        CancelLock &operator=(const CancelLock &) = delete;
+
+    private:
+        QPointer<ProgressDialog> m_dialog;
+    };
 
     // Queued, guarded calls from any thread.
     static void postMaximum(const QPointer<ProgressDialog> &dialog, int maximum);
@@ -85,4 +115,7 @@ private:
     int m_settingValue = 0; // inside QProgressDialog::setValue, which may run events
     QString m_text;
     QString m_phase;
+    bool m_cancelLocked = false;
+    QString m_phaseBeforeLock;
+    int m_maximumBeforeLock = 0;
 };

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "common/WriterLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -148,8 +149,15 @@ void StagedFiles::sweep(const QString &target)
     }
 }
 
+bool StagedFiles::failed(int error)
+{
+    m_error = QString::fromLocal8Bit(::strerror(error));
+    return false;
+}
+
 bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
 {
+    m_error.clear();
     QString target = QFileInfo(finalName).absoluteFilePath();
     QFileInfo info(target);
     // A link is followed: its file is what gets replaced, as writing through
@@ -158,21 +166,37 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
         target = info.symLinkTarget();
         info = QFileInfo(target);
     }
-    if (info.isDir() || (info.exists() && !info.isWritable()))
-        return false;
-    const auto inPlace = [&]() {
+    if (info.isDir())
+        return failed(EISDIR);
+    if (info.exists() && !info.isWritable())
+        return failed(EACCES);
+    const auto inPlace = [&](bool regular) {
+        // The file itself, to bring it to the disk at the commit: opened
+        // before any write, so that it hears of every failed one.
+        int fd = -1;
+        if (regular) {
+            fd = ::open(encoded(target).constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return failed(errno);
+        }
         if (file) {
             file->setFileName(target);
-            if (!file->open(QIODevice::WriteOnly))
+            if (!file->open(QIODevice::WriteOnly)) {
+                m_error = file->errorString();
+                if (fd >= 0)
+                    ::close(fd);
                 return false;
+            }
         }
-        m_entries.append({target, target, QString(), -1, true, true});
+        m_entries.append({target, target, QString(), fd, true, true, regular});
+        if (regular)
+            m_inPlace << target;
         *written = target;
         return true;
     };
     // A device or a pipe is written as it is: no file may take its place.
     if (info.exists() && !info.isFile())
-        return inPlace();
+        return inPlace(false);
 
     sweep(target);
     const QString folder = info.absolutePath();
@@ -187,22 +211,23 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
             // A folder that takes no new file, holding a file that may be
             // written: that file is written where it is.
             if ((errno == EACCES || errno == EPERM) && info.isFile())
-                return inPlace();
-            return false;
+                return inPlace(true);
+            return failed(errno);
         }
         if (file) {
             file->setFileName(temporary);
             if (!file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+                m_error = file->errorString();
                 ::unlink(encoded(temporary).constData());
                 ::close(lock);
                 return false;
             }
         }
-        m_entries.append({temporary, target, QString(), lock, false, false});
+        m_entries.append({temporary, target, QString(), lock, false, false, false});
         *written = temporary;
         return true;
     }
-    return false;
+    return failed(EEXIST);
 }
 
 bool StagedFiles::open(QFile &file, const QString &finalName)
@@ -219,22 +244,26 @@ QString StagedFiles::reserve(const QString &finalName)
 
 bool StagedFiles::commit()
 {
+    m_error.clear();
+    m_unsynced.clear();
     for (const Entry &e : qAsConst(m_entries)) {
-        if (e.direct && QFileInfo(e.final).isFile()) {
-            // Written in place: at least on the disk once this returns.
-            const int fd = ::open(encoded(e.final).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
-        }
-        if (!e.placed && ::fsync(e.lock) != 0) {
-            TRACE() << "A file could not be brought to the disk:" << e.temporary << ::strerror(errno);
+        // A file written in place is synced where it is; a staged one before
+        // it takes the name.
+        const bool toSync = e.inPlace || (!e.placed && !e.direct);
+        if (toSync && ::fsync(e.lock) != 0) {
+            const int error = errno;
+            TRACE() << "A file could not be brought to the disk:" << e.temporary << ::strerror(error);
             undo();
-            return false;
+            return failed(error);
         }
     }
     step(Step::Synced);
+    // A backup is there to bring an earlier file back when a later one
+    // cannot be moved in; a single file takes its name in one step or not
+    // at all, and leaves nothing beside it whenever it is stopped.
+    int toMove = 0;
+    for (const Entry &e : qAsConst(m_entries))
+        toMove += e.placed ? 0 : 1;
     QSet<QString> folders;
     for (Entry &e : m_entries) {
         if (e.placed)
@@ -245,37 +274,51 @@ bool StagedFiles::commit()
             // What is there now may be no file to replace.
             if (!S_ISREG(present.st_mode)) {
                 undo();
-                return false;
+                return failed(EISDIR);
             }
             // The mode of the file replaced, as it was: not what this user
             // may do with it (root may write a read-only file).
             if (::fchmod(e.lock, present.st_mode & 07777) != 0) {
+                const int error = errno;
                 undo();
-                return false;
+                return failed(error);
             }
             // The backup carries the token of the new file, which tells
             // whether its writer still lives.
             const QString backup = e.temporary.chopped(PartKind.size()) + BackupKind;
-            if (!makeBackup(e.final, backup)) {
-                undo();
-                return false;
+            if (toMove > 1) {
+                if (!makeBackup(e.final, backup)) {
+                    const int error = errno;
+                    undo();
+                    return failed(error);
+                }
+                e.backup = backup;
+                step(Step::Linked);
             }
-            e.backup = backup;
-            step(Step::Linked);
         } else if (errno != ENOENT) {
+            const int error = errno;
             undo();
-            return false;
+            return failed(error);
         }
         if (::rename(encoded(e.temporary).constData(), target.constData()) != 0) {
+            const int error = errno;
             undo();
-            return false;
+            return failed(error);
         }
         e.placed = true;
         folders.insert(QFileInfo(e.final).absolutePath());
         step(Step::Renamed);
     }
-    for (const QString &folder : qAsConst(folders))
-        WriterLock::syncFolder(folder);
+    // The files are in place whatever this says; without it their names may
+    // not survive a power loss, which the writer tells.
+    for (const QString &folder : qAsConst(folders)) {
+        if (WriterLock::syncFolder(folder))
+            continue;
+        TRACE() << "A folder could not be brought to the disk:" << folder << ::strerror(errno);
+        for (const Entry &e : qAsConst(m_entries))
+            if (!e.direct && QFileInfo(e.final).absolutePath() == folder)
+                m_unsynced << e.final;
+    }
     step(Step::Committed);
     // All in place: the earlier files go.
     for (Entry &e : m_entries) {
@@ -331,4 +374,85 @@ QStringList StagedFiles::finalNames() const
     for (const Entry &e : m_entries)
         names << e.final;
     return names;
+}
+
+bool StagedFiles::writeWhole(const QString &name, const QByteArray &bytes, WholeFile *how)
+{
+    WholeFile own;
+    WholeFile &w = how ? *how : own;
+    w.inPlace = false;
+    w.error.clear();
+    w.unsynced = false;
+    StagedFiles files;
+    QFile out;
+    const bool opened = files.open(out, name);
+    w.keptBackups = files.keptBackups();
+    if (!opened) {
+        w.error = files.errorString();
+        return false;
+    }
+    w.inPlace = !files.writtenInPlace().isEmpty();
+    if (w.inPlace && w.inPlaceBegins)
+        w.inPlaceBegins(name);
+    bool written = writeAll(out, bytes) && out.flush();
+    if (!written)
+        w.error = out.errorString();
+    out.close();
+    if (written && out.error() != QFileDevice::NoError) {
+        w.error = out.errorString();
+        written = false;
+    }
+    if (!written || !files.commit()) {
+        if (w.error.isEmpty())
+            w.error = files.errorString();
+        files.discard();
+        return false;
+    }
+    w.unsynced = !files.unsynced().isEmpty();
+    return true;
+}
+
+bool StagedFiles::writeAll(QFile &file, const char *data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        // A write cut short (a file size limit, a disk filling up) reports
+        // no error of its own: the next one says why.
+        const qint64 n = file.write(data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString StagedFiles::inPlaceNote(const QString &name)
+{
+    return QCoreApplication::translate("StagedFiles",
+                                       "The folder of %1 takes no new files: the file is written in place under "
+                                       "its name, and it is incomplete until the export ends.")
+        .arg(QDir::toNativeSeparators(name));
+}
+
+QString StagedFiles::incompleteNote(const QString &name)
+{
+    return QCoreApplication::translate("StagedFiles",
+                                       "The file under the name %1 may be incomplete: it was written in place.")
+        .arg(QDir::toNativeSeparators(name));
+}
+
+QString StagedFiles::unsyncedNote(const QString &name)
+{
+    return QCoreApplication::translate("StagedFiles",
+                                       "The new file %1 is in place, but its folder could not be brought to the "
+                                       "disk: the file may not survive a power loss.")
+        .arg(QDir::toNativeSeparators(name));
+}
+
+QString StagedFiles::keptBackupNote(const QString &backup)
+{
+    return QCoreApplication::translate("StagedFiles",
+                                       "An earlier file was kept beside the chosen one by an export that did not "
+                                       "end: %1")
+        .arg(QDir::toNativeSeparators(backup));
 }

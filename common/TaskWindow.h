@@ -7,8 +7,10 @@
 // guard goes) the dialog is released with deleteLater.
 #include "common/CancelWatch.h"
 #include "common/Connections.h"
+#include "common/ProgramEnd.h"
 #include "common/ProgressDialog.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -52,6 +54,8 @@ void runTaskWindow(ProgressDialog *dialog, const QFuture<T> &task, TaskWindowEnd
     const QPointer<ProgressDialog> window(dialog);
     if (window)
         window->beginTask();
+    // The program's end waits for the task (and cancels it first).
+    const programend::TaskWait wait(dialog);
     {
         // Also for a task that has ended already: what it posted to this
         // thread (its messages, its outcome) is delivered before its end, so
@@ -62,6 +66,11 @@ void runTaskWindow(ProgressDialog *dialog, const QFuture<T> &task, TaskWindowEnd
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
         watcher.setFuture(task);
         loop.exec();
+        // The program's end leaves every event loop, and one entered after
+        // it returns at once: the task holds the dialog and this thread's
+        // calls, so it is served to its end all the same.
+        while (!task.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (window && end == TaskWindowEnd::Hide)
         window->endTask();

@@ -80,7 +80,9 @@ bool syncFolder(const QString &folder)
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
+    errno = error; // the sync's, for the caller
     return synced;
 }
 

@@ -16,7 +16,8 @@ int create(const QString &name);
 bool held(const QString &name);
 // Removes the file under name when no writer holds it; true when removed.
 bool removeIfAbandoned(const QString &name);
-// Brings the folder's entries (names made, renamed, removed) to the disk.
+// Brings the folder's entries (names made, renamed, removed) to the disk;
+// false with errno set when it cannot.
 bool syncFolder(const QString &folder);
 // A random text of the given length, of the characters given.
 QString token(int length, const char *alphabet);

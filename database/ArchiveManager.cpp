@@ -2,8 +2,10 @@
 
 #include "common/Connections.h"
 #include "database/ApplicationDatabaseFile.h"
+#include "common/ProcessMark.h"
 #include "common/QueryInterrupt.h"
 #include "common/SqlUtil.h"
+#include "common/StagedFiles.h"
 #include "common/Trace.h"
 #include "database/DatabaseStructure.h"
 #include "database/RecorderColumns.h"
@@ -11,7 +13,6 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,41 +56,17 @@ Scratch &scratch()
 // Hidden, beside the temporary databases that listings of the folder look for.
 constexpr char kOwnerMark[] = ".owner";
 
-QByteArray bootId()
-{
-    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
-// What tells a running process from any other, also from a later one under
-// the same number: the number, its start time since boot and the boot.
-// Empty when no such process runs.
 QByteArray processMark(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray line = stat.readAll();
-    // The name in parentheses may hold blanks and parentheses itself.
-    const int close = line.lastIndexOf(')');
-    if (close < 0)
-        return QByteArray();
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // From the state (field 3) on; the start time is field 22.
-    if (fields.size() < 20 || fields.at(19).isEmpty())
-        return QByteArray();
-    return QByteArray::number(pid) + ' ' + fields.at(19) + ' ' + bootId();
+    return processmark::of(pid);
 }
 
 // Written whole or not at all: a mark that cannot be read is never taken
 // for that of a process that ended.
 void writeOwnerMark(const QString &folder)
 {
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(kOwnerMark));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(processMark(QCoreApplication::applicationPid()) + '\n');
-        file.commit();
-    }
+    StagedFiles::writeWhole(folder + QLatin1Char('/') + QLatin1String(kOwnerMark),
+                            processMark(QCoreApplication::applicationPid()) + '\n');
 }
 
 // True when the folder's mark names a process that no longer runs. A
@@ -100,13 +77,7 @@ bool ownerGone(const QString &folder)
     QFile file(folder + QLatin1Char('/') + QLatin1String(kOwnerMark));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray mark = file.read(256).trimmed();
-    const QList<QByteArray> fields = mark.split(' ');
-    bool ok = false;
-    const qint64 pid = fields.value(0).toLongLong(&ok);
-    if (fields.size() != 3 || !ok || pid <= 0 || fields.at(1).isEmpty() || fields.at(2).isEmpty())
-        return false;
-    return processMark(pid) != mark;
+    return processmark::ended(file.read(256));
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -228,7 +199,7 @@ QStringList ArchiveManager::removeStaleScratchFolders()
 {
     QStringList removed;
     // Without the process table nothing tells a running copy from an ended one.
-    if (processMark(QCoreApplication::applicationPid()).isEmpty())
+    if (!processmark::available())
         return removed;
     const QString own = [] {
         Scratch &s = scratch();

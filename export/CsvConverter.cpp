@@ -153,6 +153,9 @@ bool CsvConverter::writeRows(const RowPass &pass)
     m_records = 0;
     m_files.clear();
     m_keptBackups.clear();
+    m_inPlace.clear();
+    m_unsynced.clear();
+    m_writeError.clear();
     filesOpened = 0;
 
     // The model's own reports reach the user through the converter, but not
@@ -205,13 +208,21 @@ bool CsvConverter::writeRows(const RowPass &pass)
     switch (outcome) {
     case Outcome::Saved:
         emit consoleMessage(pass.endText.arg(m_records).arg(timer.elapsed()), 1);
+        for (const QString &name : qAsConst(m_unsynced))
+            emit consoleMessage(StagedFiles::unsyncedNote(name), 2);
         return true;
     case Outcome::Cancelled:
-        emit consoleMessage(tr("CSV export was cancelled; no file was written."), 2);
+        // A file written in place keeps what was written of it.
+        if (m_inPlace.isEmpty())
+            emit consoleMessage(tr("CSV export was cancelled; no file was written."), 2);
+        else
+            emit consoleMessage(tr("CSV export was cancelled."), 2);
         break;
     case Outcome::WriteFailed: {
         const QString msg = tr("Unable to write into a file");
         emit consoleMessage(msg + QStringLiteral(" (") + fileName + QLatin1Char(')'), 3);
+        if (!m_writeError.isEmpty())
+            emit consoleMessage(m_writeError, 3);
         emit dialogMessage(msg, QString(""), 3);
         break;
     }
@@ -224,6 +235,8 @@ bool CsvConverter::writeRows(const RowPass &pass)
         }
         break;
     }
+    for (const QString &name : qAsConst(m_inPlace))
+        emit consoleMessage(StagedFiles::incompleteNote(name), outcome == Outcome::Cancelled ? 2 : 3);
     m_records = 0;
     m_files.clear();
     return false;
@@ -240,14 +253,18 @@ CsvConverter::Outcome CsvConverter::exportRows(const RowPass &pass, const QPoint
     Outcome outcome = writeStaged(pass, window, cancel);
     m_staged = nullptr;
     m_keptBackups = files.keptBackups();
+    m_inPlace = files.writtenInPlace();
     if (outputFile.isOpen())
         outputFile.close();
     m_pending.clear();
     if (outcome == Outcome::Saved && !files.commit()) {
         TRACE() << "CSV files could not be put in place:" << m_files;
+        m_writeError = files.errorString();
         outcome = Outcome::WriteFailed;
     }
-    if (outcome != Outcome::Saved)
+    if (outcome == Outcome::Saved)
+        m_unsynced = files.unsynced();
+    else
         files.discard();
     return outcome;
 }
@@ -380,7 +397,15 @@ bool CsvConverter::openNextFile()
     }
     bool opened = false;
     if (m_staged) {
+        const int inPlace = m_staged->writtenInPlace().size();
         opened = m_staged->open(outputFile, name);
+        if (!opened && m_writeError.isEmpty())
+            m_writeError = m_staged->errorString();
+        // Told now, on the window's thread, while the file is written.
+        if (opened && m_staged->writtenInPlace().size() > inPlace)
+            QMetaObject::invokeMethod(
+                this, [this, name]() { emit consoleMessage(StagedFiles::inPlaceNote(name), 2); },
+                Qt::QueuedConnection);
     } else {
         outputFile.setFileName(name);
         opened = outputFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -402,8 +427,7 @@ bool CsvConverter::flushPending()
 {
     if (m_pending.isEmpty())
         return true;
-    const qint64 n = outputFile.write(m_pending);
-    if (n != m_pending.size()) {
+    if (!StagedFiles::writeAll(outputFile, m_pending)) {
         m_pending.clear();
         reportWriteFailure();
         return false;
@@ -420,10 +444,15 @@ bool CsvConverter::finishFile()
         outputFile.close();
         return false;
     }
-    // A file is saved only when its last bytes reached the disk.
-    const bool flushed = outputFile.flush();
+    // A file is saved only when its last bytes reached the system (and,
+    // at the commit, the disk).
+    if (!outputFile.flush()) {
+        reportWriteFailure();
+        outputFile.close();
+        return false;
+    }
     outputFile.close();
-    if (!flushed || outputFile.error() != QFileDevice::NoError) {
+    if (outputFile.error() != QFileDevice::NoError) {
         reportWriteFailure();
         return false;
     }
@@ -432,7 +461,10 @@ bool CsvConverter::finishFile()
 
 void CsvConverter::reportWriteFailure()
 {
-    // The user is told once the task has ended (writeRows).
+    // The user is told once the task has ended (writeRows), with the first
+    // reason the system gave.
+    if (m_writeError.isEmpty() && outputFile.error() != QFileDevice::NoError)
+        m_writeError = outputFile.errorString();
     TRACE() << "CSV write failed:" << outputFile.fileName() << outputFile.errorString();
 }
 

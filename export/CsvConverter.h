@@ -33,8 +33,11 @@ class StagedFiles;
 // window with a Cancel. Every file is written under a temporary name beside
 // its chosen one and put in place only when the whole export succeeded:
 // after a Cancel or a failure no file of the export is left, and a file that
-// was under a chosen name stays as it was. Reports through its two message
-// signals, on the window's thread.
+// was under a chosen name stays as it was. The exception is a file of a
+// folder that takes no new file, written in place: the console says so
+// before it is written, and after any end but a whole one that it may be
+// incomplete. A failure is told with the system's reason. Reports through
+// its two message signals, on the window's thread.
 class CsvConverter : public QObject
 {
     Q_OBJECT
@@ -151,6 +154,9 @@ private:
     Recorder m_family = Recorder::None;
     StagedFiles *m_staged = nullptr; // the export's files, while its task runs
     QStringList m_keptBackups;       // earlier files an ended export left beside the names
+    QStringList m_inPlace;           // names written in place: their folder takes no new file
+    QStringList m_unsynced;          // names in place whose folder was not brought to the disk
+    QString m_writeError;            // the system's reason of the first failed write
     QAtomicInteger<char> m_ownCancel;
     QDate m_lastDate;
     QByteArray m_lastDateText;

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
 #include <QGuiApplication>
@@ -32,7 +33,12 @@
 #include <QUrl>
 #include <QtConcurrent>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 PdfConverter::PdfConverter(QString fileName, QString title, QString reportStart, QString reportEnd, bool paramColored,
                            bool rowAlternateColored, int lastPlainColumn, QList<int> selectedParamsId,
@@ -177,6 +183,9 @@ enum class PdfOutcome {
 
 struct PdfConverter::Job
 {
+    // Told of a file written in place while the window waits for the task
+    // (the converter outlives every task that writes).
+    PdfConverter *owner = nullptr;
     QString html;
     int columns = 0;
     // The resolution text documents measure their lengths in, read on the
@@ -197,6 +206,7 @@ struct PdfConverter::Job
     bool writing = false; // a file of the task exists: its end is waited for
     bool ended = false;   // the window stopped waiting
     PdfOutcome outcome = PdfOutcome::Failed;
+    QString reason; // why the file was not written, as the system says it
 
     // GUI thread, the window's Cancel.
     void cancel()
@@ -273,7 +283,106 @@ void printPage(int index, QPainter *painter, const QTextDocument *doc, const QRe
     painter->restore();
 }
 
+// Skips one line end (CR, LF or both) at p.
+void skipLineEnd(const QByteArray &pdf, int &p)
+{
+    if (p < pdf.size() && pdf.at(p) == '\r')
+        ++p;
+    if (p < pdf.size() && pdf.at(p) == '\n')
+        ++p;
+}
+
+// A decimal number at p, and the blanks after it.
+bool readNumber(const QByteArray &pdf, int &p, qint64 *value)
+{
+    const int start = p;
+    qint64 v = 0;
+    while (p < pdf.size() && pdf.at(p) >= '0' && pdf.at(p) <= '9' && p - start < 12)
+        v = v * 10 + (pdf.at(p++) - '0');
+    if (p == start)
+        return false;
+    while (p < pdf.size() && pdf.at(p) == ' ')
+        ++p;
+    *value = v;
+    return true;
+}
+
+// Why the file at path ends short: what the file system says to one more
+// byte at its end (taken back); empty when the write goes through. The
+// printer's own writes report nothing.
+QString writeProbe(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(::strerror(errno));
+    QString reason;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::write(fd, "\n", 1) != 1 || ::ftruncate(fd, st.st_size) != 0)
+        reason = QString::fromLocal8Bit(::strerror(errno));
+    ::close(fd);
+    return reason;
+}
+
 } // namespace
+
+bool PdfConverter::isWholePdf(const QByteArray &pdf)
+{
+    if (!pdf.startsWith("%PDF-"))
+        return false;
+    // The tail: "startxref", the table's offset, "%%EOF".
+    int end = pdf.size();
+    while (end > 0 && (pdf.at(end - 1) == '\n' || pdf.at(end - 1) == '\r' || pdf.at(end - 1) == ' '))
+        --end;
+    static const QByteArray eof("%%EOF");
+    static const QByteArray startxref("startxref");
+    if (end < eof.size() || pdf.mid(end - eof.size(), eof.size()) != eof)
+        return false;
+    const int tail = pdf.lastIndexOf(startxref, end - eof.size());
+    if (tail < 0)
+        return false;
+    int p = tail + startxref.size();
+    skipLineEnd(pdf, p);
+    qint64 offset = 0;
+    if (!readNumber(pdf, p, &offset) || offset <= 0 || offset >= tail)
+        return false;
+    skipLineEnd(pdf, p);
+    if (p != end - eof.size())
+        return false;
+
+    // The cross-reference table there: sections of entries of 20 bytes, each
+    // object in use at the offset it gives, then the trailer. A write lost
+    // in the middle moves every object after it.
+    p = int(offset);
+    if (!pdf.mid(p, 4).startsWith("xref"))
+        return false;
+    p += 4;
+    skipLineEnd(pdf, p);
+    static const QByteArray trailer("trailer");
+    while (p < tail && pdf.mid(p, trailer.size()) != trailer) {
+        qint64 first = 0;
+        qint64 count = 0;
+        if (!readNumber(pdf, p, &first) || !readNumber(pdf, p, &count))
+            return false;
+        skipLineEnd(pdf, p);
+        for (qint64 i = 0; i < count; ++i, p += 20) {
+            if (p + 20 > tail || pdf.at(p + 10) != ' ' || pdf.at(p + 16) != ' ')
+                return false;
+            const char kind = pdf.at(p + 17);
+            if (kind == 'f')
+                continue;
+            int q = p;
+            qint64 at = 0;
+            if (kind != 'n' || !readNumber(pdf, q, &at))
+                return false;
+            if (at == 0)
+                continue; // a number given out and never used
+            const QByteArray head = QByteArray::number(first + i) + ' ';
+            if (at >= offset || pdf.mid(int(at), head.size()) != head)
+                return false;
+        }
+    }
+    return p < tail;
+}
 
 void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
 {
@@ -327,10 +436,20 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
 
     const QString temporary = job->file.reserve(job->target);
     if (temporary.isEmpty()) {
+        job->reason = job->file.errorString();
         job->finish(PdfOutcome::Failed);
         return;
     }
-    const auto failed = [&job](PdfOutcome how) {
+    if (!job->file.writtenInPlace().isEmpty()) {
+        PdfConverter *owner = job->owner;
+        const QString target = job->target;
+        QMetaObject::invokeMethod(
+            owner, [owner, target]() { emit owner->consoleMessage(StagedFiles::inPlaceNote(target), 2); },
+            Qt::QueuedConnection);
+    }
+    const auto failed = [&job, &temporary](PdfOutcome how) {
+        if (how == PdfOutcome::Failed && job->reason.isEmpty())
+            job->reason = writeProbe(temporary);
         job->file.discard();
         job->finish(how);
     };
@@ -356,9 +475,24 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
         }
     }
     painter.end();
-    // The printer may fail when it closes the file without entering its
-    // error state: only a written file counts.
-    if (printer.printerState() == QPrinter::Error || QFileInfo(temporary).size() <= 0) {
+    // The printer enters no error state when the writes of its last bytes
+    // (the table of objects, the trailer) fail, nor when it closes the file:
+    // only a file that ends as a whole one counts. Its sync is the commit's.
+    if (printer.printerState() == QPrinter::Error) {
+        failed(PdfOutcome::Failed);
+        return;
+    }
+    QFile written(temporary);
+    if (!written.open(QIODevice::ReadOnly)) {
+        job->reason = written.errorString();
+        failed(PdfOutcome::Failed);
+        return;
+    }
+    const QByteArray bytes = written.readAll();
+    if (written.error() != QFileDevice::NoError)
+        job->reason = written.errorString();
+    written.close();
+    if (!job->reason.isEmpty() || !isWholePdf(bytes)) {
         failed(PdfOutcome::Failed);
         return;
     }
@@ -376,6 +510,7 @@ void PdfConverter::startExport()
     // What the document shows is read here; the task never touches the model.
     const Snapshot snapshot = takeSnapshot();
     const auto job = std::make_shared<Job>();
+    job->owner = this;
     job->columns = snapshot.columns;
     job->sourceDpi = defaultDpi();
     job->target = fileName;
@@ -397,13 +532,16 @@ void PdfConverter::startExport()
     runTaskWindow(progress, shown);
 
     PdfOutcome outcome;
+    QString reason;
     {
         QMutexLocker lock(&job->mutex);
         outcome = job->outcome;
+        reason = job->reason;
     }
     // A task let go at a Cancel no longer touches its file; one that ended
     // is done with it.
     if (outcome == PdfOutcome::Written && !job->file.commit()) {
+        reason = job->file.errorString();
         job->file.discard();
         outcome = PdfOutcome::Failed;
     }
@@ -411,12 +549,22 @@ void PdfConverter::startExport()
         emit consoleMessage(tr("An earlier file was kept beside the chosen one by an export that did not end: %1")
                                 .arg(QDir::toNativeSeparators(backup)),
                             2);
+    // A file written in place keeps what was written of it.
+    const QStringList inPlace = job->file.writtenInPlace();
     if (outcome == PdfOutcome::Cancelled) {
-        emit consoleMessage(tr("Exporting to PDF was cancelled; no file was written."), 2);
+        if (inPlace.isEmpty())
+            emit consoleMessage(tr("Exporting to PDF was cancelled; no file was written."), 2);
+        else
+            emit consoleMessage(tr("Exporting to PDF was cancelled."), 2);
+        for (const QString &name : inPlace)
+            emit consoleMessage(StagedFiles::incompleteNote(name), 2);
         return;
     }
     if (outcome == PdfOutcome::Failed) {
         emit consoleMessage(tr("PDF printer state error."), 3);
+        emit consoleMessage(reason.isEmpty() ? tr("The PDF file was not written whole.") : reason, 3);
+        for (const QString &name : inPlace)
+            emit consoleMessage(StagedFiles::incompleteNote(name), 3);
         return;
     }
     emit consoleMessage(tr("PDF printer state ok."), 0);
@@ -425,6 +573,8 @@ void PdfConverter::startExport()
                             .arg(snapshot.rows)
                             .arg(timer.elapsed()),
                         1);
+    for (const QString &name : job->file.unsynced())
+        emit consoleMessage(StagedFiles::unsyncedNote(name), 2);
     // Without a PDF viewer the desktop opens nothing and says nothing.
     if (!opened)
         emit consoleMessage(tr("The PDF report was saved as %1, but it could not be opened: no program to open "

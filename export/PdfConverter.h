@@ -2,7 +2,8 @@
 // Writes the rows of a report model to a PDF file: one HTML document (title,
 // logo, period lines, table) laid out and printed page by page on a pool
 // thread behind a window with Cancel, under a temporary name beside the
-// chosen one, renamed once whole, then handed to the desktop.
+// chosen one (in place where the folder takes no new file), renamed once
+// whole, then handed to the desktop.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,6 +34,10 @@ public:
     // Font size text and orientation rule of a table of this many columns.
     static QString fontSizeFor(int columns) { return columns > 15 ? QStringLiteral("1") : QStringLiteral("2"); }
     static bool landscapeFor(int columns) { return columns > 12; }
+    // Whether the bytes are a PDF file as a writer ends it: the trailer at
+    // their end, its offset that of the table of objects, and every object
+    // of the table where the table says.
+    static bool isWholePdf(const QByteArray &pdf);
 
 signals:
     void dialogMessage(QString msg, QString title = QString(), int icon = 0);

@@ -53,17 +53,31 @@ bool LineReaderKit::openFile(const QString &path)
         m_file.close();
     resetInput();
     m_dataEnd = -1;
+    m_kept.clear();
+    m_replay = 0;
+    m_keeping = true;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) {
+        m_stream = false;
         report(text("Unable to open file"), 3, true);
         return false;
     }
+    m_stream = m_file.isSequential();
     return true;
 }
 
 bool LineReaderKit::rewind()
 {
+    if (m_keeping) {
+        m_replay = 0;
+        return true;
+    }
+    if (m_stream)
+        return false;
     resetInput();
+    m_kept.clear();
+    m_replay = 0;
+    m_keeping = true;
     return m_file.seek(0);
 }
 
@@ -79,15 +93,20 @@ void LineReaderKit::resetInput()
     m_pendingEnd.clear();
     m_pendingEndSize = 0;
     m_pendingLoneCrs = 0;
+    m_heldNuls = 0;
+    m_aheadLen = 0;
+    m_nulsAfterAhead = 0;
 }
 
 qint64 LineReaderKit::dataEnd()
 {
+    if (m_stream)
+        return -1;
     if (m_dataEnd >= 0)
         return m_dataEnd;
     const qint64 size = m_file.size();
     m_dataEnd = size;
-    if (!m_file.isOpen() || m_file.isSequential())
+    if (!m_file.isOpen())
         return m_dataEnd;
     // Looked for from the end backwards: a file without padding costs one
     // short read.
@@ -122,6 +141,8 @@ bool LineReaderKit::fillChunk()
         return false;
     if (m_chunk.size() != kChunkSize)
         m_chunk.resize(kChunkSize);
+    if (m_stream)
+        return fillFromStream();
     const qint64 left = dataEnd() - m_file.pos();
     const qint64 n = left <= 0 ? 0 : m_file.read(m_chunk.data(), qMin<qint64>(kChunkSize, left));
     m_chunkPos = 0;
@@ -136,6 +157,50 @@ bool LineReaderKit::fillChunk()
     }
     m_chunkLen = int(n);
     return true;
+}
+
+bool LineReaderKit::fillFromStream()
+{
+    m_chunkPos = 0;
+    m_chunkLen = 0;
+    for (;;) {
+        if (m_heldNuls > 0 && m_aheadLen > 0) {
+            const int n = int(qMin<qint64>(m_heldNuls, kChunkSize));
+            std::memset(m_chunk.data(), 0, size_t(n));
+            m_heldNuls -= n;
+            m_chunkLen = n;
+            return true;
+        }
+        if (m_aheadLen > 0) {
+            m_chunk.swap(m_ahead);
+            m_chunkLen = m_aheadLen;
+            m_aheadLen = 0;
+            m_heldNuls = m_nulsAfterAhead;
+            m_nulsAfterAhead = 0;
+            return true;
+        }
+        if (m_ahead.size() != kChunkSize)
+            m_ahead.resize(kChunkSize);
+        // A pipe's read waits for its writer, and returns 0 once it has closed.
+        const qint64 n = m_file.read(m_ahead.data(), kChunkSize);
+        if (n < 0) {
+            m_readError = true;
+            return false;
+        }
+        if (n == 0) {
+            m_atEnd = true;
+            return false;
+        }
+        int data = int(n);
+        while (data > 0 && m_ahead.at(data - 1) == '\0')
+            --data;
+        if (data == 0) {
+            m_heldNuls += n;
+            continue;
+        }
+        m_aheadLen = data;
+        m_nulsAfterAhead = n - data;
+    }
 }
 
 void LineReaderKit::takeLineEnd(QByteArray *normalized, qint64 *rawSize)
@@ -164,6 +229,33 @@ void LineReaderKit::takeLineEnd(QByteArray *normalized, qint64 *rawSize)
 }
 
 LineReaderKit::Read LineReaderKit::readLine(Field *line)
+{
+    if (m_replay < m_kept.size()) {
+        const KeptLine &kept = m_kept.at(m_replay++);
+        m_line = kept.bytes;
+        m_lastReadSize = kept.size;
+        m_lastLineTerminated = kept.terminated;
+        *line = Field{m_line.constData(), m_line.size()};
+        return kept.read;
+    }
+    const Read r = readFromInput(line);
+    if (m_keeping && (r == Read::Line || r == Read::TooLong)) {
+        // A header check reads one or two lines; the read loop's lines are
+        // not kept.
+        constexpr int kKeptLines = 4;
+        if (m_kept.size() < kKeptLines) {
+            m_kept.append(KeptLine{m_line, r, m_lastReadSize, m_lastLineTerminated});
+            ++m_replay;
+        } else {
+            m_keeping = false;
+            m_kept.clear();
+            m_replay = 0;
+        }
+    }
+    return r;
+}
+
+LineReaderKit::Read LineReaderKit::readFromInput(Field *line)
 {
     // A reserved buffer keeps its memory when emptied: no allocation per line.
     if (m_line.capacity() < m_maxLineLength + 2)
@@ -234,7 +326,7 @@ LineReaderKit::Read LineReaderKit::readLine(Field *line)
     return Read::Line;
 }
 
-LineReaderKit::Read LineReaderKit::skipRestOfLine(qint64 *bytes)
+LineReaderKit::Read LineReaderKit::skipRestOfLine(qint64 *bytes, bool *nul)
 {
     Field chunk;
     for (;;) {
@@ -242,6 +334,8 @@ LineReaderKit::Read LineReaderKit::skipRestOfLine(qint64 *bytes)
         if (r == Read::End || r == Read::Error)
             return r;
         *bytes += m_lastReadSize;
+        if (nul && !*nul)
+            *nul = std::memchr(chunk.data, '\0', size_t(chunk.size)) != nullptr;
         if (r == Read::Line)
             return r;
     }
@@ -332,9 +426,11 @@ void LineReaderKit::startParse()
 void LineReaderKit::setProgressMaximum()
 {
     // The dialog lives on the GUI thread and may be gone after a cancel: a
-    // queued, guarded call, posted before the first progress value.
+    // queued, guarded call, posted before the first progress value. A
+    // stream's end is not known before it comes: the window shows that it
+    // works, without a scale.
     if (m_progress)
-        ProgressDialog::postMaximum(m_progress, 100);
+        ProgressDialog::postMaximum(m_progress, m_stream ? 0 : 100);
 }
 
 bool LineReaderKit::cancelRequested() const
@@ -409,27 +505,31 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
         }
         bool tooLong = false;
         bool cut = false;
+        bool nul = false;
         if (r == Read::TooLong) {
             // Whether the file ends inside the line decides before its
-            // length: a cut last line is cut however long it is.
+            // length: a cut last line is cut however long it is. So does a
+            // NUL byte anywhere in it: a lost disk block is no line too long.
+            nul = m_nulLinesSkipped && std::memchr(line.data, '\0', size_t(line.size));
             const QByteArray head = m_longLineHandler ? QByteArray() : line.bytes();
             bytesRead += m_lastReadSize;
-            const Read rest = skipRestOfLine(&bytesRead);
+            const Read rest = skipRestOfLine(&bytesRead, m_nulLinesSkipped ? &nul : nullptr);
             if (rest == Read::Error) {
                 TRACE() << m_file.fileName() << ", " << m_file.errorString();
                 emit consoleMessage(m_file.errorString(), 3);
                 return false;
             }
             cut = rest == Read::End || !m_lastLineTerminated;
-            if (!cut && !m_longLineHandler) {
+            if (!cut && !nul && !m_longLineHandler) {
                 reportInvalidLine(lineNumber, Field{head.constData(), head.size()});
                 return false;
             }
-            tooLong = !cut;
+            tooLong = !cut && !nul;
         } else {
             bytesRead += m_lastReadSize;
             // Blanks alone hold nothing to lose, with a line end or without.
             cut = !m_lastLineTerminated && !line.trimmed().isEmpty();
+            nul = m_nulLinesSkipped && std::memchr(line.data, '\0', size_t(line.size));
         }
         if (size > 0) {
             const double p = double(bytesRead) / double(size) * 100.0;
@@ -448,7 +548,7 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
             emit consoleMessage(text(kCutLine).arg(lineNumber), 2);
             continue;
         }
-        if (m_nulLinesSkipped && std::memchr(line.data, '\0', size_t(line.size))) {
+        if (nul) {
             skipLine(kNulLine, lineNumber);
             continue;
         }

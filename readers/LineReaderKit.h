@@ -47,6 +47,12 @@ public:
     // Opens the file read-only in binary mode; reports "Unable to open file".
     bool openFile(const QString &path);
     QFile &file() { return m_file; }
+    // A FIFO or another sequential device: read as a stream, whose size is
+    // not known before its end (a progress without a scale).
+    bool isStream() const { return m_stream; }
+    // Back to the start of the file. The first lines read (a header check
+    // reads one or two) are kept and handed out again, so that a stream,
+    // which cannot seek, is not read twice; past them a file seeks.
     bool rewind();
 
     enum class Read {
@@ -132,12 +138,14 @@ public:
 
     // A line holding a NUL byte is skipped and counted, and the read goes
     // on: a file-system hole (bytes overwritten with NULs, the size kept)
-    // can join two records into one line whose fields still fit. Off, the
-    // handler sees such a line.
+    // can join two records into one line whose fields still fit, or into
+    // one longer than any line may be (a lost disk block). The NUL decides
+    // before the length, over the whole physical line. Off, the handler
+    // sees such a line.
     void setNulLinesSkipped(bool on) { m_nulLinesSkipped = on; }
 
     // The common read loop from the current file position to the end: progress
-    // to 100, one transaction on db, empty lines reported and skipped, the
+    // to 100 (a stream's without a scale), one transaction on db, empty lines reported and skipped, the
     // cancel flag tested before each line, a checked commit. The first line
     // read gets firstLineNumber + 1. On success count is the last line number.
     // On failure or cancel nothing stays written and count is untouched.
@@ -169,11 +177,14 @@ public:
 private:
     void setProgressMaximum();
     bool cancelRequested() const;
-    // Reads on to the end of the current physical line; adds the bytes passed.
-    Read skipRestOfLine(qint64 *bytes);
+    // Reads on to the end of the current physical line; adds the bytes passed,
+    // and sets *nul when a part passed holds a NUL byte (nul may be null).
+    Read skipRestOfLine(qint64 *bytes, bool *nul);
     void resetInput();
     // Makes at least one unread byte available; false at the end or on error.
     bool fillChunk();
+    bool fillFromStream();
+    Read readFromInput(Field *line);
     // Where the file's bytes end, NUL padding left out; found on first use.
     qint64 dataEnd();
     // Consumes the line end starting at the current byte (CR or LF).
@@ -197,6 +208,26 @@ private:
     qint64 m_lastReadSize = 0;
     bool m_lastLineTerminated = true;
     qint64 m_dataEnd = -1; // -1: not looked for yet
+    bool m_stream = false;
+    // A stream's NULs are held back until something else follows them: at
+    // its end they are padding, as at a file's. A chunk read ahead waits
+    // behind the NULs read before it.
+    qint64 m_heldNuls = 0;
+    QByteArray m_ahead;
+    int m_aheadLen = 0;
+    qint64 m_nulsAfterAhead = 0;
+    // The lines read since the file was opened, while they are few: what
+    // rewind() hands out again.
+    struct KeptLine
+    {
+        QByteArray bytes;
+        Read read;
+        qint64 size;
+        bool terminated;
+    };
+    QVector<KeptLine> m_kept;
+    int m_replay = 0; // kept lines handed out since the last rewind
+    bool m_keeping = true;
     // A line end held back after a too-long chunk, returned as its own line.
     QByteArray m_pendingEnd;
     qint64 m_pendingEndSize = 0;

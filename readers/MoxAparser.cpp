@@ -206,8 +206,13 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
         }
         const QStringRef line = raw.trimmed();
         // The header, whatever it holds, and with or without its line end.
+        // One that lost its line end carries the first record, which is not
+        // read (where its fields begin cannot be told for sure): a line not
+        // read, and the file is not whole.
         if (lineNumber == 1) {
             headerHolds = !line.isEmpty();
+            if (line.count(QLatin1Char(',')) + 1 > 4 + 3 * GroupCount)
+                skipped.append({lineNumber, tr("it holds more fields than a header names: a record is joined to it")});
             continue;
         }
         if (line.isEmpty())
@@ -374,7 +379,7 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
             m_noRecord = NoRecord::Empty;
         else if (textBytes == 0)
             m_noRecord = NoRecord::NulBytesOnly;
-        else if (dataLines == 0 && cutLine == 0)
+        else if (dataLines == 0 && cutLine == 0 && skipped.isEmpty())
             m_noRecord = headerHolds ? NoRecord::HeaderOnly : NoRecord::Empty;
         else
             m_noRecord = notRead > 0 ? NoRecord::NothingRead : NoRecord::NoValue;

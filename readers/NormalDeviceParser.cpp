@@ -29,6 +29,9 @@ QString NormalDeviceParser::unitForParameter(const QString &name)
 
 double NormalDeviceParser::progressPercent() const
 {
+    // A stream's size is not known: no percent is ever reached.
+    if (m_input.isStream())
+        return 0.0;
     return m_fileSize > 0 ? double(m_bytesRead) * 100.0 / double(m_fileSize) : 100.0;
 }
 

@@ -109,5 +109,5 @@ void Parser::postProgressMaximum()
 {
     // The dialog lives on the GUI thread: a queued, guarded call.
     if (m_progress)
-        ProgressDialog::postMaximum(m_progress, 100);
+        ProgressDialog::postMaximum(m_progress, m_input.isStream() ? 0 : 100);
 }

@@ -328,6 +328,15 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     if (!view.exec(QLatin1String(kViewStatement)))
         return fail(tr("Failed to prepare data view."), &view);
     {
+        // Nothing stops a commit that has begun, and the file is then stored
+        // whole: the window says so and takes no cancel meanwhile. A cancel
+        // that came before the window took the lock is one. The lock ends
+        // with the commit.
+        const ProgressDialog::CancelLock lock(m_progress, tr("Storing the file in the database"), m_cancelFlag);
+        if (cancelled()) {
+            emit consoleMessage(tr("Data import was canceled."), 2);
+            return false;
+        }
         // Moving millions of rows from the log into the file takes about as
         // long as the commit, and inside the commit nothing stops it: it
         // follows the commit, where a cancel can.

@@ -166,10 +166,12 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
         else if (pieceHolds)
             ++linesBeyond;
     }
-    const double totalBytes = double(m_file.size() - firstByte);
+    // A pipe's size is not known: its progress has no scale.
+    const bool stream = m_file.isSequential();
+    const double totalBytes = stream ? 0.0 : double(m_file.size() - firstByte);
 
     if (m_progress)
-        ProgressDialog::postMaximum(QPointer<ProgressDialog>(m_progress), 100);
+        ProgressDialog::postMaximum(QPointer<ProgressDialog>(m_progress), stream ? 0 : 100);
     emit progressValueChanged(0);
     int lastPercent = 0;
 

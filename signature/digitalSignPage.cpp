@@ -5,6 +5,7 @@
 #include "common/Prompts.h"
 #include "common/Trace.h"
 #include "signature/DeviceSignature.h"
+#include "signature/GpgAgents.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <functional>
 
@@ -28,32 +28,6 @@ QString decodeGpgText(const QByteArray &bytes)
 {
     const int zero = bytes.indexOf('\0');
     return QString::fromLocal8Bit(zero >= 0 ? bytes.left(zero) : bytes);
-}
-
-// The gpg program and key folder of each run of this process, in order.
-struct GpgRun
-{
-    QString program;
-    QString home;
-};
-
-QList<GpgRun> &gpgRuns()
-{
-    static QList<GpgRun> runs;
-    return runs;
-}
-
-// gpgconf of the same installation as the gpg that ran: beside it, beside
-// the file it links to, or the one on the path.
-QString gpgconfFor(const QString &gpgProgram)
-{
-    const QFileInfo program(gpgProgram);
-    for (const QString &dir : {program.absolutePath(), QFileInfo(program.canonicalFilePath()).absolutePath()}) {
-        const QFileInfo candidate(dir + QStringLiteral("/gpgconf"));
-        if (candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(QStringLiteral("gpgconf"));
 }
 
 bool hasStatusLine(const QList<QByteArray> &lines, const char *keyword)
@@ -81,17 +55,25 @@ digitalSignPage::digitalSignPage(QWidget *parent)
     updateTexts();
     gpgProcess = new QProcess(this);
     connectProcessSignals();
+    // The program's end outlives the page: a gpg still starting then could
+    // start an agent after the program's own were ended.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() { stopVerification(); });
 }
 
 digitalSignPage::~digitalSignPage()
 {
     // A verification still running goes with the page.
-    if (gpgProcess->state() != QProcess::NotRunning) {
-        gpgProcess->disconnect(this);
-        gpgProcess->kill();
-        gpgProcess->waitForFinished(3000);
-    }
+    stopVerification();
     delete ui;
+}
+
+void digitalSignPage::stopVerification()
+{
+    if (gpgProcess->state() == QProcess::NotRunning)
+        return;
+    gpgProcess->disconnect(this);
+    gpgProcess->kill();
+    gpgProcess->waitForFinished(3000);
 }
 
 QString digitalSignPage::gpgProgram() const
@@ -106,32 +88,7 @@ QString digitalSignPage::gpgHome() const
 
 void digitalSignPage::noteGpgRun() const
 {
-    const QString home = QFileInfo(gpgHome()).absoluteFilePath();
-    for (const GpgRun &run : qAsConst(gpgRuns()))
-        if (run.home == home)
-            return;
-    gpgRuns().append({gpgProgram(), home});
-}
-
-void digitalSignPage::endStartedAgents()
-{
-    // gpg leaves an agent of its key folder running after an import or a
-    // check; it would outlive the program. Only the folders gpg ran in are
-    // named, so the user's own agents are never reached.
-    const QList<GpgRun> runs = gpgRuns();
-    gpgRuns().clear();
-    for (const GpgRun &run : runs) {
-        const QString gpgconf = gpgconfFor(run.program);
-        if (gpgconf.isEmpty() || !QFileInfo::exists(run.home))
-            continue;
-        QProcess process;
-        process.start(gpgconf, {QStringLiteral("--homedir"), run.home, QStringLiteral("--kill"), QStringLiteral("all")});
-        if (!process.waitForStarted(ImportTimeoutMs) || !process.waitForFinished(ImportTimeoutMs)) {
-            TRACE() << "gpgconf did not end the agent of" << run.home << process.errorString();
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
+    gpgagents::note(gpgProgram(), gpgHome());
 }
 
 void digitalSignPage::connectProcessSignals()

@@ -54,9 +54,6 @@ public:
                                         QProcess::ExitStatus exitStatus);
     // Style sheet of a result text in the current theme.
     static QString resultStyle(ResultKind kind);
-    // The program's exit: ends the agents GnuPG started for the key folders
-    // this program ran it in, and no other agent of the user.
-    static void endStartedAgents();
 
 private slots:
     void on_dataButton_clicked();
@@ -69,10 +66,13 @@ private slots:
 
 private:
     void connectProcessSignals();
+    // Ends a verification still running.
+    void stopVerification();
     void showResult(const QString &text, ResultKind kind);
     void startGpgVerification(const QString &dataPath, const QString &signaturePath);
     QString instructionText() const;
-    // Remembers the key folder GnuPG is about to run in (it starts an agent there).
+    // Notes the key folder GnuPG is about to run in: it starts an agent there
+    // (signature/GpgAgents).
     void noteGpgRun() const;
 
     Ui::digitalSignPage *ui;

@@ -1,8 +1,9 @@
 #include "themes/ColorMarkers.h"
 
+#include "common/StagedFiles.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace ColorMarkers {
 
@@ -56,19 +57,12 @@ bool readSheet(const QString &path, QString *text, bool stopAtZero)
 
 bool writeSheet(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    StagedFiles::WholeFile how;
+    if (StagedFiles::writeWhole(path, text.toUtf8(), &how))
+        return true;
+    if (error)
+        *error = how.error;
+    return false;
 }
 
 } // namespace ColorMarkers

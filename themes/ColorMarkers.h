@@ -22,7 +22,7 @@ bool replace(QString &text, int number, const QString &color);
 // False when the file cannot be read (the text is then left untouched).
 bool readSheet(const QString &path, QString *text, bool stopAtZero = false);
 
-// Writes the text as UTF-8 through a save file: the old file stays whole
+// Writes the text as UTF-8 through a staged file: the old file stays whole
 // until the new one is complete. Fills *error on failure.
 bool writeSheet(const QString &path, const QString &text, QString *error = nullptr);
 

@@ -8,6 +8,7 @@
 #include "charts/ui/QViewPortControl.h"
 #include "common/Prompts.h"
 #include "common/SaveFileName.h"
+#include "common/StagedFiles.h"
 #include "common/Trace.h"
 #include "ui_ChartViewPage.h"
 
@@ -565,12 +566,27 @@ QStringList ChartViewPage::imageSuffixes()
 
 bool ChartViewPage::saveImage(const QString &fileName)
 {
+    const auto tell = [](const QString &msg, int icon) {
+        if (g_framework)
+            emit g_framework->consoleMessage(msg, icon);
+    };
     BaseChart *chart = viewer->getChart();
-    if (chart && chart->makeChart(fileName))
+    StagedFiles::WholeFile how;
+    how.inPlaceBegins = [&tell](const QString &name) { tell(StagedFiles::inPlaceNote(name), 2); };
+    const bool saved = chart && chart->makeChart(fileName, &how);
+    for (const QString &backup : qAsConst(how.keptBackups))
+        tell(StagedFiles::keptBackupNote(backup), 2);
+    if (saved) {
+        if (how.unsynced)
+            tell(StagedFiles::unsyncedNote(fileName), 2);
         return true;
+    }
     const QString msg = tr("The chart image could not be saved to %1.").arg(QDir::toNativeSeparators(fileName));
-    if (g_framework)
-        emit g_framework->consoleMessage(msg, 3);
+    tell(msg, 3);
+    if (!how.error.isEmpty())
+        tell(how.error, 3);
+    if (how.inPlace)
+        tell(StagedFiles::incompleteNote(fileName), 3);
     Prompts::instance().message(messageParent(), QMessageBox::Critical, tr("Save"), msg);
     return false;
 }

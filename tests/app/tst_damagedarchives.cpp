@@ -7,6 +7,7 @@
 // Opened as a session, a cut line is never stored either.
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/PipeFeed.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -28,6 +29,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <functional>
 
 using zelb::Group;
 
@@ -77,6 +80,53 @@ QByteArray holed(QByteArray bytes, const QByteArray &from, int fromKeep, const Q
     for (int i = start; i < end; ++i)
         bytes[i] = '\0';
     return bytes;
+}
+
+// A lost disk block: `hole` bytes from the middle of one data line on turned
+// to NULs, the size kept. It joins the start of that line to the end of a
+// line far after it, into one line longer than any line may be: that line is
+// skipped and counted, and the lines around it are read.
+struct Holed
+{
+    QByteArray bytes;
+    QStringList rows; // what the lines around the hole store
+    int line = 0;     // the joined line's number, as the reader counts it
+};
+
+Holed blockLost(const QByteArray &head, const QByteArrayList &lines, const std::function<QStringList(int)> &rowsOf,
+                int hole, int firstNumber)
+{
+    const int first = lines.size() / 4;
+    int start = head.size();
+    for (int n = 0; n < first; ++n)
+        start += lines.at(n).size();
+    start += lines.at(first).size() / 2;
+    Holed out;
+    out.bytes = head + lines.join();
+    for (int i = start; i < start + hole; ++i)
+        out.bytes[i] = '\0';
+    // The line holding the first byte after the hole ends the joined line.
+    int last = first;
+    for (int at = start - lines.at(first).size() / 2; last < lines.size(); ++last) {
+        at += lines.at(last).size();
+        if (at > start + hole)
+            break;
+    }
+    for (int n = 0; n < lines.size(); ++n)
+        if (n < first || n > last)
+            out.rows += rowsOf(n);
+    out.line = firstNumber + first;
+    return out;
+}
+
+QString minuteOf(int n)
+{
+    return QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm"));
+}
+
+QByteArray minuteTime(int n)
+{
+    return QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss")).toLatin1();
 }
 
 // ---- ZelB: two lines of U1 and U2, ten minutes apart.
@@ -608,12 +658,105 @@ private slots:
             QTest::newRow(type == WexB ? "WexB" : "WexC") << type << "d00" << wex << (kWexFirst + kWexFourth)
                                                           << QStringList{kNulLine.arg(4), kSkipped.arg(1)}
                                                           << kEndsNotWhole;
+
+        // A lost block of 4 and of 8 KB: a joined line longer than the line
+        // limit (2,000 bytes ZelB and ZelA, 5,000 Wex) that holds NULs.
+        QByteArrayList zelbLines, zelaLines, wexALines, wexCLines;
+        for (int n = 0; n < 400; ++n) {
+            zelbLines << zelbLine(n + 1, minuteTime(n), zelb::formatValue(200 + n), zelb::formatValue(230 + n / 4.0),
+                                  ',');
+            zelaLines << QByteArray::number(n + 1) + ",2016-10-24 " + minuteTime(n).left(5) + ","
+                             + zelb::formatValue(220 + n / 10.0) + " W\r\n";
+            wexALines << wexARow(minuteTime(n), wex::formatValue(1 + n / 100.0), "9,500000e-01");
+            wexCLines << wex::row("2018-02-01", minuteTime(n),
+                                  {wex::formatValue(22 + n / 10.0), wex::formatValue(1 + n / 100.0), "2,100000e+01"});
+        }
+        const auto zelbRows = [](int n) {
+            return QStringList{minuteOf(n) + " U1 " + QString::number(200 + n),
+                               minuteOf(n) + " U2 " + QString::number(230 + n / 4.0)};
+        };
+        const auto zelaRows = [](int n) { return QStringList{minuteOf(n) + " P " + QString::number(220 + n / 10.0)}; };
+        const auto wexARows = [](int n) {
+            const QString t = minuteOf(n);
+            return QStringList{t + " U1 229.5", t + " I1 " + QString::number(1 + n / 100.0), t + " R8000 8000",
+                               t + " PF 0.95", t + " T 20.5"};
+        };
+        const auto wexCRows = [](int n) {
+            const QString t = minuteOf(n);
+            return QStringList{t + " U " + QString::number(22 + n / 10.0), t + " I " + QString::number(1 + n / 100.0),
+                               t + " T 21"};
+        };
+        for (const int kb : {4, 8}) {
+            const auto row = [kb](const char *name, int type, const char *suffix, const Holed &h) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, a lost %2 KB block").arg(QLatin1String(name)).arg(kb)))
+                    << type << suffix << h.bytes << h.rows << QStringList{kNulLine.arg(h.line), kSkipped.arg(1)}
+                    << kEndsNotWhole;
+            };
+            row("ZelB", ZelB, "csv", blockLost(zelb::header(), zelbLines, zelbRows, kb * 1024, 2));
+            row("ZelA", ZelA, "csv", blockLost(QByteArray(), zelaLines, zelaRows, kb * 1024, 1));
+            row("WexA", WexA, "d00", blockLost(kWexAHead, wexALines, wexARows, kb * 1024, 3));
+            row("WexC", WexC, "d00", blockLost(wexHead(), wexCLines, wexCRows, kb * 1024, 3));
+        }
     }
     void nulHoleAcrossLineEnd()
     {
         QFETCH(int, type);
         QFETCH(QString, suffix);
         checkImport(avaibleDevices_t(type), suffix);
+    }
+
+    // A file that is a pipe (a FIFO fed by another program) is read as a
+    // stream: its header checked and kept, nothing read twice, as a file
+    // would be read; imported or opened as a session.
+    void readFromAPipe_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("cutLine"); // 0: whole
+        QTest::addColumn<bool>("session");
+        for (const bool session : {false, true}) {
+            const auto row = [session](const char *name, int type, const QByteArray &bytes, const QStringList &rows,
+                                       int cutLine) {
+                QTest::newRow(qPrintable(QLatin1String(session ? "opened, " : "imported, ") + QLatin1String(name)))
+                    << type << bytes << rows << cutLine << session;
+            };
+            row("ZelB", ZelB, zelbWhole(), kZelBWhole, 0);
+            row("QuilA", QuilA, QByteArray(quilHead() + kQuil1 + kQuil2), kQuilWhole, 0);
+            row("ZelB, NUL padding", ZelB, QByteArray(zelbWhole() + nuls(70000)), kZelBWhole, 0);
+            row("ZelB, cut", ZelB, zelbCut(), kZelBFirst, 3);
+            row("ZelA", ZelA, QByteArray(kZelA1 + kZelA2), kZelAWhole, 0);
+            row("WexB", WexB, QByteArray(wexHead() + kWex1 + kWex2), kWexWhole, 0);
+        }
+    }
+    void readFromAPipe()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        QFETCH(int, cutLine);
+        QFETCH(bool, session);
+        const int id = session ? 0 : openDatabase(avaibleDevices_t(type));
+        testdb::PipeFeed pipe(dir.filePath(QStringLiteral("pipe%1.csv").arg(++serial)), bytes);
+        QVERIFY(pipe.isValid());
+        QSqlDatabase db;
+        if (session) {
+            g_framework->openFile(pipe.path(), avaibleDevices_t(type), 0, {});
+            settle();
+            QVERIFY(g_framework->getSessionInfo().isOpen);
+            db = g_framework->dataDatabase.database();
+        } else {
+            QVERIFY(id > 0);
+            QVERIFY(import(pipe.path(), avaibleDevices_t(type), id));
+            db = appDb();
+        }
+        const QStringList seen = console->take();
+        QVERIFY(pipe.allWritten());
+        QCOMPARE(storedRows(db), rows);
+        QCOMPARE(seen.contains(kCut.arg(cutLine)), cutLine > 0);
+        if (!session)
+            QCOMPARE(seen.last(), (cutLine > 0 ? kNotWhole : kWhole) + QDir::toNativeSeparators(pipe.path()));
+        QVERIFY2(prompts->messageTexts().isEmpty(), qPrintable(prompts->messageTexts().join(QLatin1Char('\n'))));
     }
 
     // An observation met before its data source is passed over: the file's

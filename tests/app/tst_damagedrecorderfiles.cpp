@@ -495,6 +495,15 @@ void TestDamagedRecorderFiles::moxaData_data()
     QTest::newRow("header, then a cut line")
         << h + cutNumber << QByteArrayList() << false
         << QStringLiteral("The file %1 holds no record: none of its lines could be read.") << kCut.arg(2);
+    // The header lost its line end: the first record is glued to it, and
+    // is not read (nor taken for names); the file is not whole.
+    const QString glued = skipped.arg(1).arg(
+        QStringLiteral("it holds more fields than a header names: a record is joined to it"));
+    QTest::newRow("the header's line end lost") << withoutEnd(h) + moxaLines(0, 3) << moxaList({1, 2, 3}) << true
+                                                << kNotWhole << glued;
+    QTest::newRow("the header's line end lost, one record")
+        << withoutEnd(h) + moxa(0) << QByteArrayList() << false
+        << QStringLiteral("The file %1 holds no record: none of its lines could be read.") << glued;
 }
 
 void TestDamagedRecorderFiles::moxaData()

@@ -7,12 +7,16 @@
 #include "common/Prompts.h"
 #include "common/WriterLock.h"
 #include "support/FtpTestServer.h"
+#include "support/WriteShim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -331,6 +335,57 @@ private slots:
         QVERIFY(!transfers.downloadFTPFiles(&curl, cfg, {url("/b.csv"), url("/a.csv")}));
         QCOMPARE(rec.dialogs.last(), QString("Error writing to the file. Download was break!!!"));
         QVERIFY(!QFileInfo::exists(cfg.filesPath));
+    }
+
+    void localWriteFailures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("a full disk") << "full";
+        QTest::newRow("the file cannot be synced") << "sync";
+        QTest::newRow("the folder cannot be synced") << "folder";
+    }
+
+    // Every write of a downloaded file and its sync are looked at: a failure
+    // leaves no file and tells the system's reason; a folder that cannot be
+    // synced after the new name is told, the file being there.
+    void localWriteFailures()
+    {
+        QFETCH(QString, failure);
+        useServer(FtpTestServer::Plain);
+        FtpTransfers transfers;
+        Recorder rec(transfers);
+        const DeviceCfg cfg = device();
+        QtCUrl curl;
+        bool done = false;
+        {
+            std::unique_ptr<writeshim::FullDisk> full;
+            std::unique_ptr<writeshim::FailingSync> sync;
+            if (failure == QLatin1String("full"))
+                full.reset(new writeshim::FullDisk(cfg.filesPath));
+            else
+                sync.reset(new writeshim::FailingSync(cfg.filesPath, failure == QLatin1String("sync")
+                                                                         ? writeshim::FailingSync::Files
+                                                                         : writeshim::FailingSync::Folder));
+            done = transfers.downloadFTPFiles(&curl, cfg, {url("/b.csv")});
+        }
+        const QString target = QDir::toNativeSeparators(cfg.filesPath + "/b.csv");
+        if (failure == QLatin1String("folder")) {
+            QVERIFY2(done, qPrintable(rec.console.join('\n')));
+            QCOMPARE(entries(cfg.filesPath), QStringList{"b.csv"});
+            QCOMPARE(rec.console.mid(rec.console.size() - 2),
+                     (QStringList{"1 The file: b.csv was saved, OK",
+                                  QString("2 The new file %1 is in place, but its folder could not be brought to the "
+                                          "disk: the file may not survive a power loss.")
+                                      .arg(target)}));
+            return;
+        }
+        QVERIFY(!done);
+        QVERIFY(entries(cfg.filesPath).isEmpty());
+        const int error = failure == QLatin1String("full") ? ENOSPC : EIO;
+        QCOMPARE(rec.console.mid(rec.console.size() - 2),
+                 (QStringList{"3 Error writing to the file. Download was break!!!",
+                              "3 " + QString::fromLocal8Bit(std::strerror(error))}));
+        QCOMPARE(rec.dialogs, QStringList{"Error writing to the file. Download was break!!!"});
     }
 
     void deleteAfterConfirmation_data() { addModes(); }

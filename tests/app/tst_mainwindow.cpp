@@ -10,10 +10,15 @@
 #include "app/guidePage.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "common/ScreenArea.h"
 #include "support/DbTestUtil.h"
 #include "support/SessionTestUtil.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCursor>
 #include <QLayout>
 #include <QFrame>
@@ -112,6 +117,49 @@ class TestMainWindow : public QObject
     QToolButton *button(MainWindow &window, const QString &name)
     {
         return window.findChild<QToolButton *>(name);
+    }
+
+    // Why the window does not fit the area (empty when it does): its frame
+    // and what its contents need, and the footer's buttons, in view on it.
+    static QString fitsIn(QWidget *window, const QRect &area)
+    {
+        if (!area.contains(window->frameGeometry()))
+            return QStringLiteral("the window at %1,%2 %3 x %4")
+                .arg(window->frameGeometry().x())
+                .arg(window->frameGeometry().y())
+                .arg(window->frameGeometry().width())
+                .arg(window->frameGeometry().height());
+        const QSize need = window->minimumSizeHint();
+        if (need.width() > area.width() || need.height() > area.height())
+            return QStringLiteral("its contents need %1 x %2").arg(need.width()).arg(need.height());
+        // Every control shown lies on the window, but for what a scroll
+        // area's viewport scrolls to.
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->isWindow() || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                                                       || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w)))
+                continue;
+            bool scrolled = false;
+            for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea *>(p) && p != w)
+                    scrolled = true;
+            const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (!scrolled && !window->rect().contains(at))
+                return QStringLiteral("%1 (%2) at %3,%4 %5 x %6 off the window")
+                    .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(at.width())
+                    .arg(at.height());
+        }
+        for (const char *name : {"consoleButton", "themeToggle"}) {
+            QWidget *w = window->findChild<QWidget *>(QLatin1String(name));
+            if (!w || !w->isVisible())
+                return QStringLiteral("%1 not shown").arg(QLatin1String(name));
+            const QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (!area.contains(shown) || !window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+                return QStringLiteral("%1 at %2,%3 off the screen").arg(QLatin1String(name)).arg(shown.x()).arg(shown.y());
+        }
+        return QString();
     }
 
 private slots:
@@ -729,27 +777,60 @@ private slots:
                  QStringLiteral("Quorlog · measurement archives of electrical and environmental instruments"));
     }
 
-    // Started as the program starts (window shown, then the theme), the menu's
-    // labels are whole. On a 1366-pixel screen the window, 1325 wide at first,
-    // never widens itself, in either language, on any page: the data-filter
-    // page with instruments in Polish took it to 1,451.
-    void widthFitsTheScreen_data()
+    // Started as the program starts (window shown, then the theme), on the
+    // screen given: the window opens at 1325 x 850 where the screen's free
+    // area holds it, otherwise at that area (1325 x 768 on a 1366 x 768
+    // screen: without a window manager the footer with SHOW CONSOLE and the
+    // theme button lay below it at 850). On no page and in neither language
+    // does it grow past the area (the data-filter page with instruments in
+    // Polish once took it to 1,451 wide), and a language reload, which
+    // rebuilds it, fits it again. The menu's labels stay whole.
+    void fitsTheScreen_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::newRow("English") << "en";
-        QTest::newRow("Polish") << "pl";
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("bounded"); // the area's height bounds the window, its frame included
+        // The console shown too: the welcome page's form asks 600 pixels, so
+        // the window with the console needs 747.
+        QTest::addColumn<bool>("console");
+        const QRect small(0, 0, 1366, 768);
+        QTest::newRow("English, 1366 x 768") << "en" << small << true << true;
+        QTest::newRow("Polish, 1366 x 768") << "pl" << small << true << true;
+        // A desktop panel of 24 pixels at the top.
+        QTest::newRow("English, 1366 x 768 below a panel") << "en" << QRect(0, 24, 1366, 744) << true << false;
+        QTest::newRow("English, 1920 x 1080") << "en" << QRect(0, 0, 1920, 1080) << false << true;
+        QTest::newRow("Polish, 1920 x 1080") << "pl" << QRect(0, 0, 1920, 1080) << false << true;
     }
 
-    void widthFitsTheScreen()
+    void fitsTheScreen()
     {
         QFETCH(QString, code);
+        QFETCH(QRect, area);
+        QFETCH(bool, bounded);
+        QFETCH(bool, console);
         ScriptedPrompts prompts;
+        // The first size: 1325 wide, and 850 high or as high as the area
+        // lets the window's frame be (offscreen's frame adds a few pixels).
+        const auto firstSize = [bounded, area](QWidget *window) {
+            return bounded ? window->width() == 1325 && window->frameGeometry().height() == area.height()
+                           : window->size() == QSize(1325, 850);
+        };
+        screenArea::setAvailable(area);
+        // Whatever happens, the next test finds the desktop's screen and English.
+        struct Restore
+        {
+            ~Restore()
+            {
+                screenArea::setAvailable(QRect(0, 0, 1920, 1080));
+                g_framework->setLanguage(QStringLiteral("en"), false);
+            }
+        } restore;
         g_framework->setLanguage(code, false);
         g_framework->createMainWindow();
         QPointer<MainWindow> window = g_framework->mainWindow.data();
         QVERIFY(window);
         settle();
-        QCOMPARE(window->size(), QSize(1325, 850));
+        QVERIFY2(firstSize(window), qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
         // The menu is 230 wide at least, and as wide as its longest label needs.
         QFrame *menu = window->findChild<QFrame *>("leftToolbarFrame");
         QVERIFY(menu->minimumWidth() >= 230);
@@ -758,26 +839,44 @@ private slots:
             if (b->isVisible())
                 QVERIFY2(b->width() >= b->sizeHint().width(),
                          qPrintable(QStringLiteral("%1 %2 < %3").arg(b->text()).arg(b->width()).arg(b->sizeHint().width())));
+        QVERIFY2(fitsIn(window, area).isEmpty(), qPrintable(fitsIn(window, area)));
 
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("width-%1.qdb").arg(code));
         QVERIFY(writeDatabase(path));
         g_framework->openFile(path, INTERNAL_DB, 0, {});
         settle();
         QTRY_VERIFY(g_framework->getSessionInfo().isOpen);
-        const int screenWidth = 1366;
         for (int page = MainWindow::WELCOME_PAGE; page <= MainWindow::DIGITAL_SIGN_PAGE; ++page) {
             window->changePage(MainWindow::EPageIndexes(page));
             settle();
-            const QString where = QStringLiteral("page %1").arg(page);
-            QVERIFY2(window->minimumSizeHint().width() <= window->width(),
-                     qPrintable(where + QStringLiteral(": needs %1").arg(window->minimumSizeHint().width())));
-            QVERIFY2(window->width() == 1325 && window->frameGeometry().width() <= screenWidth, qPrintable(where));
+            const QString where = QStringLiteral("page %1: ").arg(page);
+            QVERIFY2(fitsIn(window, area).isEmpty(), qPrintable(where + fitsIn(window, area)));
+            QCOMPARE(window->width(), 1325);
+        }
+        // The console shown takes its room from the pages, not from the screen.
+        if (console) {
+            QToolButton *consoleButton = window->findChild<QToolButton *>("consoleButton");
+            consoleButton->click();
+            settle();
+            QVERIFY(window->findChild<QFrame *>("consoleFrame")->isVisible());
+            QVERIFY2(fitsIn(window, area).isEmpty(),
+                     qPrintable(QStringLiteral("console shown: ") + fitsIn(window, area)));
+            consoleButton->click();
+            settle();
         }
         window->on_actionClosedata_triggered();
         settle();
+
+        // The other language, as the menu's reload does it: a new window.
+        g_framework->setLanguage(code == QLatin1String("en") ? QStringLiteral("pl") : QStringLiteral("en"), true);
+        settle();
+        QPointer<MainWindow> rebuilt = g_framework->mainWindow.data();
+        QVERIFY(rebuilt && rebuilt != window);
+        QVERIFY(firstSize(rebuilt));
+        QVERIFY2(fitsIn(rebuilt, area).isEmpty(), qPrintable(fitsIn(rebuilt, area)));
+        delete rebuilt.data();
         delete window.data();
         g_framework->mainWindow = nullptr;
-        g_framework->setLanguage(QStringLiteral("en"), false);
     }
 
     void aboutRunsModally()

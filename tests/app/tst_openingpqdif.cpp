@@ -40,11 +40,20 @@ class TestOpeningPqdif : public QObject
     Q_OBJECT
 
     ScriptedPrompts *prompts = nullptr;
+    int *m_releases = nullptr; // mouse releases on a watched button
 
     void closeSession()
     {
         g_framework->closeOpenedFile();
         settle();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_releases && event->type() == QEvent::MouseButtonRelease && qobject_cast<QPushButton *>(watched))
+            ++*m_releases;
+        return QObject::eventFilter(watched, event);
     }
 
 private slots:
@@ -267,6 +276,73 @@ private slots:
         } else {
             QVERIFY(g_framework->tableModel && g_framework->tableModel->rowCount() > 0);
         }
+    }
+
+    // The import is all or nothing, and its one commit cannot be stopped:
+    // while it runs (the task held as the commit writes the database's log)
+    // the window says the file is being stored and its Cancel is disabled; a
+    // user's click on it does nothing, the file is stored whole and said so.
+    void cancelWhileTheFileIsStored()
+    {
+        const QString filled = QDir(QDir::tempPath()).filePath(QStringLiteral("stored.qdb"));
+        const int device = openNewDatabase(filled, ZelDX, QStringLiteral("Analyser"));
+        QVERIFY(device >= 0);
+        const QString path = writeTemp(QStringLiteral("stored.pqd"), zeldxexample::bytes());
+        const int messagesBefore = prompts->count(QStringLiteral("message"));
+        const int linesBefore = windowConsoleLines().size();
+
+        const QString storing = QStringLiteral("Storing the file in the database");
+        testdb::FileHold hold(filled + QStringLiteral("-wal"), testdb::FileHold::Writes);
+        hold.arm();
+        bool clicked = false;
+        bool enabledWhileStored = true;
+        int releasesWhileHeld = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&]() {
+            if (hold.held() == 0)
+                return;
+            if (clicked) {
+                // The click went through the window's input to the button.
+                if (releasesWhileHeld > 0)
+                    hold.release();
+                return;
+            }
+            // The task posts what its window shows before it writes: a
+            // write held in the commit finds the window saying so.
+            QCoreApplication::processEvents();
+            QProgressDialog *window = longwork::progressWindow(g_framework->mainWindow);
+            if (longwork::phaseOf(window) != storing) {
+                hold.letGo(); // the log written before the commit
+                return;
+            }
+            QPushButton *cancel = window->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            clicked = true;
+            enabledWhileStored = cancel->isEnabled();
+            cancel->installEventFilter(this);
+            m_releases = &releasesWhileHeld;
+            QVERIFY(longwork::postClick(cancel));
+        });
+        poll.start();
+        const bool done = g_framework->importData(path, QStringLiteral("1/1"), ZelDX, device, QString());
+        poll.stop();
+        m_releases = nullptr;
+        hold.release();
+        settle();
+
+        QVERIFY2(clicked, "no write of the commit was held");
+        QVERIFY(!enabledWhileStored);
+        QVERIFY(releasesWhileHeld > 0);
+        QVERIFY(!hold.overstayed());
+        QVERIFY(done);
+        const QStringList lines = windowConsoleLines().mid(linesBefore);
+        QVERIFY2(!lines.contains(QStringLiteral("Data import was canceled.")), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), QStringLiteral("The whole file was imported: %1").arg(path));
+        QSqlQuery q(Connections::database(QStringLiteral("Data_con")));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Data")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2 * 18 * 144);
+        QCOMPARE(prompts->count(QStringLiteral("message")), messagesBefore);
     }
 
     // Other members of the family do not read ".pqd" as PQDIF; a damaged

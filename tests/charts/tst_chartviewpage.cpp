@@ -5,7 +5,9 @@
 #include "charts/ui/QChartViewer.h"
 #include "common/PaletteContrast.h"
 #include "common/Prompts.h"
+#include "support/ClosedFolder.h"
 #include "support/TestMain.h"
+#include "support/WriteShim.h"
 #include "ui_ChartViewPage.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -445,11 +449,88 @@ private slots:
         page->on_saveImgButton_clicked();
         QCOMPARE(prompts.count(QStringLiteral("message")), 1);
         QVERIFY(prompts.calls.last().text.contains(QLatin1String("/nonexistent-folder/chart.png")));
-        QCOMPARE(console.size(), 1);
+        // The failure, then the system's reason.
+        QCOMPARE(console.size(), 2);
         QCOMPARE(console.first().at(1).toInt(), 3);
+        QCOMPARE(console.last().at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QCOMPARE(console.last().at(1).toInt(), 3);
         // No answer: nothing written, nothing said.
         page->on_saveImgButton_clicked();
         QCOMPARE(prompts.count(QStringLiteral("message")), 1);
+    }
+
+    void saveTells_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a full disk") << "full";
+        QTest::newRow("the folder not synced") << "folder sync";
+        QTest::newRow("in place, whole") << "in place";
+        QTest::newRow("in place, the sync fails") << "in place, sync";
+    }
+
+    // What the Save tells of the file: the system's reason of a failure (the
+    // earlier image kept), a folder that could not be synced, and a file
+    // written in place, before it is written and when it may be incomplete.
+    void saveTells()
+    {
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chart.png"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier image");
+        }
+        auto page = openPage(10);
+        ScriptedPrompts prompts;
+        QSignalSpy console(g_framework, SIGNAL(consoleMessage(QString, int)));
+        {
+            std::unique_ptr<testdb::ClosedFolder> closed;
+            if (end.startsWith(QLatin1String("in place"))) {
+                closed.reset(new testdb::ClosedFolder(dir.path()));
+                if (!closed->isClosed())
+                    QSKIP("the folder could not be closed to new files");
+            }
+            std::unique_ptr<writeshim::FullDisk> full;
+            std::unique_ptr<writeshim::FailingSync> sync;
+            if (end == QLatin1String("full"))
+                full.reset(new writeshim::FullDisk(dir.path()));
+            else if (end == QLatin1String("folder sync"))
+                sync.reset(new writeshim::FailingSync(dir.path(), writeshim::FailingSync::Folder));
+            else if (end == QLatin1String("in place, sync"))
+                sync.reset(new writeshim::FailingSync(dir.path(), writeshim::FailingSync::Files));
+            page->saveImage(path);
+        }
+        QStringList lines;
+        for (const QList<QVariant> &c : console)
+            lines << QStringLiteral("%1 %2").arg(c.at(1).toInt()).arg(c.at(0).toString());
+        const QString native = QDir::toNativeSeparators(path);
+        const QString failed = QStringLiteral("3 The chart image could not be saved to %1.").arg(native);
+        const QString inPlace = QStringLiteral("2 The folder of %1 takes no new files: the file is written in place "
+                                               "under its name, and it is incomplete until the export ends.")
+                                    .arg(native);
+        QStringList expected;
+        if (end == QLatin1String("full"))
+            expected << failed << QStringLiteral("3 ") + QString::fromLocal8Bit(std::strerror(ENOSPC));
+        else if (end == QLatin1String("folder sync"))
+            expected << QStringLiteral("2 The new file %1 is in place, but its folder could not be brought to the "
+                                       "disk: the file may not survive a power loss.")
+                            .arg(native);
+        else if (end == QLatin1String("in place"))
+            expected << inPlace;
+        else
+            expected << inPlace << failed << QStringLiteral("3 ") + QString::fromLocal8Bit(std::strerror(EIO))
+                     << QStringLiteral("3 The file under the name %1 may be incomplete: it was written in place.")
+                            .arg(native);
+        QCOMPARE(lines, expected);
+        QCOMPARE(prompts.count(QStringLiteral("message")), lines.contains(failed) ? 1 : 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chart.png")});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (end == QLatin1String("full"))
+            QCOMPARE(f.readAll(), QByteArray("earlier image"));
+        else if (end != QLatin1String("in place, sync"))
+            QVERIFY(f.read(8).startsWith("\x89PNG"));
     }
 
     void trackLineAndDrawing()

@@ -44,6 +44,10 @@ private slots:
     void taskWindowStaysUntilTheTaskEnds();
     void cancelledTaskWindowSaysSoUntilTheEnd();
     void taskWindowTakesTheInputAlone();
+    void lockedCancel_data();
+    void lockedCancel();
+    void lockTakenBeforeTheWorkerGoesOn_data();
+    void lockTakenBeforeTheWorkerGoesOn();
 
 private:
     QMainWindow *m_window = nullptr;
@@ -475,3 +479,89 @@ void TestProgressDialog::taskWindowTakesTheInputAlone()
 
 QUORLOG_TEST_MAIN(TestProgressDialog)
 #include "tst_progressdialog.moc"
+
+// A step that cannot be stopped: while the window is locked no way of
+// cancelling reaches the task (the button, Escape, closing the window); it
+// says what runs, and unlocked it shows its phase again and takes a cancel.
+void TestProgressDialog::lockedCancel_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the button") << QStringLiteral("button");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+}
+
+void TestProgressDialog::lockedCancel()
+{
+    QFETCH(QString, how);
+    ProgressDialog d(0, QStringLiteral("Importing"), m_window, true);
+    QSignalSpy canceled(&d, &ProgressDialog::canceled);
+    d.beginTask();
+    d.setPhase(QStringLiteral("Writing"), 0);
+    QPushButton *cancel = d.progressDialog()->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    const auto tryCancel = [&]() {
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            sendEscape(d.progressDialog());
+        else
+            d.progressDialog()->close();
+    };
+
+    d.lockCancel(QStringLiteral("Storing"));
+    QVERIFY(d.isCancelLocked());
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nStoring"));
+    tryCancel();
+    QCOMPARE(canceled.count(), 0);
+    QVERIFY(d.isVisible());
+    QVERIFY(!d.progressDialog()->wasCanceled());
+
+    d.unlockCancel();
+    QVERIFY(cancel->isEnabled());
+    QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nWriting"));
+    tryCancel();
+    QCOMPARE(canceled.count(), 1);
+    // After a cancel a lock changes nothing: the window says it is cancelling.
+    d.lockCancel(QStringLiteral("Storing"));
+    QVERIFY(!d.isCancelLocked());
+    QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nCancelling"));
+    d.endTask();
+}
+
+// A worker's lock returns once the window has it: the flag the worker reads
+// then is final. A cancel that came before the lock is seen; without one the
+// window is locked by the time the worker goes on.
+void TestProgressDialog::lockTakenBeforeTheWorkerGoesOn_data()
+{
+    QTest::addColumn<bool>("cancelFirst");
+    QTest::newRow("no cancel") << false;
+    QTest::newRow("Cancel clicked before the lock") << true;
+}
+
+void TestProgressDialog::lockTakenBeforeTheWorkerGoesOn()
+{
+    QFETCH(bool, cancelFirst);
+    ProgressDialog d(0, QStringLiteral("Importing"), m_window, true);
+    d.beginTask();
+    QAtomicInteger<char> flag(0);
+    connect(&d, &ProgressDialog::canceled, &d, [&flag]() { flag.storeRelease(1); });
+    if (cancelFirst)
+        QTest::mouseClick(d.progressDialog()->findChild<QPushButton *>(), Qt::LeftButton);
+    const QPointer<ProgressDialog> guard(&d);
+    int lockedThen = -1; // seen by the worker as the lock returned
+    char flagThen = -1;
+    QFuture<void> worker = QtConcurrent::run([guard, &flag, &lockedThen, &flagThen]() {
+        const ProgressDialog::CancelLock lock(guard, QStringLiteral("Storing"), &flag);
+        flagThen = flag.loadAcquire();
+        lockedThen = guard->isCancelLocked() ? 1 : 0;
+    });
+    QTRY_VERIFY(worker.isFinished());
+    QCOMPARE(int(flagThen), cancelFirst ? 1 : 0);
+    if (!cancelFirst)
+        QCOMPARE(lockedThen, 1);
+    // The lock ends with its holder.
+    QTRY_VERIFY(!d.isCancelLocked());
+    d.endTask();
+}

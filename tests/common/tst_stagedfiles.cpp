@@ -2,15 +2,19 @@
 // writers, names at the file system's limit and the modes files take.
 #include "common/StagedFiles.h"
 #include "common/WriterLock.h"
+#include "support/ClosedFolder.h"
 #include "support/TestMain.h"
+#include "support/WriteShim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,57 +73,6 @@ private:
     mode_t m_old;
 };
 
-// A folder that takes no new file while the object lives: mode 0555, and
-// for a user that writes into such a folder (root) also immutable.
-class ClosedFolder
-{
-public:
-    explicit ClosedFolder(const QString &folder) : m_path(QFile::encodeName(folder))
-    {
-        ::chmod(m_path.constData(), 0555);
-        if (refuses())
-            return;
-        setImmutable(true);
-        m_immutable = refuses();
-    }
-    ~ClosedFolder() { open(); }
-    bool isClosed() const { return m_immutable || refuses(); }
-    void open()
-    {
-        if (m_immutable)
-            setImmutable(false);
-        m_immutable = false;
-        ::chmod(m_path.constData(), 0755);
-    }
-
-private:
-    bool refuses() const
-    {
-        const QByteArray probe = m_path + "/.probe";
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0)
-            return true;
-        ::close(fd);
-        ::unlink(probe.constData());
-        return false;
-    }
-    void setImmutable(bool on)
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-
-    QByteArray m_path;
-    bool m_immutable = false;
-};
-
 } // namespace
 
 class TestStagedFiles : public QObject
@@ -145,6 +98,10 @@ private slots:
     void nameAtTheLimit();
     void leftoversOfEndedWriters();
     void backupsAreNeverRemoved();
+    void failuresTellTheReason_data();
+    void failuresTellTheReason();
+    void folderThatCannotBeSynced();
+    void wholeFileOnAFullDisk();
 };
 
 void TestStagedFiles::commit_data()
@@ -238,14 +195,17 @@ void TestStagedFiles::folderThatCannotBeWritten()
     const QString name = folder + "/export.csv";
     QVERIFY(writeFile(name, "earlier, longer than the new"));
     QVERIFY(::chmod(QFile::encodeName(name).constData(), 0604) == 0);
-    ClosedFolder closed(folder);
+    testdb::ClosedFolder closed(folder);
     if (!closed.isClosed())
         QSKIP("the folder could not be closed to new files");
     {
         StagedFiles files;
         QVERIFY(!stage(files, folder + "/other.csv", "new"));
+        QVERIFY(files.writtenInPlace().isEmpty());
         QVERIFY(stage(files, name, "new"));
+        QCOMPARE(files.writtenInPlace(), QStringList{name});
         QVERIFY(files.commit());
+        QVERIFY(files.unsynced().isEmpty());
     }
     closed.open();
     QCOMPARE(readAll(name), QByteArray("new"));
@@ -360,6 +320,106 @@ void TestStagedFiles::backupsAreNeverRemoved()
     QCOMPARE(entries(folder), QStringList({".linked.csv.cccccc.lnk", ".present.csv.bbbbbb.old", "linked.csv",
                                            "missing.csv", "present.csv"}));
     QCOMPARE(readAll(linked), QByteArray("the user's file"));
+}
+
+void TestStagedFiles::failuresTellTheReason_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("error");
+    QTest::newRow("the name is a folder") << "folder" << EISDIR;
+    QTest::newRow("the folder is missing") << "missing" << ENOENT;
+    QTest::newRow("the file cannot be synced") << "sync" << EIO;
+    QTest::newRow("the file written in place cannot be synced") << "in place" << EIO;
+}
+
+// Each failure gives the system's reason, and leaves the earlier file (or,
+// written in place, says that it was written there) and no temporary file.
+void TestStagedFiles::failuresTellTheReason()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, error);
+    const QString folder = freshFolder();
+    QString name = folder + "/export.csv";
+    QVERIFY(writeFile(name, "earlier"));
+    QStringList before{"export.csv"};
+    if (failure == QLatin1String("folder")) {
+        name = folder + "/chosen";
+        QVERIFY(QDir().mkdir(name));
+        before.prepend("chosen");
+    } else if (failure == QLatin1String("missing")) {
+        name = folder + "/missing/export.csv";
+    }
+    std::unique_ptr<testdb::ClosedFolder> closed;
+    if (failure == QLatin1String("in place")) {
+        closed.reset(new testdb::ClosedFolder(folder));
+        if (!closed->isClosed())
+            QSKIP("the folder could not be closed to new files");
+    }
+
+    StagedFiles files;
+    const bool opened = stage(files, name, "new");
+    bool committed = false;
+    if (opened) {
+        const writeshim::FailingSync failing(folder, writeshim::FailingSync::Files);
+        committed = files.commit();
+        QCOMPARE(writeshim::FailingSync::refused(), 1);
+    }
+    QVERIFY(!committed);
+    QCOMPARE(files.errorString(), QString::fromLocal8Bit(std::strerror(error)));
+    files.discard();
+    closed.reset();
+    QCOMPARE(entries(folder), before);
+    if (failure == QLatin1String("in place")) {
+        QCOMPARE(files.writtenInPlace(), QStringList{name});
+        QCOMPARE(readAll(name), QByteArray("new"));
+    } else {
+        QVERIFY(files.writtenInPlace().isEmpty());
+        QCOMPARE(readAll(folder + "/export.csv"), QByteArray("earlier"));
+    }
+}
+
+// The files are in place when their folder cannot be synced after them:
+// the commit succeeds, and names them.
+void TestStagedFiles::folderThatCannotBeSynced()
+{
+    const QString folder = freshFolder();
+    const QString first = folder + "/export.csv";
+    const QString second = folder + "/export_1.csv";
+    QVERIFY(writeFile(first, "earlier"));
+    StagedFiles files;
+    QVERIFY(stage(files, first, "new first"));
+    QVERIFY(stage(files, second, "new second"));
+    {
+        const writeshim::FailingSync failing(folder, writeshim::FailingSync::Folder);
+        QVERIFY(files.commit());
+        QVERIFY(writeshim::FailingSync::refused() > 0);
+    }
+    QCOMPARE(files.unsynced(), (QStringList{first, second}));
+    QCOMPARE(readAll(first), QByteArray("new first"));
+    QCOMPARE(entries(folder), (QStringList{"export.csv", "export_1.csv"}));
+}
+
+// One whole file on a full disk: the earlier one stays, nothing beside it,
+// and the reason is the system's.
+void TestStagedFiles::wholeFileOnAFullDisk()
+{
+    const QString folder = freshFolder();
+    const QString name = folder + "/chart.png";
+    QVERIFY(writeFile(name, "earlier"));
+    StagedFiles::WholeFile how;
+    bool written = false;
+    {
+        const writeshim::FullDisk full(folder);
+        written = StagedFiles::writeWhole(name, QByteArray(100000, 'x'), &how);
+        QVERIFY(writeshim::FullDisk::refused() > 0);
+    }
+    QVERIFY(!written);
+    QCOMPARE(how.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QVERIFY(!how.inPlace);
+    QCOMPARE(readAll(name), QByteArray("earlier"));
+    QCOMPARE(entries(folder), QStringList{"chart.png"});
+    QVERIFY(StagedFiles::writeWhole(name, "new", &how));
+    QCOMPARE(readAll(name), QByteArray("new"));
 }
 
 QUORLOG_TEST_MAIN(TestStagedFiles)

@@ -2,6 +2,7 @@
 #include "common/Connections.h"
 #include "common/StagedFiles.h"
 #include "export/CsvConverter.h"
+#include "support/ClosedFolder.h"
 #include "support/DbTestUtil.h"
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -253,6 +255,8 @@ private slots:
     void cancelLeavesNoFile();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
+    void inPlace_data();
+    void inPlace();
     void successReplacesAnEarlierFile();
     void killedExport_data();
     void killedExport();
@@ -772,7 +776,10 @@ void TestCsvConverter::unopenableFileIsReported()
     QCOMPARE(dialog.size(), 1);
     QCOMPARE(dialog.first().at(0).toString(), QStringLiteral("Unable to write into a file"));
     QCOMPARE(dialog.first().at(2).toInt(), 3);
-    QCOMPARE(console.last().at(0).toString(), QStringLiteral("Unable to write into a file (") + name + ")");
+    // The failure, then the system's reason.
+    QCOMPARE(console.at(console.size() - 2).at(0).toString(),
+             QStringLiteral("Unable to write into a file (") + name + ")");
+    QCOMPARE(console.last().at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
     QCOMPARE(console.last().at(1).toInt(), 3);
 }
 
@@ -959,12 +966,14 @@ void TestCsvConverter::failureLeavesNoFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason"); // the system's, on the next line; empty: none told, "*": any
+    const QString write = QStringLiteral("Unable to write into a file");
     // Root writes into any folder: the disk then has no room.
-    QTest::newRow("the folder takes no file, or the disk is full") << "read-only" << "Unable to write into a file";
-    QTest::newRow("the chosen name is a folder") << "name-folder" << "Unable to write into a file";
-    QTest::newRow("a write fails midway") << "disk" << "Unable to write into a file";
-    QTest::newRow("a follow-on file cannot be made") << "folder" << "Unable to write into a file";
-    QTest::newRow("a read fails midway") << "read" << "Unable to read the table data";
+    QTest::newRow("the folder takes no file, or the disk is full") << "read-only" << write << "*";
+    QTest::newRow("the chosen name is a folder") << "name-folder" << write << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::newRow("a write fails midway") << "disk" << write << QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("a follow-on file cannot be made") << "folder" << write << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::newRow("a read fails midway") << "read" << "Unable to read the table data" << QString();
 }
 
 // An export that fails leaves nothing half-written: no file of it, the
@@ -973,6 +982,7 @@ void TestCsvConverter::failureLeavesNoFile()
 {
     QFETCH(QString, failure);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
     const QString folder = path(QStringLiteral("failure"));
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(folder));
@@ -1034,6 +1044,89 @@ void TestCsvConverter::failureLeavesNoFile()
     QCOMPARE(dialog.first().at(0).toString(), message);
     for (const QList<QVariant> &call : console)
         QVERIFY(!call.at(0).toString().startsWith(QStringLiteral("Saved")));
+    // The failure, then the reason the system gave for it.
+    int told = -1;
+    for (int i = 0; i < console.size(); ++i)
+        if (console.at(i).at(0).toString().startsWith(message))
+            told = i;
+    QVERIFY(told >= 0);
+    QCOMPARE(console.size(), reason.isEmpty() ? told + 1 : told + 2);
+    if (!reason.isEmpty()) {
+        QCOMPARE(console.last().at(1).toInt(), 3);
+        const QString given = console.last().at(0).toString();
+        QVERIFY2(reason == QLatin1String("*") ? !given.isEmpty() : given == reason, qPrintable(given));
+    }
+}
+
+void TestCsvConverter::inPlace_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("written whole") << "whole" << QString();
+    QTest::newRow("a write fails") << "write" << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("the sync fails") << "sync" << QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("cancelled") << "cancel" << QString();
+}
+
+// A folder that takes no new file, holding the chosen file: the file is
+// written where it is, which the console says before the first row; after
+// any end but a whole one it says that the file may be incomplete.
+void TestCsvConverter::inPlace()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, reason);
+    const QString folder = path(QStringLiteral("in place"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = QDir(folder).filePath(QStringLiteral("export.csv"));
+    QVERIFY(!testdb::writeFile(name, "an earlier export").isEmpty());
+
+    FakeTableModel m;
+    oneParameterGrouped(m, 1.0, 2.0);
+    if (end == QLatin1String("cancel"))
+        m.onRead = []() { pressCancel(); };
+    CsvConverter c(name, baseSettings(), &m);
+    QSignalSpy console(&c, &CsvConverter::consoleMessage);
+    bool saved = false;
+    {
+        testdb::ClosedFolder closed(folder);
+        if (!closed.isClosed())
+            QSKIP("the folder could not be closed to new files");
+        std::unique_ptr<writeshim::FullDisk> full;
+        std::unique_ptr<writeshim::FailingSync> failing;
+        if (end == QLatin1String("write"))
+            full.reset(new writeshim::FullDisk(folder));
+        else if (end == QLatin1String("sync"))
+            failing.reset(new writeshim::FailingSync(folder, writeshim::FailingSync::Files));
+        saved = c.convert();
+    }
+    QStringList lines;
+    for (const QList<QVariant> &call : console)
+        lines << QStringLiteral("%1 %2").arg(call.at(1).toInt()).arg(call.at(0).toString());
+    const QString native = QDir::toNativeSeparators(name);
+    QStringList expected{QStringLiteral("0 Start converting to csv"),
+                         QStringLiteral("2 The folder of %1 takes no new files: the file is written in place under "
+                                        "its name, and it is incomplete until the export ends.")
+                             .arg(native)};
+    const QString incomplete =
+        QStringLiteral("The file under the name %1 may be incomplete: it was written in place.").arg(native);
+    if (end == QLatin1String("whole")) {
+        QVERIFY(saved);
+        QCOMPARE(readAll(name), QByteArray("DateTime\tU1 [V]\r\n2024-01-31 13:05:07\t1\r\n2024-03-31 02:30:00\t2"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.mid(0, 2), expected);
+        QVERIFY(lines.last().startsWith(QStringLiteral("1 Saved 2 records in: ")));
+    } else if (end == QLatin1String("cancel")) {
+        QVERIFY(!saved);
+        expected << QStringLiteral("2 CSV export was cancelled.") << QStringLiteral("2 ") + incomplete;
+        QCOMPARE(lines, expected);
+    } else {
+        QVERIFY(!saved);
+        expected << QStringLiteral("3 Unable to write into a file (%1)").arg(name) << QStringLiteral("3 ") + reason
+                 << QStringLiteral("3 ") + incomplete;
+        QCOMPARE(lines, expected);
+    }
+    QCOMPARE(entries(folder), QStringList{"export.csv"});
 }
 
 void TestCsvConverter::successReplacesAnEarlierFile()
@@ -1120,8 +1213,8 @@ void TestCsvConverter::killedExport_data()
     QTest::addColumn<bool>("split");
     QTest::newRow("while the rows are written") << "rows" << false;
     QTest::newRow("the file synced, nothing placed") << "synced" << false;
-    QTest::newRow("the earlier file linked to its backup") << "linked" << false;
-    QTest::newRow("the file placed, its backup still there") << "committed" << false;
+    QTest::newRow("the file placed, the folder not synced") << "renamed" << false;
+    QTest::newRow("the file placed, the folder synced") << "committed" << false;
     QTest::newRow("split: while the rows are written") << "rows" << true;
     QTest::newRow("split: the second backup linked") << "linked:2" << true;
     QTest::newRow("split: between the renames") << "renamed:1" << true;
@@ -1189,8 +1282,10 @@ void TestCsvConverter::killedExport()
         if (left[name].inode != it->inode)
             backups << it.key();
     }
+    // One file takes its name in one step and needs no backup; of several,
+    // each earlier one is kept until all are in place.
     if (step == QLatin1String("committed"))
-        QCOMPARE(backups.size(), names.size());
+        QCOMPARE(backups.size(), split ? names.size() : 0);
     if (step == QLatin1String("rows") || step == QLatin1String("synced"))
         QVERIFY(backups.isEmpty());
 

@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 using Layout = CsvConverter::RecorderLayout;
@@ -518,7 +521,9 @@ void TestCsvRecorder::writeFailureIsReported()
     QCOMPARE(smallDialog.size(), 1);
     QCOMPARE(smallDialog.first().at(0).toString(), QStringLiteral("Unable to write into a file"));
     QCOMPARE(smallDialog.first().at(2).toInt(), 3);
-    QCOMPARE(smallConsole.last().at(0).toString(), QStringLiteral("Unable to write into a file (/dev/full)"));
+    QCOMPARE(smallConsole.at(smallConsole.size() - 2).at(0).toString(),
+             QStringLiteral("Unable to write into a file (/dev/full)"));
+    QCOMPARE(smallConsole.last().at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     for (const QList<QVariant> &call : smallConsole)
         QVERIFY(!call.at(0).toString().startsWith(QStringLiteral("Saved")));
 
@@ -548,7 +553,9 @@ void TestCsvRecorder::unopenableFileIsReported()
     QVERIFY(!c.convert());
     QCOMPARE(dialog.size(), 1);
     QCOMPARE(dialog.first().at(0).toString(), QStringLiteral("Unable to write into a file"));
-    QCOMPARE(console.last().at(0).toString(), QStringLiteral("Unable to write into a file (") + name + ")");
+    QCOMPARE(console.at(console.size() - 2).at(0).toString(),
+             QStringLiteral("Unable to write into a file (") + name + ")");
+    QCOMPARE(console.last().at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 void TestCsvRecorder::genericSessionsKeepTheirLayout()

@@ -3,7 +3,9 @@
 #include "app/Framework.h"
 #include "common/ProgressDialog.h"
 #include "common/Prompts.h"
+#include "support/ClosedFolder.h"
 #include "support/TestMain.h"
+#include "support/WriteShim.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include <QColor>
@@ -22,6 +24,9 @@
 #include <QPushButton>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -147,6 +152,10 @@ private slots:
     void cancelLeavesNoFile();
     void replacesFileWhenWhole();
     void longNameAndLeftovers();
+    void wholePdf_data();
+    void wholePdf();
+    void lastWritesFail_data();
+    void lastWritesFail();
 
 private:
     QTemporaryDir m_dir;
@@ -294,9 +303,12 @@ void TestPdfConverter::unwritablePath()
     QSignalSpy console(&writer, &PdfConverter::consoleMessage);
     writer.startExport();
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(console.count(), 2);
+    QCOMPARE(console.count(), 3);
     QCOMPARE(console.at(1).at(0).toString(), QStringLiteral("PDF printer state error."));
     QCOMPARE(console.at(1).at(1).toInt(), 3);
+    // The system's reason on the line after.
+    QCOMPARE(console.at(2).at(0).toString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(console.at(2).at(1).toInt(), 3);
     QVERIFY(prompts.openedUrls.isEmpty());
 }
 
@@ -512,6 +524,140 @@ void TestPdfConverter::longNameAndLeftovers()
                                            "not end: ")
                             + QDir::toNativeSeparators(backup)),
              qPrintable(lines.join('\n')));
+}
+
+void TestPdfConverter::wholePdf_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("as written") << "none" << true;
+    QTest::newRow("the end of file mark cut") << "cut end" << false;
+    QTest::newRow("cut inside the table of objects") << "cut table" << false;
+    QTest::newRow("cut before the table") << "cut body" << false;
+    QTest::newRow("a byte lost in the middle") << "lost byte" << false;
+    QTest::newRow("the table's offset one off") << "offset" << false;
+    QTest::newRow("no PDF") << "not pdf" << false;
+}
+
+// A file counts as written only when it ends as the printer ends a whole
+// one: what a failed write of its middle or its end leaves does not.
+void TestPdfConverter::wholePdf()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, whole);
+    static QByteArray written;
+    if (written.isEmpty()) {
+        TableModel model(30, 6);
+        ScriptedPrompts prompts;
+        const QString path = m_dir.filePath(QStringLiteral("whole.pdf"));
+        PdfConverter writer(path, QStringLiteral("Whole"), QString(), QString(), true, true, 1, {}, &model);
+        writer.startExport();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        written = file.readAll();
+    }
+    QByteArray bytes = written;
+    const int table = bytes.lastIndexOf("\nxref") + 1;
+    QVERIFY(table > 0);
+    if (damage == QLatin1String("cut end"))
+        bytes.chop(3);
+    else if (damage == QLatin1String("cut table"))
+        bytes.truncate(table + 30);
+    else if (damage == QLatin1String("cut body"))
+        bytes.truncate(table / 2);
+    else if (damage == QLatin1String("lost byte"))
+        bytes.remove(table / 2, 1);
+    else if (damage == QLatin1String("offset"))
+        bytes.replace("startxref\n" + QByteArray::number(table), "startxref\n" + QByteArray::number(table + 1));
+    else if (damage == QLatin1String("not pdf"))
+        bytes.replace(0, 4, "%PS-");
+    QCOMPARE(PdfConverter::isWholePdf(bytes), whole);
+}
+
+void TestPdfConverter::lastWritesFail_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("no room at the trailer") << "trailer" << false << full;
+    QTest::newRow("no room from a middle write on") << "middle" << false << full;
+    QTest::newRow("one middle write lost") << "middle alone" << false << "The PDF file was not written whole.";
+    QTest::newRow("in place, no room at the trailer") << "trailer" << true << full;
+    QTest::newRow("in place, the sync fails") << "sync" << true << QString::fromLocal8Bit(std::strerror(EIO));
+}
+
+// The printer enters no error state when its last writes fail: the file it
+// leaves is no report. The earlier file stays (or, written in place, is
+// told to be incomplete), nothing is left beside it, the failure and its
+// reason are told and nothing is opened.
+void TestPdfConverter::lastWritesFail()
+{
+    QFETCH(QString, failing);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, reason);
+    TableModel model(120, 8);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    const QByteArray earlier = "an earlier report, which stays";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    ScriptedPrompts prompts;
+    QStringList lines;
+    {
+        std::unique_ptr<testdb::ClosedFolder> closed;
+        if (inPlace) {
+            closed.reset(new testdb::ClosedFolder(dir.path()));
+            if (!closed->isClosed())
+                QSKIP("the folder could not be closed to new files");
+        }
+        std::unique_ptr<writeshim::FullDisk> full;
+        std::unique_ptr<writeshim::FailingSync> sync;
+        if (failing == QLatin1String("trailer"))
+            full.reset(new writeshim::FullDisk(dir.path(), QByteArray("%%EOF")));
+        else if (failing == QLatin1String("middle"))
+            full.reset(new writeshim::FullDisk(dir.path(), ENOSPC, 3));
+        else if (failing == QLatin1String("middle alone"))
+            full.reset(new writeshim::FullDisk(dir.path(), ENOSPC, 3, 1));
+        else
+            sync.reset(new writeshim::FailingSync(dir.path(), writeshim::FailingSync::Files));
+        PdfConverter writer(path, QStringLiteral("Full disk"), QString(), QString(), true, true, 1, {}, &model);
+        QSignalSpy console(&writer, &PdfConverter::consoleMessage);
+        writer.startExport();
+        for (const QList<QVariant> &c : console)
+            lines << QStringLiteral("%1 %2").arg(c.at(1).toInt()).arg(c.at(0).toString());
+        if (full) {
+            QVERIFY(writeshim::FullDisk::refused() > 0);
+            // A middle write: the printer wrote on after it.
+            if (failing != QLatin1String("trailer"))
+                QVERIFY(writeshim::FullDisk::passed() >= 2);
+            if (failing == QLatin1String("middle alone"))
+                QVERIFY(writeshim::FullDisk::passed() > 2);
+        } else {
+            QCOMPARE(writeshim::FailingSync::refused(), 1);
+        }
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+    const QString native = QDir::toNativeSeparators(path);
+    QStringList expected{QStringLiteral("0 PDF export started..")};
+    if (inPlace)
+        expected << QStringLiteral("2 The folder of %1 takes no new files: the file is written in place under its "
+                                   "name, and it is incomplete until the export ends.")
+                        .arg(native);
+    expected << QStringLiteral("3 PDF printer state error.") << QStringLiteral("3 ") + reason;
+    if (inPlace)
+        expected << QStringLiteral("3 The file under the name %1 may be incomplete: it was written in place.")
+                        .arg(native);
+    QCOMPARE(lines, expected);
+    QVERIFY(prompts.openedUrls.isEmpty());
+    if (!inPlace) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+    }
 }
 
 QUORLOG_TEST_MAIN(TestPdfConverter)

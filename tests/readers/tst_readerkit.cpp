@@ -4,10 +4,13 @@
 
 #include "common/Connections.h"
 #include "common/UtcTime.h"
+#include "support/PipeFeed.h"
 #include "support/ReaderTestDb.h"
 #include "support/TestMain.h"
 
 #include <QSqlQuery>
+
+#include <memory>
 #include <QTemporaryDir>
 
 using namespace readers;
@@ -41,6 +44,8 @@ private slots:
     void writerTakesTheDatabaseId();
     void readLineLimit_data();
     void readLineLimit();
+    void rewind_data();
+    void rewind();
     void decodeNames_data();
     void decodeNames();
 
@@ -267,35 +272,41 @@ void TestReaderKit::writerTakesTheDatabaseId()
     Connections::remove(QStringLiteral("kit_ids"));
 }
 
+// Each file once as a file and once through a pipe: a stream gives the lines
+// a file gives, its NUL padding included.
 void TestReaderKit::readLineLimit_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<int>>("reads"); // 0 line, 1 too long, 2 end
     QTest::addColumn<QByteArrayList>("lines");
-    QTest::newRow("empty file") << QByteArray() << QList<int>{2} << QByteArrayList{};
-    QTest::newRow("nine bytes") << QByteArray("12345678\n") << QList<int>{0, 2} << QByteArrayList{"12345678\n"};
-    QTest::newRow("ten bytes") << QByteArray("123456789\nab") << QList<int>{1} << QByteArrayList{"123456789"};
-    QTest::newRow("nine bytes at the end") << QByteArray("a\n123456789") << QList<int>{0, 0, 2}
-                                           << QByteArrayList{"a\n", "123456789"};
-    QTest::newRow("CR LF counts") << QByteArray("1234567\r\n12345678\r\n") << QList<int>{0, 1, 0, 2}
-                                  << QByteArrayList{"1234567\r\n", "12345678", "\r\n"};
-    QTest::newRow("lone CRs") << QByteArray("ab\rcd\r\rx") << QList<int>{0, 0, 0, 0, 2}
-                              << QByteArrayList{"ab\r\n", "cd\r\n", "\r\n", "x"};
-    QTest::newRow("CR run before LF") << QByteArray("ab\r\r\r\ncd\r\r\n\n") << QList<int>{0, 0, 0, 2}
-                                      << QByteArrayList{"ab\r\n", "cd\r\n", "\n"};
-    QTest::newRow("CR at the end") << QByteArray("ab\r") << QList<int>{0, 2} << QByteArrayList{"ab\r\n"};
-    // More CRs than one read chunk holds, ended by an LF: still one line end.
-    QTest::newRow("long CR run") << QByteArray("ab" + QByteArray(200000, '\r') + "\ncd")
-                                 << QList<int>{0, 0, 2} << QByteArrayList{"ab\r\n", "cd"};
-    // NUL bytes that run to the end of the file are no line, however many;
-    // anywhere else they belong to their line.
-    QTest::newRow("NUL padding") << QByteArray("ab\n" + QByteArray(200000, '\0')) << QList<int>{0, 2}
-                                 << QByteArrayList{"ab\n"};
-    QTest::newRow("cut, then NUL padding") << QByteArray("ab\ncd" + QByteArray(30, '\0')) << QList<int>{0, 0, 2}
-                                          << QByteArrayList{"ab\n", "cd"};
-    QTest::newRow("NULs only") << QByteArray(5000, '\0') << QList<int>{2} << QByteArrayList{};
-    QTest::newRow("NULs inside lines") << QByteArray("a\0b\n\0\0\nc", 8) << QList<int>{0, 0, 0, 2}
-                                       << QByteArrayList{QByteArray("a\0b\n", 4), QByteArray("\0\0\n", 3), "c"};
+    QTest::addColumn<bool>("pipe");
+    for (const bool pipe : {false, true}) {
+        const auto row = [pipe](const char *name, const QByteArray &bytes, const QList<int> &reads,
+                                const QByteArrayList &lines) {
+            QTest::newRow(qPrintable(QLatin1String(pipe ? "pipe: " : "") + QLatin1String(name)))
+                << bytes << reads << lines << pipe;
+        };
+        row("empty file", QByteArray(), {2}, {});
+        row("nine bytes", "12345678\n", {0, 2}, {"12345678\n"});
+        row("ten bytes", "123456789\nab", {1}, {"123456789"});
+        row("nine bytes at the end", "a\n123456789", {0, 0, 2}, {"a\n", "123456789"});
+        row("CR LF counts", "1234567\r\n12345678\r\n", {0, 1, 0, 2}, {"1234567\r\n", "12345678", "\r\n"});
+        row("lone CRs", "ab\rcd\r\rx", {0, 0, 0, 0, 2}, {"ab\r\n", "cd\r\n", "\r\n", "x"});
+        row("CR run before LF", "ab\r\r\r\ncd\r\r\n\n", {0, 0, 0, 2}, {"ab\r\n", "cd\r\n", "\n"});
+        row("CR at the end", "ab\r", {0, 2}, {"ab\r\n"});
+        // More CRs than one read chunk holds, ended by an LF: still one line end.
+        row("long CR run", "ab" + QByteArray(200000, '\r') + "\ncd", {0, 0, 2}, {"ab\r\n", "cd"});
+        // NUL bytes that run to the end of the file are no line, however many;
+        // anywhere else they belong to their line.
+        row("NUL padding", "ab\n" + QByteArray(200000, '\0'), {0, 2}, {"ab\n"});
+        row("cut, then NUL padding", "ab\ncd" + QByteArray(30, '\0'), {0, 0, 2}, {"ab\n", "cd"});
+        row("NULs only", QByteArray(5000, '\0'), {2}, {});
+        row("NULs inside lines", QByteArray("a\0b\n\0\0\nc", 8), {0, 0, 0, 2},
+            {QByteArray("a\0b\n", 4), QByteArray("\0\0\n", 3), "c"});
+        // A run of NULs longer than a read chunk inside a line, and after it
+        // more of the file: the NULs are the line's, none is lost.
+        row("long NUL run, then text", "ab" + QByteArray(150000, '\0') + "c\n", {1}, {"ab" + QByteArray(7, '\0')});
+    }
 }
 
 void TestReaderKit::readLineLimit()
@@ -303,9 +314,18 @@ void TestReaderKit::readLineLimit()
     QFETCH(QByteArray, bytes);
     QFETCH(QList<int>, reads);
     QFETCH(QByteArrayList, lines);
-    const QString path = testdb::writeFile(m_dir.filePath(QStringLiteral("lines.txt")), bytes);
+    QFETCH(bool, pipe);
+    const QString name = m_dir.filePath(QStringLiteral("lines.txt"));
+    std::unique_ptr<testdb::PipeFeed> feed;
+    if (pipe) {
+        feed.reset(new testdb::PipeFeed(name, bytes));
+        QVERIFY(feed->isValid());
+    } else {
+        QVERIFY(!testdb::writeFile(name, bytes).isEmpty());
+    }
     LineReaderKit kit("TestReaderKit", nullptr, nullptr, 10, nullptr);
-    QVERIFY(kit.openFile(path));
+    QVERIFY(kit.openFile(name));
+    QCOMPARE(kit.isStream(), pipe);
     int lineIndex = 0;
     qint64 consumed = 0;
     for (int expected : reads) {
@@ -326,6 +346,64 @@ void TestReaderKit::readLineLimit()
         data.chop(1);
     if (reads.last() == 2)
         QCOMPARE(consumed, qint64(data.size()));
+}
+
+// A header check reads the first lines and the read starts over: a file and a
+// pipe give them again without reading anything twice. Past the few lines
+// kept, a file seeks and a pipe cannot.
+void TestReaderKit::rewind_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<int>("readFirst");
+    QTest::addColumn<bool>("rewinds");
+    QTest::newRow("file, two lines") << false << 2 << true;
+    QTest::newRow("pipe, two lines") << true << 2 << true;
+    QTest::newRow("pipe, twice") << true << -2 << true;
+    QTest::newRow("file, six lines") << false << 6 << true;
+    QTest::newRow("pipe, six lines") << true << 6 << false;
+}
+
+void TestReaderKit::rewind()
+{
+    QFETCH(bool, pipe);
+    QFETCH(int, readFirst);
+    QFETCH(bool, rewinds);
+    QByteArray bytes;
+    QByteArrayList expected;
+    for (int i = 0; i < 8; ++i) {
+        expected << QByteArray("line ") + QByteArray::number(i) + "\r\n";
+        bytes += expected.last();
+    }
+    const QString name = m_dir.filePath(QStringLiteral("rewind.txt"));
+    std::unique_ptr<testdb::PipeFeed> feed;
+    if (pipe)
+        feed.reset(new testdb::PipeFeed(name, bytes));
+    else
+        testdb::writeFile(name, bytes);
+    LineReaderKit kit("TestReaderKit", nullptr, nullptr, 100, nullptr);
+    QVERIFY(kit.openFile(name));
+    const auto readAll = [&kit]() {
+        QByteArrayList out;
+        Field f;
+        while (kit.readLine(&f) == LineReaderKit::Read::Line)
+            out << f.bytes();
+        return out;
+    };
+    Field f;
+    // A negative count: that many lines, back to the start, one line, back
+    // again (as the ZelA reader does).
+    for (int i = 0; i < qAbs(readFirst); ++i)
+        QCOMPARE(int(kit.readLine(&f)), int(LineReaderKit::Read::Line));
+    if (readFirst < 0) {
+        QVERIFY(kit.rewind());
+        QCOMPARE(int(kit.readLine(&f)), int(LineReaderKit::Read::Line));
+        QCOMPARE(f.bytes(), expected.first());
+    }
+    QCOMPARE(kit.rewind(), rewinds);
+    if (rewinds)
+        QCOMPARE(readAll(), expected);
+    else
+        QCOMPARE(readAll(), expected.mid(qAbs(readFirst)));
 }
 
 void TestReaderKit::decodeNames_data()

@@ -5,6 +5,7 @@
 #include "common/UtcTime.h"
 #include "database/ArchiveManager.h"
 #include "readers/ZelBArchiveWriter.h"
+#include "support/PipeFeed.h"
 #include "support/ReaderTestDb.h"
 #include "support/ReaderTestUtil.h"
 #include "support/TestMain.h"
@@ -17,6 +18,8 @@
 #include <QTranslator>
 #include <QtConcurrent>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using zelb::Group;
 
@@ -80,6 +83,7 @@ private slots:
     void intoTemporaryDatabase();
     void unableToOpen();
     void mutatedArchivesAllOrNothing();
+    void progressDialogFromWorker_data();
     void progressDialogFromWorker();
     void messagesTranslatedInReaderContext();
 
@@ -789,10 +793,29 @@ void TestZelBCsvParser::unableToOpen()
 
 // As the open-file worker runs it: the reader on a pool thread, the dialog on
 // the GUI thread made with maximum 0; the reader sets 100 before its first value.
+// A pipe's size is not known: its window keeps no scale, and the file is read
+// whole all the same.
+void TestZelBCsvParser::progressDialogFromWorker_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("file") << false;
+    QTest::newRow("pipe") << true;
+}
+
 void TestZelBCsvParser::progressDialogFromWorker()
 {
-    const QString path = m_dir.filePath(QStringLiteral("worker.csv"));
-    QVERIFY(zelb::writeArchive(path, 3000, 4, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)));
+    QFETCH(bool, pipe);
+    const QString written = m_dir.filePath(QStringLiteral("worker.csv"));
+    QVERIFY(zelb::writeArchive(written, 3000, 4, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)));
+    std::unique_ptr<testdb::PipeFeed> feed;
+    QString path = written;
+    if (pipe) {
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        feed.reset(new testdb::PipeFeed(m_dir.filePath(QStringLiteral("worker.pipe")), f.readAll()));
+        QVERIFY(feed->isValid());
+        path = feed->path();
+    }
     QMainWindow window;
     auto *dialog = new ProgressDialog(0, QStringLiteral("Loading Data"), &window, true);
     QPointer<ProgressDialog> guard(dialog);
@@ -810,8 +833,12 @@ void TestZelBCsvParser::progressDialogFromWorker()
     QVERIFY(watcher.result());
     QVERIFY(guard);
     QVERIFY(dialog->progressDialog());
-    QCOMPARE(dialog->progressDialog()->maximum(), 100);
-    QVERIFY(dialog->progressDialog()->value() >= 90);
+    if (pipe) {
+        QCOMPARE(dialog->progressDialog()->maximum(), 0);
+    } else {
+        QCOMPARE(dialog->progressDialog()->maximum(), 100);
+        QVERIFY(dialog->progressDialog()->value() >= 90);
+    }
     delete dialog;
     QCOMPARE(committed(QStringLiteral("Data")), 3000 * 4);
 }

@@ -1,12 +1,14 @@
 // The signature page: its form and texts, the files it finds beside a data
 // file, which check a pair goes to, and the real GnuPG (keys generated in a
 // throwaway home) for verification and key import.
+#include "support/GpgTestUtil.h"
 #include "support/TestMain.h"
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "signature/EcdsaTestKey.h"
+#include "signature/GpgAgents.h"
 #include "signature/digitalSignPage.h"
 
 #include <QDir>
@@ -23,6 +25,9 @@
 
 namespace {
 
+using gpgtest::agentPid;
+using gpgtest::runTool;
+
 const char Instruction[] =
     "To verify the signature, you must have the corresponding public key in your keychain.\n\n"
     "You can import a key at any time by clicking 'Import Public Key' and selecting the file "
@@ -30,35 +35,6 @@ const char Instruction[] =
     "!!! In case of error, try running Quorlog with administrator privileges. !!!\n\n"
     "Next, select the signed data file and the corresponding signature file.\n\n"
     "Finally, click 'Check signature'. The verification result will be displayed here.";
-
-// Runs gpg (or gpgconf) to its end; returns the exit code, -1 when it did not run.
-int runTool(const QString &program, const QStringList &args, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
-        return -1;
-    if (output)
-        *output = process.readAllStandardOutput() + process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// The process id of the agent serving a key folder; empty when none runs
-// (the question never starts one).
-QByteArray agentPid(const QString &home)
-{
-    QByteArray output;
-    if (runTool(QStringLiteral("gpg-connect-agent"), {QStringLiteral("--homedir"), home,
-                                                      QStringLiteral("--no-autostart"), QStringLiteral("GETINFO pid"),
-                                                      QStringLiteral("/bye")},
-                &output)
-        != 0)
-        return QByteArray();
-    for (const QByteArray &line : output.split('\n'))
-        if (line.startsWith("D "))
-            return line.mid(2).trimmed();
-    return QByteArray();
-}
 
 QLabel *resultLabel(digitalSignPage &page)
 {
@@ -428,11 +404,11 @@ private slots:
         QVERIFY(!users.isEmpty());
         QVERIFY(users != started);
 
-        digitalSignPage::endStartedAgents();
+        gpgagents::endOwn();
         QCOMPARE(agentPid(page.gpgHome()), QByteArray());
         QCOMPARE(agentPid(signerHome), users);
         // Nothing is left to end at a second call; the user's agent stays.
-        digitalSignPage::endStartedAgents();
+        gpgagents::endOwn();
         QCOMPARE(agentPid(signerHome), users);
     }
 

@@ -129,6 +129,17 @@ void Probe::turn()
         return;
     }
     const QString phase = phaseOf(window);
+    const QPushButton *cancelButton = window->findChild<QPushButton *>();
+    const bool locked = cancelButton && !cancelButton->isEnabled()
+                        && phase != QCoreApplication::translate("ProgressDialog", "Cancelling");
+    if (locked && m_lockedSince < 0)
+        m_lockedSince = now;
+    if (!locked)
+        m_lockedSince = -1;
+    if (locked && now - m_lockedSince >= m_longestLock) {
+        m_longestLock = now - m_lockedSince;
+        m_lockPhase = phase;
+    }
     if (m_phases.isEmpty() || m_phases.last() != phase) {
         m_phases << phase;
         m_largestValues << window->value();

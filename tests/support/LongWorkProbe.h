@@ -87,6 +87,10 @@ public:
     qint64 elapsedMs() const { return m_stoppedAt; }
     // Presses the main window's target received (a blocked window gets none).
     int targetPresses() const { return m_targetPresses; }
+    // The longest stretch in which the window's Cancel was disabled without
+    // a cancel (a step that cannot be stopped), and the phase it showed.
+    qint64 longestCancelLockMs() const { return m_longestLock; }
+    QString cancelLockPhase() const { return m_lockPhase; }
     // The Cancel button clicked received the click while the operation ran
     // (before stop): the window's thread took the user's input meanwhile.
     bool cancelPressedWhileRunning() const { return m_cancelPressed; }
@@ -121,6 +125,9 @@ private:
     bool m_watchingCancel = false;
     bool m_cancelPressed = false;
     bool m_stopped = false;
+    qint64 m_lockedSince = -1;
+    qint64 m_longestLock = 0;
+    QString m_lockPhase;
 };
 
 } // namespace longwork

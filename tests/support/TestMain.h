@@ -1,6 +1,7 @@
 #pragma once
 // Test entry: a QApplication (offscreen under CTest), test-mode standard paths
 // so nothing touches the user's folders.
+#include "common/ScreenArea.h"
 #include "common/WhenIdle.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ inline void quorlogTestPoolExpiry()
         quorlogTestPoolExpiry();                                                                                    \
         /* The tests drive the window from outside any event loop. */                                              \
         whenIdle::setOutermostLevel(0);                                                                             \
+        /* A desktop's screen: offscreen's (800 x 600) is below the main window's minimum. */                      \
+        screenArea::setAvailable(QRect(0, 0, 1920, 1080));                                                          \
         TestObject tc;                                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                  \
         return QTest::qExec(&tc, argc, argv);                                                                       \

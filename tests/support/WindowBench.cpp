@@ -1,5 +1,7 @@
 #include "support/WindowBench.h"
 
+#include "common/ScreenArea.h"
+
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "support/SessionTestUtil.h"
@@ -25,6 +27,8 @@ Application::Application(int &argc, char **argv, bool mainWindow)
     : m_app(prepared(argc), argv)
 {
     m_app.setApplicationName(QStringLiteral("Quorlog"));
+    // As the tests: a desktop's screen, not offscreen's 800 x 600.
+    screenArea::setAvailable(QRect(0, 0, 1920, 1080));
     if (mainWindow) {
         g_framework = new Framework();
         g_framework->createMainWindow();
