@@ -11,6 +11,7 @@
 #include "tables/MyAbstractTableModel.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
@@ -20,6 +21,7 @@
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -234,11 +236,7 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     query.setForwardOnly(true);
 
     const uint remaining = totalRowCnt - rowIndex; // wraps past the end: rowLen is taken
-    const uint expected = qMin(remaining, rowLen) * uint(paramCnt);
-    // Queued before the first progress value, so the window has its maximum
-    // when that value arrives; the worker's own values never reach it.
-    ProgressDialog::postMaximum(progress, int(expected + 1));
-    emit progressValueChanged(0);
+    uint expected = qMin(remaining, rowLen) * uint(paramCnt);
 
     QString text;
     makeStringQueryDB_maxTime(text, rowIndex, rowLen);
@@ -255,6 +253,29 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
     query.finish();
     if (aborted())
         return;
+
+    // A parameter may hold several entries at one time, and its series holds
+    // every one of the window's times: its room is the most times it can
+    // have in the window times its entries per time, as counted.
+    QVector<int> room(paramNamesMap.size(), 0);
+    qint64 rooms = 0;
+    {
+        int i = 0;
+        for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it, ++i) {
+            const auto perTime = m_entriesPerTime.constFind(it.key());
+            if (perTime == m_entriesPerTime.constEnd() || i >= paramRowCntList.size())
+                continue;
+            const double times = qMin<double>(rowLen, paramRowCntList.at(i));
+            room[i] = int(qMin<double>(std::ceil(times * perTime.value()), INT_MAX / 2));
+            rooms += room[i];
+        }
+    }
+    if (rooms > expected)
+        expected = uint(qMin<qint64>(rooms, INT_MAX - 1));
+    // Queued before the first progress value, so the window has its maximum
+    // when that value arrives; the worker's own values never reach it.
+    ProgressDialog::postMaximum(progress, int(expected + 1));
+    emit progressValueChanged(0);
 
     const uint step = expected / 25;
     uint processed = 0;
@@ -287,6 +308,8 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
             break; // a map larger than paramCnt: nowhere to put it
         QVector<double> &times = *timeSeries[i];
         QVector<double> &values = *valueSeries[i];
+        times.reserve(room.at(i));
+        values.reserve(room.at(i));
         // Rows of one time that repeat a (value, flag) pair count once, as
         // SELECT DISTINCT would have them; the rows arrive in time order.
         qint64 groupTime = 0;
@@ -326,8 +349,9 @@ void AbstractChartModel::loadDataWorker(uint rowIndex, uint rowLen, ProgressDial
                 emit progressValueChanged(int(processed));
                 lastReported = processed;
             }
-            if (++loadedRecordsCnt > rowLen)
-                break;
+            // Every entry of the window's times, however many a time holds:
+            // the window, not a count of rows, bounds the section.
+            ++loadedRecordsCnt;
         }
     }
     if (aborted())
@@ -432,6 +456,7 @@ bool AbstractChartModel::getDataExportRowCnt()
     totalRowCnt = 0;
     maxParamRowCnt = 0;
     m_sectionAfter.clear();
+    m_entriesPerTime.clear();
     const QSqlDatabase conn = connection();
     if (!conn.isOpen())
         return false;
@@ -440,13 +465,18 @@ bool AbstractChartModel::getDataExportRowCnt()
     const QString range = rangeCondition();
     QStringList ids;
     for (auto it = paramNamesMap.constBegin(); it != paramNamesMap.constEnd(); ++it) {
-        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT dateTime FROM Data WHERE idParameters = ")
-                        + number(it.key()) + range + QLatin1Char(')'))
+        // Its distinct times, and its entries (counted on the index alone).
+        const QString parameter = number(it.key()) + range;
+        if (!query.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT dateTime FROM Data WHERE idParameters = ")
+                        + parameter + QStringLiteral(")), (SELECT COUNT(*) FROM Data WHERE idParameters = ") + parameter
+                        + QLatin1Char(')'))
             || !query.next()) {
             TRACE() << "Chart row count failed:" << query.lastError().text();
             return false;
         }
         const int n = query.value(0).toInt();
+        if (n > 0)
+            m_entriesPerTime.insert(it.key(), query.value(1).toDouble() / n);
         query.finish();
         paramRowCntList.append(n);
         totalRowCnt += uint(n);

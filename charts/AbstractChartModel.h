@@ -10,6 +10,7 @@
 #include "common/Connections.h"
 
 #include <QAtomicInteger>
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -163,6 +164,9 @@ private:
     // Keyset of the sections read: row index of a section -> the last time
     // before it (the section starts at the first distinct time after it).
     QMap<uint, qint64> m_sectionAfter;
+    // Entries per distinct time of each parameter (by id), as counted: a
+    // series' room in a section.
+    QHash<int, double> m_entriesPerTime;
     LoadOutcome m_lastOutcome = LoadOutcome::Loaded;
     // A Cancel came while the load ran (GUI thread only).
     bool m_cancelRequested = false;

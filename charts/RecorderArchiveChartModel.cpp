@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 RecorderArchiveChartModel::RecorderArchiveChartModel(QSqlDatabase db, const QString &table, QObject *parent)
     : AbstractChartModel(db, parent)
@@ -194,14 +196,15 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
     // A row's values go to as many vectors: gathered a block of rows at a
     // time, each vector takes its part in one piece.
     constexpr int BlockRows = 64;
-    QVector<double> block(count * BlockRows);
+    std::vector<double> blockRows(size_t(count) * BlockRows);
+    double *const block = blockRows.data();
     int blocked = 0;
     const auto flush = [&]() {
         for (int i = 0; blocked > 0 && i < count; ++i) {
             QVector<double> &values = *valueSeries[i];
             const int size = values.size();
             values.resize(size + blocked);
-            std::copy_n(block.constData() + i * BlockRows, blocked, values.data() + size);
+            std::copy_n(block + i * BlockRows, blocked, values.data() + size);
         }
         blocked = 0;
     };
@@ -227,8 +230,21 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
             continue;
         }
         times.append(toChartTime(ms));
-        for (int i = 0; i < count; ++i)
-            block[i * BlockRows + blocked] = recorderwide::cellValue(section, i + 3);
+        for (int i = 0; i < count; ++i) {
+            // An archive's cells are numbers or NULL: read here; the rest as
+            // recorderwide reads a cell.
+            const SqliteStatement::Cell cell = section.cell(i + 3);
+            double value;
+            if (cell.type == SqliteStatement::Float)
+                value = std::isfinite(cell.real) ? cell.real : NoValue;
+            else if (cell.type == SqliteStatement::Null)
+                value = NoValue;
+            else if (cell.type == SqliteStatement::Integer)
+                value = double(cell.integer);
+            else
+                value = recorderwide::cellValue(section, i + 3, cell);
+            block[i * BlockRows + blocked] = value;
+        }
         if (++blocked == BlockRows)
             flush();
     }

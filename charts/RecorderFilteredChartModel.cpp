@@ -15,6 +15,8 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,159 @@ QString anyNotNull(const QString &table, const QStringList &columns, int from, i
     return QLatin1Char('(') + anyNotNull(table, columns, from, mid) + QStringLiteral(" OR ")
            + anyNotNull(table, columns, mid, to) + QLatin1Char(')');
 }
+
+// The series of a section, written row by row. Series that get their points
+// in the same rows share one vector of times, written once: a recorder fills
+// the columns of a channel group in the same rows, and the times of every
+// series apart were a good part of a section's read. Each series takes at
+// most one point a row; the points of a block of rows are gathered side by
+// side and then copied into their series in one piece each (a row's points
+// written straight into as many vectors cost more than reading them).
+class SectionSeries
+{
+public:
+    // Every series i with columnOf[i] >= 0 is read; none gets more than room
+    // points.
+    SectionSeries(QList<QVector<double> *> &times, QList<QVector<double> *> &values, int series,
+                  const QVector<int> &columnOf, int room)
+        : m_times(times)
+        , m_values(values)
+        , m_leader(size_t(series), -1)
+        , m_count(size_t(series), 0)
+        , m_flushed(size_t(series), 0)
+        , m_added(size_t(series), 0)
+        , m_splitLeader(size_t(series), -1)
+        , m_splitRow(size_t(series), -1)
+        , m_valueBlock(size_t(series) * BlockRows)
+        , m_timeBlock(size_t(series) * BlockRows)
+        , m_room(room)
+    {
+        for (int i = 0; i < series && room > 0; ++i) {
+            if (columnOf.at(i) < 0)
+                continue;
+            values[i]->reserve(room);
+            // All start as one group; the first is its leader.
+            m_leader[size_t(i)] = m_active.empty() ? i : m_active.front();
+            m_active.push_back(i);
+        }
+        if (!m_active.empty())
+            ownTimes(m_active.front(), 0);
+    }
+
+    uint points(int i) const { return m_count[size_t(i)]; }
+    // The time of series i's last point before this row (none: NaN).
+    double lastTime(int i) const
+    {
+        const size_t at = size_t(i);
+        const uint before = m_count[at] - m_added[at];
+        return before == 0 ? std::numeric_limits<double>::quiet_NaN() : timeAt(size_t(m_leader[at]), before - 1);
+    }
+    // A point of series i at the row's time.
+    void add(int i, double value)
+    {
+        const size_t at = size_t(i);
+        m_valueBlock[at * BlockRows + (m_count[at]++ - m_flushed[at])] = value;
+        ++m_added[at];
+    }
+    // The row's points are in: their time is written once for each group,
+    // and a series that got other points than its group's leader leaves it.
+    void endRow(double time)
+    {
+        for (const int i : m_active) {
+            const size_t at = size_t(i);
+            const int leader = m_leader[at];
+            if (leader != i && m_added[at] != m_added[size_t(leader)]) {
+                const int split = m_splitLeader[size_t(leader)];
+                if (m_splitRow[size_t(leader)] == m_row && m_added[at] == m_added[size_t(split)]) {
+                    // Left with another at this row, in the same way: the same times.
+                    m_leader[at] = split;
+                } else {
+                    ownTimes(i, m_count[at] - m_added[at]);
+                    m_splitLeader[size_t(leader)] = i;
+                    m_splitRow[size_t(leader)] = m_row;
+                }
+            }
+            if (m_leader[at] == i)
+                for (uint k = m_count[at] - m_added[at]; k < m_count[at]; ++k)
+                    setTime(at, k, time);
+        }
+        for (const int i : m_active)
+            m_added[size_t(i)] = 0;
+        if (++m_row % BlockRows == 0)
+            flush();
+    }
+    // The last points in; the members of a group share its leader's times.
+    void finish()
+    {
+        flush();
+        for (const int i : m_active)
+            if (m_leader[size_t(i)] != i)
+                *m_times[i] = *m_times[m_leader[size_t(i)]];
+    }
+
+private:
+    static constexpr uint BlockRows = 64;
+
+    double timeAt(size_t i, uint k) const
+    {
+        return k >= m_flushed[i] ? m_timeBlock[i * BlockRows + (k - m_flushed[i])] : m_times[int(i)]->at(int(k));
+    }
+    void setTime(size_t i, uint k, double time)
+    {
+        if (k >= m_flushed[i])
+            m_timeBlock[i * BlockRows + (k - m_flushed[i])] = time;
+        else
+            (*m_times[int(i)])[int(k)] = time;
+    }
+    // The gathered points into their series.
+    void flush()
+    {
+        for (const int i : m_active) {
+            const size_t at = size_t(i);
+            const uint n = m_count[at] - m_flushed[at];
+            if (n == 0)
+                continue;
+            // Within the room reserved: no copy of what the series holds.
+            QVector<double> &values = *m_values[i];
+            values.resize(int(m_count[at]));
+            std::copy_n(m_valueBlock.data() + at * BlockRows, n, values.data() + m_flushed[at]);
+            if (m_leader[at] == i) {
+                QVector<double> &times = *m_times[i];
+                times.resize(int(m_count[at]));
+                std::copy_n(m_timeBlock.data() + at * BlockRows, n, times.data() + m_flushed[at]);
+            }
+            m_flushed[at] = m_count[at];
+        }
+    }
+    // Series i takes times of its own, the first `copied` from its leader's.
+    void ownTimes(int i, uint copied)
+    {
+        const size_t at = size_t(i);
+        if (copied > 0)
+            flush(); // the leader's times so far in its vector
+        // As long as its values in their vector: the row's times go there.
+        QVector<double> &times = *m_times[i];
+        times.reserve(m_room);
+        times.resize(int(m_flushed[at]));
+        if (copied > 0)
+            std::copy_n(m_times[m_leader[at]]->constData(), copied, times.data());
+        m_leader[at] = i;
+    }
+
+    QList<QVector<double> *> &m_times;
+    QList<QVector<double> *> &m_values;
+    std::vector<int> m_active;      // the series read, ascending
+    std::vector<int> m_leader;      // series -> the one whose times it shares
+    std::vector<uint> m_count;      // points so far
+    std::vector<uint> m_flushed;    //   of which in the series' vectors
+    std::vector<uint> m_added;      // points of this row
+    std::vector<int> m_splitLeader; // leader -> the first that left its group
+    std::vector<qint64> m_splitRow; //   and at which row
+    std::vector<double> m_valueBlock;
+    std::vector<double> m_timeBlock;
+    qint64 m_row = 0;
+    int m_room;
+};
 
 } // namespace
 
@@ -85,12 +240,6 @@ QStringList RecorderFilteredChartModel::chosenColumns(const QMap<int, QString> &
             columns << name;
     }
     return columns;
-}
-
-QString RecorderFilteredChartModel::sectionRowsCondition(const QStringList &columns) const
-{
-    return getTimeExprStr() + QStringLiteral(" IS NOT NULL") + periodCondition() + QStringLiteral(" AND ")
-           + anyNotNull(m_table, columns, 0, columns.size());
 }
 
 bool RecorderFilteredChartModel::getDataExportRowCnt()
@@ -236,9 +385,9 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
     if (aborted())
         return;
 
-    // The section: rows rowIndex .. rowIndex + rowLen - 1 of the keys.
-    const qint64 from = qint64(rowIndex);
-    const qint64 to = qMin<qint64>(qint64(rowIndex) + rowLen, m_keys.size());
+    qint64 from = 0;
+    qint64 to = 0;
+    sectionBounds(rowIndex, rowLen, &from, &to);
     const bool empty = columns.isEmpty() || rowLen == 0 || from >= to;
     sectionLastTime = empty ? 0 : m_keys.at(int(to - 1)).time;
     sectionFirstTime = empty ? 0 : m_keys.at(int(from)).time;
@@ -273,9 +422,14 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
     }
 
     const int series = qMin(paramNamesMap.size(), timeSeries.size());
-    QVector<QVarLengthArray<QVariant, 2>> seen(series); // the values at the time of the last point
-    QVector<qint64> lastTime(series, 0);
-    QVector<uint> points(series, 0);
+    // A row gives each series at most one point: every series is sized for
+    // the section's rows before the read and written in place, then cut to
+    // the points it got. Appended point by point, the series' growth was
+    // most of the read.
+    SectionSeries out(timeSeries, valueSeries, series, columnOf, empty ? 0 : int(to - from));
+    // The values a series took at the time of its last point, while rows of
+    // one time are read.
+    auto seen = std::vector<QVarLengthArray<QVariant, 2>>(size_t(series));
     bool readOk = true;
     if (!empty && !read.isEmpty()) {
         // Where each row stands in the section.
@@ -318,8 +472,10 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
         uint lastReported = 0;
         QVector<QVariant> cells(read.size());
         // A cell's point: skipped (an empty mark), or its reading.
-        QVector<char> skip(read.size());
-        QVector<double> readings(read.size());
+        std::vector<char> skipped(size_t(read.size()));
+        std::vector<double> readValues(size_t(read.size()));
+        char *const skip = skipped.data();
+        double *const readings = readValues.data();
         const int sectionRows = int(to - from);
         while (readOk) {
             const SqliteStatement::Step next = rows.step();
@@ -344,32 +500,44 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
                                     || (p + 1 < sectionRows && m_keys.at(int(from) + p + 1).time == ms);
             if (!sharedTime) {
                 for (int c = 0; c < read.size(); ++c) {
-                    const int column = c + 1;
-                    const SqliteStatement::Type type = rows.type(column);
-                    // The recorder tables' empty marks.
-                    skip[c] = type == SqliteStatement::Null;
+                    // One call a cell: its kind and its number or text.
+                    const SqliteStatement::Cell cell = rows.cell(c + 1);
                     bool numeric = false;
                     double reading = 0;
-                    if (type == SqliteStatement::Text) {
-                        const std::string_view text = rows.utf8(column);
-                        skip[c] = text.empty() || text == " ";
-                        if (!skip.at(c) && !SqliteStatement::asciiNumber(text, &reading, &numeric))
-                            reading = rows.value(column).toDouble(&numeric);
-                    } else if (type != SqliteStatement::Null) {
-                        reading = rows.number(column, &numeric);
-                    }
-                    if (!skip.at(c))
-                        readings[c] = numeric && std::isfinite(reading) && flagValid ? reading : NoValue;
-                }
-                for (int i = 0; i < series; ++i) {
-                    const int c = columnOf.at(i);
-                    if (c < 0 || skip.at(c))
+                    switch (cell.type) {
+                    case SqliteStatement::Null:
+                        skip[c] = true; // the recorder tables' empty marks
                         continue;
-                    lastTime[i] = ms;
-                    seen[i].clear();
-                    timeSeries[i]->append(time);
-                    valueSeries[i]->append(readings.at(c));
-                    ++points[i];
+                    case SqliteStatement::Text:
+                        skip[c] = cell.text.empty() || cell.text == " ";
+                        if (skip[c])
+                            continue;
+                        if (SqliteStatement::plainDecimal(cell.text, &reading))
+                            numeric = true;
+                        else if (!SqliteStatement::asciiNumber(cell.text, &reading, &numeric))
+                            reading = rows.value(c + 1).toDouble(&numeric);
+                        break;
+                    case SqliteStatement::Integer:
+                        reading = double(cell.integer);
+                        numeric = true;
+                        break;
+                    case SqliteStatement::Float:
+                        reading = cell.real;
+                        numeric = true;
+                        break;
+                    case SqliteStatement::Blob:
+                        reading = rows.value(c + 1).toDouble(&numeric);
+                        break;
+                    }
+                    skip[c] = false;
+                    readings[c] = numeric && std::isfinite(reading) && flagValid ? reading : NoValue;
+                }
+                const int *column = columnOf.constData();
+                for (int i = 0; i < series; ++i) {
+                    const int c = column[i];
+                    if (c < 0 || skip[c])
+                        continue;
+                    out.add(i, readings[c]);
                     ++processed;
                 }
             } else {
@@ -389,22 +557,19 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
                             continue;
                     }
                     // A point once per time and value, as SELECT DISTINCT gave.
-                    QVarLengthArray<QVariant, 2> &same = seen[i];
-                    if (points.at(i) == 0 || lastTime.at(i) != ms) {
-                        lastTime[i] = ms;
+                    QVarLengthArray<QVariant, 2> &same = seen[size_t(i)];
+                    if (out.points(i) == 0 || out.lastTime(i) != time)
                         same.clear();
-                    } else if (std::find(same.cbegin(), same.cend(), value) != same.cend()) {
+                    else if (std::find(same.cbegin(), same.cend(), value) != same.cend())
                         continue;
-                    }
                     same.append(value);
                     bool numeric = false;
                     const double reading = value.toDouble(&numeric);
-                    timeSeries[i]->append(time);
-                    valueSeries[i]->append(numeric && std::isfinite(reading) && flagValid ? reading : NoValue);
-                    ++points[i];
+                    out.add(i, numeric && std::isfinite(reading) && flagValid ? reading : NoValue);
                     ++processed;
                 }
             }
+            out.endRow(time);
             if (processed - lastReported >= step && processed > lastReported) {
                 emit progressValueChanged(int(processed));
                 lastReported = processed;
@@ -414,6 +579,7 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
         if (aborted())
             return;
     }
+    out.finish();
 
     for (int i = 0; i < series; ++i) {
         const bool ran = statementOk.at(i) && (columnOf.at(i) < 0 || readOk);
@@ -427,7 +593,7 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
             abortFlag = true;
             return;
         }
-        loadedRecordsCnt = points.at(i);
+        loadedRecordsCnt = out.points(i);
         sectionStartRow = rowIndex;
     }
 
@@ -439,6 +605,31 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
                         0);
 }
 
+void RecorderFilteredChartModel::sectionBounds(uint rowIndex, uint rowLen, qint64 *from, qint64 *to) const
+{
+    // Rows rowIndex .. rowIndex + rowLen - 1 of the keys, with every row of
+    // their times: the rows of a time the section before began are that
+    // section's, and the rows of the last time go on past rowLen. So each
+    // row is in one section, and the sections are ranges of times.
+    const qint64 size = m_keys.size();
+    qint64 start = qMin<qint64>(rowIndex, size);
+    qint64 end = qMin<qint64>(qint64(rowIndex) + rowLen, size);
+    if (rowLen == 0 || start >= end) {
+        *from = *to = start;
+        return;
+    }
+    if (start > 0) {
+        const qint64 before = m_keys.at(int(start - 1)).time;
+        while (start < size && m_keys.at(int(start)).time == before)
+            ++start;
+    }
+    const qint64 last = m_keys.at(int(end - 1)).time;
+    while (end < size && m_keys.at(int(end)).time == last)
+        ++end;
+    *from = start;
+    *to = qMax(start, end);
+}
+
 void RecorderFilteredChartModel::findWindow(uint rowIndex, uint rowLen)
 {
     m_window = Window();
@@ -446,29 +637,18 @@ void RecorderFilteredChartModel::findWindow(uint rowIndex, uint rowLen)
     m_window.rowIndex = rowIndex;
     m_window.rowLen = rowLen;
     const QStringList columns = chosenColumns(getFullParamNames());
-    const QSqlDatabase db = connection();
-    if (columns.isEmpty() || rowLen == 0 || !db.isOpen())
+    if (columns.isEmpty() || rowLen == 0)
         return;
-
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT t, r FROM (SELECT ") + getTimeExprStr() + QStringLiteral(" AS t, rowid AS r FROM ")
-                  + sql::quoteIdentifier(m_table) + QStringLiteral(" WHERE ") + sectionRowsCondition(columns)
-                  + QLatin1Char(')') + recorderwide::positionWindowClause(QStringLiteral("t, r")));
-    query.addBindValue(qulonglong(rowLen));
-    query.addBindValue(qulonglong(rowIndex));
-    if (!query.exec()) {
-        TRACE() << "SQL Error: " << query.lastError().text();
+    if (!m_keysRead && !readSectionKeys(columns))
         return;
-    }
-    while (query.next()) {
-        const RowKey key{query.value(0).toLongLong(), query.value(1).toLongLong()};
-        if (m_window.empty) {
-            m_window.first = key;
-            m_window.empty = false;
-        }
-        m_window.last = key;
-    }
+    qint64 from = 0;
+    qint64 to = 0;
+    sectionBounds(rowIndex, rowLen, &from, &to);
+    if (from >= to)
+        return;
+    m_window.first = m_keys.at(int(from));
+    m_window.last = m_keys.at(int(to - 1));
+    m_window.empty = false;
 }
 
 void RecorderFilteredChartModel::makeStringQueryDB_maxTime(QString &query, uint rowIndex, uint rowLen)

@@ -9,8 +9,9 @@
 //
 // A section is a run of rows by position: the rows of the period in which a
 // chosen parameter has a value, in time order (ties by row), rowIndex of them
-// skipped and rowLen taken. The page counts its sections on those rows, so
-// each row is drawn in exactly one section.
+// skipped and rowLen taken, moved to the edges of their times so that no
+// time is split between two sections. The page counts its sections on those
+// rows, so each row is drawn in exactly one section.
 class RecorderFilteredChartModel : public AbstractChartModel
 {
     Q_OBJECT
@@ -51,11 +52,10 @@ private:
 
     // Full names of the model's parameters that have one, in id order.
     QStringList chosenColumns(const QMap<int, QString> &fullNames) const;
-    // The rows a section is counted on: readable time, within the period,
-    // a value in one of the columns.
-    QString sectionRowsCondition(const QStringList &columns) const;
     // " AND T BETWEEN S AND E" when the filter gives a period.
     QString periodCondition() const;
+    // The keys [*from, *to) of the section (rowIndex, rowLen).
+    void sectionBounds(uint rowIndex, uint rowLen, qint64 *from, qint64 *to) const;
     void findWindow(uint rowIndex, uint rowLen);
     // The keys of every row the sections are counted on, in section order;
     // false when they cannot be read.

@@ -111,7 +111,11 @@ double cellValue(const QVariant &cell)
 
 double cellValue(const SqliteStatement &row, int column)
 {
-    const SqliteStatement::Cell cell = row.cell(column);
+    return cellValue(row, column, row.cell(column));
+}
+
+double cellValue(const SqliteStatement &row, int column, const SqliteStatement::Cell &cell)
+{
     switch (cell.type) {
     case SqliteStatement::Null:
         return AbstractChartModel::NoValue;

@@ -4,6 +4,7 @@
 // a row's time, turning a cell into a chart value, the display units of the
 // recorder's settings database, and the window of a chart section, which is
 // taken by row position so that every row belongs to exactly one section.
+#include "common/SqliteStatement.h"
 #include "readers/MoxBSettingsUnits.h"
 
 #include <QMap>
@@ -14,7 +15,6 @@
 
 #include <string_view>
 
-class SqliteStatement;
 
 namespace recorderwide {
 
@@ -36,6 +36,8 @@ double cellValue(const QVariant &cell);
 // The same of a statement's cell in its current row, read without making
 // a QVariant of it.
 double cellValue(const SqliteStatement &row, int column);
+// The same of the cell as taken from that row and column.
+double cellValue(const SqliteStatement &row, int column, const SqliteStatement::Cell &cell);
 
 // A column of a table, both quoted: SQLite reads an unknown lone "name" as
 // text, so a column gone from the table would count every row and chart its

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -128,10 +129,24 @@ void ChartViewPage::build()
 
     initViewPort(viewer);
     viewer->setMouseUsage(QChartViewer::MouseUsageScroll);
+    initIndicatorControls();
+    // Drawn once the page has its size: it is built before the window lays
+    // it out, and a drawing now, at the form's size, was drawn again at once
+    // in the same stretch of the window's thread. The window's first resize
+    // of the page draws it; a page never shown is drawn at the next turn.
+    m_firstDrawPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        if (m_firstDrawPending)
+            firstDraw();
+    });
+}
+
+void ChartViewPage::firstDraw()
+{
+    m_firstDrawPending = false;
     viewer->updateViewPort(true, true);
     drawFullChart(navigator, viewer);
     navigator->attachViewer(viewer);
-    initIndicatorControls();
 }
 
 bool ChartViewPage::eventFilter(QObject *watched, QEvent *event)
@@ -345,6 +360,7 @@ void ChartViewPage::reload(uint rowIndex, uint rowLen, int previousSection, bool
     }
     // A section without points of any parameter still moves on.
     model->sectionStartRow = rowIndex;
+    m_firstDrawPending = false;
     updateSectionsLabel();
     if (maxColorBox)
         maxColorBox->deleteLater();
@@ -370,6 +386,12 @@ void ChartViewPage::resizeEvent(QResizeEvent *event)
 {
     if (event)
         QWidget::resizeEvent(event);
+    if (m_firstDrawPending) {
+        // Options set before the first drawing are drawn by it.
+        if (event)
+            firstDraw();
+        return;
+    }
     drawChart(viewer);
     drawFullChart(navigator, viewer);
 }

@@ -75,6 +75,8 @@ private:
     // A Max or Min indicator switched on or off with its two editors.
     void enableIndicator(QWidget *value, QWidget *channel, ChartLegendElement *colorBox, bool checked);
     void build();
+    // The chart and the navigator of the first section, at the page's size.
+    void firstDraw();
     void initViewPort(QChartViewer *viewer);
     // The legend of the source's names and the indicators' lists, once.
     void createLegend();
@@ -106,4 +108,5 @@ private:
     int sectionCount = 0;
     bool m_legendMade = false;
     bool m_firstLoadCancelled = false;
+    bool m_firstDrawPending = false;
 };

@@ -273,14 +273,16 @@ private slots:
         QCOMPARE(points(*m, 0), expected);
     }
 
-    // Sections by position over rows in time order: each shows its own
-    // rows, and together they draw every row once, the last one included.
+    // Sections by position over rows in time order, never splitting a time:
+    // each shows the rows of its own times, and together they draw every row
+    // once, the last one included.
     void sections_data()
     {
         QTest::addColumn<uint>("rowLen");
         QTest::newRow("sections of 1") << 1u;
         QTest::newRow("sections of 2") << 2u;
         QTest::newRow("sections of 4") << 4u;
+        QTest::newRow("sections of 5") << 5u;
         QTest::newRow("one section") << 9u;
     }
 
@@ -293,30 +295,34 @@ private slots:
         QCOMPARE(m->maxParamRowCnt, 9u);
         // Rows r1..r9 and which series each one's point belongs to (r6 repeats r5).
         const QList<int> series{0, 1, 0, 1, 0, 0, 1, 0, 1};
+        const QList<double> values{1, 2, 3, 4, 5, 5, 6, 0, 8};
+        // A row is in the section of the first row of its time (r5..r7 share one).
+        const auto sectionOf = [rowLen](int r) { return (r >= 4 && r <= 6 ? 4 : r) / int(rowLen); };
         QMap<int, int> drawn; // row -> times drawn
         for (uint start = 0; start < m->maxParamRowCnt; start += rowLen) {
             QVERIFY(m->loadData(start, rowLen));
             QCOMPARE(m->sectionStartRow, start);
-            const int first = int(start);
-            const int last = qMin(int(start + rowLen), 9) - 1;
-            QCOMPARE(m->sectionFirstTime, rowTimes().at(first));
-            QCOMPARE(m->sectionLastTime, rowTimes().at(last));
+            QList<int> own;
+            for (int r = 0; r < 9; ++r)
+                if (sectionOf(r) == int(start / rowLen))
+                    own << r;
+            // A section whose rows all belong to a time begun before it is empty.
+            QCOMPARE(m->sectionFirstTime, own.isEmpty() ? 0 : rowTimes().at(own.first()));
+            QCOMPARE(m->sectionLastTime, own.isEmpty() ? 0 : rowTimes().at(own.last()));
             for (int s = 0; s < 2; ++s) {
                 QList<QPair<double, double>> expected;
-                for (int r = first; r <= last; ++r) {
-                    if (series.at(r) != s)
+                for (int r : own) {
+                    // r6 is r5 again at the same time: one point.
+                    if (series.at(r) != s || r == 5)
                         continue;
-                    // r6 is r5 again: one point where both fall in one section.
-                    if (r == 5 && first <= 4)
-                        continue;
-                    expected << point(r + 1, QList<double>{1, 2, 3, 4, 5, 5, 6, 0, 8}.at(r));
+                    expected << point(r + 1, values.at(r));
                     drawn[r] += 1;
                 }
                 QCOMPARE(points(*m, s), expected);
             }
         }
         for (int r = 0; r < 9; ++r)
-            QCOMPARE(drawn.value(r) + (r == 5 && rowLen > 1 ? 1 : 0), 1);
+            QCOMPARE(drawn.value(r), r == 5 ? 0 : 1);
         // Back to an earlier section: its own rows again.
         QVERIFY(m->loadData(0, rowLen));
         QCOMPARE(m->sectionFirstTime, rowTimes().at(0));

@@ -3,6 +3,7 @@
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "app/SourceTypeFile.h"
+#include "charts/AbstractChartModelMoxB.h"
 #include "charts/MoxAchart.h"
 #include "charts/MoxBChartModel.h"
 #include "charts/moxbcsvchart.h"
@@ -84,16 +85,17 @@ QString tableOf(Kind kind)
     return QStringLiteral("Data");
 }
 
-bool writeTable(QSqlDatabase db, Kind kind, int rows, int columns)
+namespace {
+
+bool writeWideTable(QSqlDatabase db, const QString &tableName, bool texts, int rows, int columns, const QString &suffix)
 {
-    const QString table = sql::quoteIdentifier(tableOf(kind));
-    const bool texts = kind != Kind::MoxBArchive;
+    const QString table = sql::quoteIdentifier(tableName);
     QStringList defs{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"), QStringLiteral("date TEXT"),
                      QStringLiteral("time TEXT")};
     QStringList names{QStringLiteral("date"), QStringLiteral("time")};
     QStringList cells;
     for (int c = 1; c <= columns; ++c) {
-        const QString name = sql::quoteIdentifier(parameterName(c));
+        const QString name = sql::quoteIdentifier(parameterName(c) + suffix);
         defs << name + (texts ? QStringLiteral(" TEXT") : QStringLiteral(" REAL"));
         names << name;
         const QString value = QStringLiteral("((i * %1) % 1000) + 0.25").arg(c);
@@ -115,6 +117,38 @@ bool writeTable(QSqlDatabase db, Kind kind, int rows, int columns)
     for (const QString &failure : failures)
         qWarning("recchart::writeTable: %s", qPrintable(failure));
     return failures.isEmpty();
+}
+
+} // namespace
+
+bool writeTable(QSqlDatabase db, Kind kind, int rows, int columns)
+{
+    return writeWideTable(db, tableOf(kind), kind != Kind::MoxBArchive, rows, columns, QString());
+}
+
+bool writeFilteredTable(QSqlDatabase db, int rows, int columns)
+{
+    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS Devices (id INTEGER PRIMARY KEY, name TEXT, type INTEGER)"),
+                           QStringLiteral("CREATE TABLE IF NOT EXISTS Parameters (id INTEGER PRIMARY KEY, idDevices INTEGER, "
+                                          "name TEXT, unit TEXT)"),
+                           QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (1, 'Rec', 17)")};
+    for (int c = 1; c <= columns; ++c)
+        statements << QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (%1, 1, '%2', 'V')")
+                          .arg(c)
+                          .arg(parameterName(c));
+    const QStringList failures = testdb::exec(db, statements);
+    for (const QString &failure : failures)
+        qWarning("recchart::writeFilteredTable: %s", qPrintable(failure));
+    return failures.isEmpty()
+           && writeWideTable(db, QStringLiteral("DataMoxB"), true, rows, columns, QStringLiteral(" (Rec)"));
+}
+
+AbstractChartModel *newFilteredModel(QSqlDatabase db, int columns)
+{
+    FiltersCfg filters;
+    for (int c = 1; c <= columns; ++c)
+        filters.selectedParamId << c;
+    return new AbstractChartModelMoxB(db, filters, nullptr);
 }
 
 AbstractChartModel *newModel(Kind kind, QSqlDatabase db)

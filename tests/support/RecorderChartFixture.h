@@ -30,6 +30,15 @@ QString tableOf(Kind kind);
 // archive), the others are numbers (texts in the CSV tables). One statement.
 bool writeTable(QSqlDatabase db, Kind kind, int rows, int columns);
 
+// A filtered session's application database in db as a recorder's import
+// leaves it: the instrument "Rec" (MoxB) with `columns` parameters "P<n> -
+// value" (ids 1..columns) and their column "P<n> - value (Rec)" in DataMoxB,
+// filled as writeTable fills the MoxB CSV table.
+bool writeFilteredTable(QSqlDatabase db, int rows, int columns);
+// The chart model of a filtered session over every parameter of it, the
+// whole period, without parent.
+AbstractChartModel *newFilteredModel(QSqlDatabase db, int columns);
+
 // The kind's chart model over db (MoxAchart, moxbcsvchart, MoxBChartModel),
 // without parent.
 AbstractChartModel *newModel(Kind kind, QSqlDatabase db);
