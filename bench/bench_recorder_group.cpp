@@ -7,6 +7,11 @@
 // time the window's thread stood still from the click until it was idle
 // again. Goal: 200 ms for the gap.
 //
+// What the table holds (the holder's own count of its rows' bytes) after
+// Load all and after the grouping that follows it: the grouped rows hold no
+// more than the flat ones (goal: a ratio of at most 1.1), the flat rows
+// gone.
+//
 // The floor: the same grouped rows (every column, newest first, a time's
 // records by id) read once through the sqlite3 API on one connection, each
 // cell's text taken. The last line is the grouping after Load all against it.
@@ -19,6 +24,7 @@
 #include "support/SessionTestUtil.h"
 #include "support/WindowBench.h"
 #include "tables/MyAbstractTableModel.h"
+#include "tables/PackedRows.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QApplication>
@@ -26,6 +32,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 
@@ -84,6 +91,15 @@ double plainGroupedRead(qint64 *rows)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The bytes of the rows held in the process once those given up are freed.
+double heldMb()
+{
+    endPoolThreads();
+    PackedRows::freeingPool()->waitForDone();
+    const PackedRows::Footprint held = PackedRows::heldInProcess();
+    return (held.cellBytes + held.textBytes) / 1048576.0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -114,7 +130,12 @@ int main(int argc, char *argv[])
     click("groupButton", QStringLiteral("group"), &gap);
     click("groupButton", QStringLiteral("ungroup"), &gap);
     click("loadAllData", QStringLiteral("load_all"), &gap);
+    const double flatMb = heldMb();
+    print("load_all_held_mb", flatMb);
     Run grouped = click("groupButton", QStringLiteral("group_after_load_all"), &gap);
+    const double groupedMb = heldMb();
+    print("group_after_load_all_held_mb", groupedMb);
+    print("group_after_load_all_held_ratio_to_flat", flatMb > 0 ? groupedMb / flatMb : -1);
     click("groupButton", QStringLiteral("ungroup_after_load_all"), &gap);
     // Once more, the file's pages read once already, as the floor finds them.
     grouped = click("groupButton", QStringLiteral("group_after_load_all_again"), &gap);

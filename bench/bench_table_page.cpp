@@ -237,6 +237,8 @@ int main(int argc, char *argv[])
     print("load_all_largest_window_gap_ms", double(gap));
     print("load_all_cancel_latency_ms", double(latency));
     print("group_after_load_all_largest_window_gap_ms", double(groupGap));
+    print("load_all_gap_ratio_to_goal", gap / kGoalMs);
+    print("group_after_load_all_gap_ratio_to_goal", groupGap / kGoalMs);
 
     g_framework->closeOpenedFile();
     settle();

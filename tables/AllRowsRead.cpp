@@ -68,7 +68,7 @@ AllRowsRead::Outcome AllRowsRead::readSource(const QSqlDatabase &db, QAtomicInte
     if (source) {
         if (!source->record().isEmpty())
             m_record = source->record();
-        m_cells = PackedRows(m_record.count());
+        m_cells = cellsFor(m_record.count());
         for (;;) {
             if (stopped())
                 return Outcome::Cancelled;
@@ -154,16 +154,34 @@ bool AllRowsRead::describe(const QSqlDatabase &db)
     return m_record.count() > 0;
 }
 
+PackedRows AllRowsRead::cellsFor(int columns) const
+{
+    return m_layout.size() == columns ? PackedRows(m_layout) : PackedRows(columns);
+}
+
 AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::function<bool()> &stopped)
 {
     if (!describe(db))
         return Outcome::Pending;
     const int columns = m_record.count();
-    m_cells = PackedRows(columns);
+    m_cells = cellsFor(columns);
     m_rows = 0;
     bool first = true;
-    // One row of s into the cells; false once the cap is reached.
-    const auto take = [&](const SqliteStatement &s) {
+    // The grouped rows counted on the way, and every row: past the cap the
+    // rows are stepped through without being kept.
+    std::unique_ptr<GroupedRowCounter> counter;
+    qint64 stepped = 0;
+    const auto startCount = [&]() {
+        stepped = 0;
+        counter.reset();
+        if (m_tally.isValid())
+            counter = std::make_unique<GroupedRowCounter>(m_tally.keys, m_tally.valid);
+        if (counter && !counter->canCount())
+            counter.reset();
+    };
+    // One row of s into the cells (its time at timeColumn); false once
+    // nothing more is to be done with the rows.
+    const auto take = [&](const SqliteStatement &s, int timeColumn, qint64 parameter) {
         if (first) {
             // Columns without a declared type take their first value's, as
             // the driver has them when the statement has rows.
@@ -177,14 +195,23 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
                 m_record.replace(c, field);
             }
         }
+        if (counter && !counter->add(s, timeColumn, parameter, m_tally.flagColumn))
+            counter.reset();
+        ++stepped;
         if (m_cap >= 0 && m_rows >= m_cap) {
             m_more = true;
-            return false;
+            return counter != nullptr;
         }
-        for (int c = 0; c < columns; ++c)
-            m_cells.append(s, c);
+        m_cells.appendRow(s);
         ++m_rows;
         return true;
+    };
+    // The statement came to its end: what was counted holds.
+    const auto counted = [&]() {
+        if (!counter)
+            return;
+        m_countedRows = stepped;
+        m_countedGrouped = counter->rows();
     };
 
     if (m_walk.isValid() && TimeOrderedRows::walksIndex(db, m_walk)) {
@@ -195,10 +222,13 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
             return stopped() ? Outcome::Cancelled : Outcome::Failed;
         }
         if (rows.columns() == columns) {
+            startCount();
             for (;;) {
                 const SqliteStatement::Step step = rows.next();
-                if (step == SqliteStatement::Done)
+                if (step == SqliteStatement::Done) {
+                    counted();
                     return Outcome::Read;
+                }
                 if (step == SqliteStatement::Error) {
                     m_error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
                                         rows.errorText(), QSqlError::ConnectionError);
@@ -207,25 +237,37 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
                 }
                 if (stopped())
                     return Outcome::Cancelled;
-                if (!take(rows.row()))
+                // The walk's first key is the time.
+                if (!take(rows.row(), columns, m_walk.parameters.value(rows.source())))
                     return Outcome::Read;
             }
         }
         // A walk of other columns than the statement's: read the statement.
-        m_cells = PackedRows(columns);
+        m_cells = cellsFor(columns);
         m_rows = 0;
+        m_more = false;
         first = true;
     }
 
     SqliteStatement s;
-    if (!s.prepare(db, m_text))
+    // The statement that gives each value's time, parameter and id too,
+    // where the grouped rows are counted.
+    const bool tallied = m_tally.isValid() && !m_tally.text.isEmpty();
+    if (!s.prepare(db, tallied ? m_tally.text : m_text))
+        return Outcome::Pending;
+    if (tallied && s.columnCount() != columns + 3)
         return Outcome::Pending;
     for (int i = 0; i < m_values.size(); ++i)
         s.bind(i + 1, m_values.at(i));
+    counter.reset();
+    if (tallied)
+        startCount();
     for (;;) {
         const SqliteStatement::Step step = s.step();
-        if (step == SqliteStatement::Done)
+        if (step == SqliteStatement::Done) {
+            counted();
             return Outcome::Read;
+        }
         if (step == SqliteStatement::Error) {
             m_error = fetchError(s);
             TRACE() << "Load all failed:" << m_error.text();
@@ -234,10 +276,47 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
         }
         if (stopped())
             return Outcome::Cancelled;
-        if (!take(s)) {
+        // A parameter that is no id the reader would look up by its text.
+        if (counter && s.type(columns + 1) != SqliteStatement::Integer)
+            counter.reset();
+        if (!take(s, columns, tallied ? s.int64(columns + 1) : 0)) {
             s.reset();
             return Outcome::Read;
         }
+        if (m_more && counter && m_tally.tail.isValid()) {
+            // The rest is only counted: by the leaner statement, after this
+            // value.
+            const QVariant time = s.value(columns);
+            const QVariant id = s.value(columns + 2);
+            s.reset();
+            if (countTail(db, stopped, *counter, time, id, &stepped)) {
+                counted();
+                return Outcome::Read;
+            }
+            // Not counted: the counts are read apart.
+            return stopped() ? Outcome::Cancelled : Outcome::Read;
+        }
+    }
+}
+
+bool AllRowsRead::countTail(const QSqlDatabase &db, const std::function<bool()> &stopped, GroupedRowCounter &counter,
+                            const QVariant &time, const QVariant &id, qint64 *stepped)
+{
+    const NarrowListing after = m_tally.tail.after({time, id});
+    SqliteStatement tail;
+    if (!tail.prepare(db, after.text()) || tail.columnCount() != 4)
+        return false;
+    for (int i = 0; i < after.values.size(); ++i)
+        tail.bind(i + 1, after.values.at(i));
+    for (;;) {
+        const SqliteStatement::Step step = tail.step();
+        if (step == SqliteStatement::Done)
+            return true;
+        if (step == SqliteStatement::Error || stopped())
+            return false;
+        if (tail.type(1) != SqliteStatement::Integer || !counter.add(tail, 0, tail.int64(1), 2))
+            return false;
+        ++*stepped;
     }
 }
 
@@ -253,7 +332,7 @@ AllRowsRead::Outcome AllRowsRead::readThroughDriver(const QSqlDatabase &db, cons
     m_rows = 0;
     if (ok) {
         m_record = q.record();
-        m_cells = PackedRows(m_record.count());
+        m_cells = cellsFor(m_record.count());
         while (q.next()) {
             if (stopped()) {
                 outcome = Outcome::Cancelled;

@@ -10,6 +10,8 @@
 // (the registration, the statements and their values): the worker never
 // reaches the model, which the window's thread may change meanwhile.
 #include "common/Connections.h"
+#include "tables/GroupedRowReader.h"
+#include "tables/NarrowListing.h"
 #include "tables/PackedResult.h"
 #include "tables/TimeOrderedRows.h"
 
@@ -58,6 +60,35 @@ public:
     // the walk's first columns are the statement's.
     void setWalk(TimeOrderedRows::Walk walk) { m_walk = std::move(walk); }
 
+    // How the statement's rows are held (PackedRows::Layout); none: every
+    // column a value column.
+    void setLayout(PackedRows::Layout layout) { m_layout = std::move(layout); }
+
+    // The rows grouping by date would make of the flat rows (each a value
+    // with its time, parameter and flag), counted in the same pass; past
+    // the cap the pass goes on to the end, counting without keeping rows.
+    // text is the statement with each value's time, parameter id and
+    // Data.id after the row's columns; a walk (setWalk) gives them itself
+    // and goes on. Past the cap the statement gives way to tail, the same
+    // values' time, parameter id, flag and Data.id in the same order, read
+    // after the key (time, Data.id) of the row at the cap, which reads less
+    // for each. keys and valid are those of the grouped rows
+    // (GroupedRowReader::open).
+    struct Tally
+    {
+        QString text;
+        QVariantList keys;
+        GroupedRowReader::FlagRule valid;
+        int flagColumn = -1; // the row's flag
+        NarrowListing tail;
+        bool isValid() const { return flagColumn >= 0 && valid; }
+    };
+    void setTally(Tally tally) { m_tally = std::move(tally); }
+    // After a read with a tally: every row of the statement, and the rows
+    // grouped by date; -1 where it could not count them.
+    qint64 countedRows() const { return m_countedRows; }
+    qint64 countedGrouped() const { return m_countedGrouped; }
+
     // Work on the worker after the rows, on the same connection and under
     // the same Cancel (a capped table's counts); it keeps what it found in
     // extra. A Cancel by its end cancels the read. What it needs is
@@ -100,9 +131,18 @@ private:
     // read that way (the driver's query reads them then).
     Outcome readDirect(const QSqlDatabase &db, const std::function<bool()> &stopped);
     Outcome readThroughDriver(const QSqlDatabase &db, const std::function<bool()> &stopped);
+    PackedRows cellsFor(int columns) const;
+    // Counts the tally's values after the key (time, Data.id) to their end;
+    // false when it could not.
+    bool countTail(const QSqlDatabase &db, const std::function<bool()> &stopped, GroupedRowCounter &counter,
+                   const QVariant &time, const QVariant &id, qint64 *stepped);
 
     Connections::Binding m_binding;
     TimeOrderedRows::Walk m_walk;
+    PackedRows::Layout m_layout;
+    Tally m_tally;
+    qint64 m_countedRows = -1;
+    qint64 m_countedGrouped = -1;
     bool m_gone = false;
     QString m_text;
     QVariantList m_values;

@@ -114,8 +114,8 @@ bool FlatRowSource::appendRow(PackedRows &rows)
             m_record.replace(c, field);
         }
     }
-    for (int c = 0; c < rows.columns() && c < m_columns; ++c)
-        rows.append(r, c);
+    // The shown cells in one step; the key after them is not held.
+    rows.appendRow(r);
     m_lastKey = m_key;
     ++m_given;
     return true;

@@ -3,6 +3,7 @@
 #include "common/SqlUtil.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -423,3 +424,63 @@ bool GroupedRowSource::appendRow(PackedRows &rows)
         rows.append(cell);
     return true;
 }
+
+GroupedRowCounter::GroupedRowCounter(const QVariantList &keys, GroupedRowReader::FlagRule valid)
+    : m_valid(std::move(valid))
+    , m_validCount(keys.size(), 0)
+{
+    for (int i = 0; i < keys.size(); ++i) {
+        const QVariant &key = keys.at(i);
+        if (key.userType() == QMetaType::QString)
+            m_usable = false; // a name: the reader matches its text
+        else
+            m_slotOfId[key.toLongLong()].append(i);
+    }
+}
+
+bool GroupedRowCounter::add(const SqliteStatement &row, int timeColumn, qint64 parameter, int flagColumn)
+{
+    if (!m_usable)
+        return false;
+    // The reader tells times apart as SQLite compares them; integers are
+    // told apart here.
+    if (row.type(timeColumn) != SqliteStatement::Integer)
+        return m_usable = false;
+    const qint64 time = row.int64(timeColumn);
+    if (!m_started || time != m_time) {
+        if (m_started)
+            m_rows += qMax(1, m_timeMost);
+        m_started = true;
+        m_time = time;
+        m_timeMost = 0;
+        for (int s : qAsConst(m_touched))
+            m_validCount[s] = 0;
+        m_touched.clear();
+    }
+    const auto it = m_slotOfId.constFind(parameter);
+    if (it == m_slotOfId.constEnd())
+        return true; // a time of the statement still makes its row
+    // The flag as the reader reads it (a missing flag reads 0).
+    int flag = 0;
+    switch (row.type(flagColumn)) {
+    case SqliteStatement::Integer:
+        flag = QVariant(qlonglong(row.int64(flagColumn))).toInt();
+        break;
+    case SqliteStatement::Float:
+        flag = QVariant(0.0 + row.real(flagColumn)).toInt();
+        break;
+    case SqliteStatement::Null:
+        break;
+    default:
+        return m_usable = false; // the reader reads it through SQLite's sum()
+    }
+    if (!m_valid(flag))
+        return true;
+    for (int s : it.value()) {
+        if (m_validCount.at(s) == 0)
+            m_touched.append(s);
+        m_timeMost = qMax(m_timeMost, ++m_validCount[s]);
+    }
+    return true;
+}
+

@@ -163,3 +163,33 @@ private:
     bool m_ended = false;
     QVariantList m_lastKey;
 };
+
+// The rows GroupedRowReader makes of values given one by one in its order
+// (by time, then Data.id), counted without making them: a flat read in that
+// order counts the grouped rows in its own pass. Times and flags of another
+// kind than a number or null (rare) are not counted here: the count is then
+// asked of the reader.
+class GroupedRowCounter
+{
+public:
+    // keys and valid as GroupedRowReader::open takes them; ids only.
+    GroupedRowCounter(const QVariantList &keys, GroupedRowReader::FlagRule valid);
+    // One value: the statement's current row holds its time and its flag;
+    // parameter is its parameter's id. False once it cannot count.
+    bool add(const SqliteStatement &row, int timeColumn, qint64 parameter, int flagColumn);
+    bool canCount() const { return m_usable; }
+    // The rows of the values given so far.
+    qint64 rows() const { return m_rows + (m_started ? qMax(1, m_timeMost) : 0); }
+
+private:
+    QHash<qint64, QVector<int>> m_slotOfId;
+    GroupedRowReader::FlagRule m_valid;
+    bool m_usable = true;
+    bool m_started = false;
+    qint64 m_time = 0;
+    qint64 m_rows = 0;    // of the times before the current one
+    int m_timeMost = 0;   // the most valid values a column holds at the current time
+    QVector<int> m_validCount; // per column, at the current time
+    QVector<int> m_touched;
+};
+

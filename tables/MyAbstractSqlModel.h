@@ -183,6 +183,31 @@ protected:
         Q_UNUSED(after)
         return {};
     }
+    // How the flat rows' cells are held (their flag columns); none: every
+    // column a value column.
+    virtual PackedRows::Layout flatLayout() const { return {}; }
+    // The grouped rows' cells: the time, then each parameter's value and
+    // its flag.
+    static PackedRows::Layout groupedLayout(int columns);
+    // The flat listing given with each value's time, parameter id and
+    // Data.id after its columns, and the row's flag column, where the flat
+    // rows are the grouped rows' values one for one: Load all then counts
+    // the grouped rows for the cap's notice in its own pass. Past the cap
+    // the pass goes on through tail: the values' time, parameter id, flag
+    // and Data.id in the same order, read after the key (time, Data.id).
+    // None (flag column -1): the grouped rows are counted by a read of their
+    // own.
+    struct FlatTally
+    {
+        QString text;
+        int flagColumn = -1;
+        NarrowListing tail;
+    };
+    virtual FlatTally flatTally(const NarrowListing &flat)
+    {
+        Q_UNUSED(flat)
+        return {};
+    }
     // Whether load-all stops at the fetch cap (the analysers' tables load
     // whole).
     virtual bool capsLoadAll() const { return true; }

@@ -101,9 +101,17 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
         m_heldColumns = record.count();
         return true;
     }
-    queryModel->setQuery(packedQuery(db.driver(), text, record, PackedRows(record.count()),
+    queryModel->setQuery(packedQuery(db.driver(), text, record, PackedRows(groupedLayout(record.count())),
                                      std::make_shared<GroupedRowSource>(std::move(reader))));
     return true;
+}
+
+PackedRows::Layout MyAbstractSqlModel::groupedLayout(int columns)
+{
+    PackedRows::Layout layout(qMax(0, columns), PackedRows::Slot::Value);
+    for (int c = 2; c < columns; c += 2)
+        layout[c] = PackedRows::Slot::Flag;
+    return layout;
 }
 
 qint64 MyAbstractSqlModel::groupedRowCount()

@@ -201,6 +201,7 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
                 return source;
             },
             firstScreen ? -1 : cap);
+        read->setLayout(groupedLayout(record.count()));
     } else if (firstScreen) {
         // The flat rows with their key, to a change of it.
         const NarrowListing listing = form.listing;
@@ -216,9 +217,11 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
                 source->stopAfter(cap);
                 return source;
             });
+        read->setLayout(flatLayout());
     } else {
         read = std::make_shared<AllRowsRead>(m_binding, text, form.listing.values, cap);
         read->setWalk(flatWalk({}));
+        read->setLayout(flatLayout());
     }
     if (counts) {
         // The notice of a table the cap cuts counts its rows, on the worker
@@ -233,9 +236,18 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
             if (groupedValues.isValid())
                 grouped = groupedRead(groupedValues);
         }
+        // Where the flat rows are the grouped rows' values, both counts come
+        // from the read's own pass.
+        const FlatTally tally = form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.listing);
+        if (tally.flagColumn >= 0)
+            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail});
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;
+            if (rows.countedRows() >= 0 && rows.countedGrouped() >= 0) {
+                rows.extra = {rows.countedRows(), rows.countedGrouped()};
+                return;
+            }
             const QSqlDatabase db = rows.connection();
             const qint64 all = shownGroups.text.isEmpty() ? runCount(db, total) : countGrouped(db, shownGroups);
             rows.extra = {all, countGrouped(db, grouped)};

@@ -239,6 +239,32 @@ TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk(const QVariantList &after
     return walk;
 }
 
+PackedRows::Layout TempDatabaseTableModel::flatLayout() const
+{
+    PackedRows::Layout layout(6, PackedRows::Slot::Value);
+    layout[5] = PackedRows::Slot::Flag;
+    return layout;
+}
+
+MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const NarrowListing &flat)
+{
+    // The flat rows are the grouped rows' values: the same parameters (those
+    // of Parameters among the selected), the same period, the same order.
+    NarrowListing tail = groupedListing();
+    // Both read after the key (time, Data.id).
+    if (!flat.isValid() || !tail.isValid() || tail.order.size() != 2)
+        return {};
+    NarrowListing counted = flat;
+    counted.columns += QStringLiteral(", dateTime, Data.idParameters, Data.id");
+    FlatTally tally;
+    tally.text = counted.text();
+    tally.flagColumn = 5;
+    // The values' time, parameter, flag and id, read after a key.
+    tail.columns = QStringLiteral("dateTime, idParameters, flag, id");
+    tally.tail = tail;
+    return tally;
+}
+
 NarrowListing TempDatabaseTableModel::groupedListing()
 {
     // The shown parameters' values under the table's conditions, by time

@@ -24,6 +24,8 @@ protected:
     NarrowListing flatListing() override;
     QStringList groupedColumns() const override;
     TimeOrderedRows::Walk flatWalk(const QVariantList &after) const override;
+    PackedRows::Layout flatLayout() const override;
+    FlatTally flatTally(const NarrowListing &flat) override;
     void reportQueryTime(qint64 ms) override;
 
 private:

@@ -174,8 +174,7 @@ bool WideRowSource::appendRow(PackedRows &rows)
         }
         if (!stepRow())
             return false;
-        for (int c = 0; c < m_columns; ++c)
-            rows.append(m_statement, c);
+        rows.appendRow(m_statement);
         ++m_given;
         return true;
     }
@@ -204,8 +203,7 @@ bool WideRowSource::appendRow(PackedRows &rows)
     // Most times hold one record: it goes to the rows as it is read, and is
     // final once the next record is of another time.
     const qint64 row = rows.rows();
-    for (int c = 0; c < m_columns; ++c)
-        rows.append(m_statement, c);
+    rows.appendRow(m_statement);
     if (!nextRecord()) {
         ++m_given;
         return true;
@@ -217,8 +215,7 @@ bool WideRowSource::appendRow(PackedRows &rows)
     rows.dropLastRow();
     m_records = 1;
     do {
-        for (int c = 0; c < m_columns; ++c)
-            m_group.append(m_statement, c);
+        m_group.appendRow(m_statement);
         ++m_records;
     } while (nextRecord());
     planTime();

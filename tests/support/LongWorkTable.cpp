@@ -65,6 +65,18 @@ struct Shown
     bool grouped = false;
 };
 
+// The pages' sessions, the recorder's three times as long: its rows are read
+// lean enough that Load all and the grouping after it end before a Cancel
+// late in the read (700 ms) on the pages' recorder session.
+QVector<PageSession> tableSessions(int scale)
+{
+    QVector<PageSession> sessions = pageSessions(scale);
+    for (PageSession &session : sessions)
+        if (session.kind == bigsession::Kind::Recorder)
+            session.rows *= 3;
+    return sessions;
+}
+
 QPushButton *groupButton()
 {
     TableViewPage *page = shownPage();
@@ -163,7 +175,7 @@ void fetchUpTo(MyAbstractTableModel &model, int rows)
 void addTableOperations(QVector<Operation> &list, const QString &folder, int scale)
 {
     const auto sessions = std::make_shared<bigsession::Sessions>(folder);
-    for (const PageSession &session : pageSessions(scale)) {
+    for (const PageSession &session : tableSessions(scale)) {
         const auto shown = std::make_shared<Shown>();
         Operation op{QStringLiteral("Load all (%1)").arg(session.name),
                      {kLoading},
@@ -235,7 +247,7 @@ void addTableOperations(QVector<Operation> &list, const QString &folder, int sca
 
     // The recorder session's Group by date, on the table as the page shows it
     // and after Load all.
-    for (const PageSession &session : pageSessions(scale)) {
+    for (const PageSession &session : tableSessions(scale)) {
         if (session.kind != bigsession::Kind::Recorder)
             continue;
         for (bool loadAll : {false, true}) {

@@ -20,6 +20,7 @@
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
 #include "tables/NarrowFixture.h"
+#include "tables/PackedRows.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/ZelCFixture.h"
 #include "tables/ZelCTableModel.h"
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -186,6 +188,11 @@ private slots:
     void cancelKeepsTheTable_data();
     void cancelKeepsTheTable();
     void failedReadKeepsTheTable();
+    void groupedAfterLoadAllHoldsNoFlatRows();
+    void scrolledRowsHoldLeanCells_data();
+    void scrolledRowsHoldLeanCells();
+    void loadAllNoticeCounts_data();
+    void loadAllNoticeCounts();
     void importMeanwhile_data();
     void importMeanwhile();
     void laterRowsFailing();
@@ -204,6 +211,7 @@ private:
     QTemporaryDir m_dir;
     QSqlDatabase m_db;
     QSqlDatabase m_analyser;
+    QSqlDatabase m_odd; // flags of every kind, several values at a time
     FiltersCfg m_filter;
     MyAbstractSqlModel *m_model = nullptr;
     HeldAccess *m_held = nullptr;
@@ -236,6 +244,19 @@ void TestTablePageGrouping::initTestCase()
     QVERIFY(q.exec(QStringLiteral("SELECT MIN(dateTime), MAX(dateTime) FROM Data")) && q.next());
     m_filter.startDateTime = q.value(0).toLongLong();
     m_filter.endDateTime = q.value(1).toLongLong();
+
+    // Two instruments whose flags are of every kind a column may hold, and
+    // parameters holding several values at one time.
+    m_odd = testdb::open(QStringLiteral("odd"), m_dir.filePath(QStringLiteral("odd.qdb")), testdb::Sync::Scratch);
+    QVERIFY2(NarrowFixture::writeInstruments(m_odd, 2, 3, kTimes, &error), qPrintable(error));
+    QCOMPARE(testdb::exec(m_odd, {QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) "
+                                                 "SELECT idParameters, value + 0.5, (dateTime / 1000) % 3, dateTime "
+                                                 "FROM Data WHERE idParameters IN (1, 2) AND (dateTime / 1000) % 7 < 3"),
+                                  QStringLiteral("UPDATE Data SET flag = NULL WHERE id % 11 = 0"),
+                                  QStringLiteral("UPDATE Data SET flag = 1.5 WHERE id % 13 = 0"),
+                                  QStringLiteral("UPDATE Data SET flag = 2.5 WHERE id % 17 = 0"),
+                                  QStringLiteral("UPDATE Data SET flag = 300 WHERE id % 19 = 0")}),
+             QStringList());
 
     // An analyser's archive: its values read through its view by name.
     m_analyser = testdb::open(QStringLiteral("analyser"), m_dir.filePath(QStringLiteral("analyser.sqlite")),
@@ -504,6 +525,149 @@ void TestTablePageGrouping::failedReadKeepsTheTable()
     QCOMPARE(button("groupButton")->text().trimmed(), QStringLiteral("Group by date"));
     QCOMPARE(m_model->rowCount(), countBefore);
     QCOMPARE(headers(*m_model), headersBefore);
+}
+
+// What the process holds once rows given up are freed.
+static PackedRows::Footprint heldOnceFreed()
+{
+    settle();
+    endPoolThreads();
+    PackedRows::freeingPool()->waitForDone();
+    return PackedRows::heldInProcess();
+}
+
+// Grouped after Load all, the table holds its grouped rows and nothing of
+// the flat ones: each value in 9 bytes and each flag in 2, by the holder's
+// own count.
+void TestTablePageGrouping::groupedAfterLoadAllHoldsNoFlatRows()
+{
+    QVERIFY(showPage(false, true, false));
+    const PackedRows::Footprint flat = heldOnceFreed();
+    QVERIFY(flat.rows >= m_model->rowCount());
+    QCOMPARE(flat.cellBytes, flat.rows * (5 * 9 + 2));
+
+    QVERIFY(clickGroup());
+    QVERIFY(m_held->grouped());
+    const PackedRows::Footprint grouped = heldOnceFreed();
+    QCOMPARE(grouped.rows, qint64(m_model->rowCount()));
+    QCOMPARE(grouped.cells, grouped.rows * m_model->columnCount());
+    QCOMPARE(grouped.cellBytes, grouped.rows * (9 + kInstruments * kParameters * (9 + 2)));
+    QCOMPARE(grouped.asideCells, qint64(0));
+    QCOMPARE(grouped.otherValues, qint64(0));
+    // Each time's text once, one byte a character, however many rows it
+    // stands on.
+    QCOMPARE(grouped.textBytes, qint64(kTimes) * 19);
+}
+
+void TestTablePageGrouping::scrolledRowsHoldLeanCells_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("grouped") << true;
+    QTest::newRow("back to flat") << false;
+}
+
+// Without Load all a change of grouping hands over the first screen and the
+// rows after its last key are read as the view scrolls: those are held in
+// the form's own cells too, each value in 9 bytes and each flag in 2.
+void TestTablePageGrouping::scrolledRowsHoldLeanCells()
+{
+    QFETCH(bool, group);
+    QVERIFY(showPage(false, false, !group));
+    QVERIFY(clickGroup());
+    QCOMPARE(m_held->grouped(), group);
+    QCOMPARE(m_model->rowCount(), 256);
+    while (m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+    QVERIFY(m_model->rowCount() > 256);
+    const PackedRows::Footprint held = heldOnceFreed();
+    QVERIFY(held.rows >= m_model->rowCount());
+    const qint64 rowBytes = group ? 9 + kInstruments * kParameters * (9 + 2) : 5 * 9 + 2;
+    QCOMPARE(held.cellBytes, held.rows * rowBytes);
+    QCOMPARE(held.asideCells, qint64(0));
+    QCOMPARE(held.otherValues, qint64(0));
+}
+
+void TestTablePageGrouping::loadAllNoticeCounts_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<bool>("textFlag"); // a flag SQLite's sum() reads
+    QTest::newRow("every instrument") << QStringLiteral("many") << kSmallCap << false;
+    QTest::newRow("one instrument of ten") << QStringLiteral("one") << kSmallCap << false;
+    QTest::newRow("one instrument, past more rows than the cap") << QStringLiteral("one") << 4000 << false;
+    QTest::newRow("flags of every kind") << QStringLiteral("odd") << kSmallCap << false;
+    QTest::newRow("flags of every kind, one instrument") << QStringLiteral("odd one") << kSmallCap << false;
+    QTest::newRow("a text flag") << QStringLiteral("odd one") << kSmallCap << true;
+}
+
+// Load all of a table the cap cuts counts its rows and the rows grouping
+// by date would make for the notice as a load on the window's thread counts
+// them (a read of each), in its own pass where its rows are the grouped
+// rows' values; a flag it cannot read as SQLite does leaves the count to a
+// read of the grouped rows, with the same notice.
+void TestTablePageGrouping::loadAllNoticeCounts()
+{
+    QFETCH(QString, session);
+    QFETCH(int, cap);
+    QFETCH(bool, textFlag);
+    const bool odd = session.startsWith(QLatin1String("odd"));
+    QSqlDatabase db = odd ? m_odd : m_db;
+    // A value of the instrument's, past the first rows.
+    const QString textFlagged = QStringLiteral("(SELECT id FROM Data WHERE idParameters = 2 ORDER BY dateTime, id "
+                                               "LIMIT 1 OFFSET 37)");
+    if (textFlag)
+        QCOMPARE(testdb::exec(db, {QStringLiteral("UPDATE Data SET flag = '2a' WHERE id = ") + textFlagged}),
+                 QStringList());
+    FiltersCfg filter = m_filter;
+    if (session.endsWith(QLatin1String("one")) || odd) {
+        filter.selectedParamId.clear();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT id FROM Parameters WHERE idDevices = 1 OR %1 ORDER BY id")
+                           .arg(session == QLatin1String("odd") ? 1 : 0)));
+        while (q.next())
+            filter.selectedParamId << q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("SELECT MIN(dateTime), MAX(dateTime) FROM Data")) && q.next());
+        filter.startDateTime = q.value(0).toLongLong();
+        filter.endDateTime = q.value(1).toLongLong();
+    }
+
+    struct Watched : TempDatabaseTableModel
+    {
+        using TempDatabaseTableModel::TempDatabaseTableModel;
+        std::shared_ptr<AllRowsRead> beginLoadAll() override
+        {
+            read = TempDatabaseTableModel::beginLoadAll();
+            return read;
+        }
+        std::shared_ptr<AllRowsRead> read;
+    };
+    auto *watched = new Watched(db, filter);
+    m_model = watched;
+    m_model->setFetchLimit(cap);
+    g_framework->tableModel = m_model;
+    m_page.reset(new TableViewPage());
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QSignalSpy console(m_model, SIGNAL(consoleMessage(QString, int)));
+    button("loadAllData")->click();
+    settle();
+    QVERIFY(watched->read);
+    QCOMPARE(watched->read->outcome(), AllRowsRead::Outcome::Read);
+
+    TempDatabaseTableModel loaded(db, filter);
+    loaded.setFetchLimit(cap);
+    QSignalSpy loadedConsole(&loaded, SIGNAL(consoleMessage(QString, int)));
+    loaded.setLoadAllData(true);
+    const QStringList notice = capNotices(loadedConsole, false);
+    QCOMPARE(notice.size(), 1);
+    QCOMPARE(capNotices(console, false), notice);
+    QCOMPARE(m_model->rowCount(), loaded.rowCount());
+    // Counted on the way, or left to a read of the grouped rows.
+    QCOMPARE(watched->read->countedRows() >= 0, !textFlag);
+    QCOMPARE(watched->read->countedGrouped() >= 0, !textFlag);
+    if (textFlag)
+        QCOMPARE(testdb::exec(db, {QStringLiteral("UPDATE Data SET flag = 2 WHERE id = ") + textFlagged}),
+                 QStringList());
 }
 
 void TestTablePageGrouping::importMeanwhile_data()
