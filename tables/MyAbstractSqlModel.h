@@ -132,7 +132,7 @@ protected:
     // values name their parameter, the names.
     virtual QVariantList groupedKeys() const;
     virtual GroupedRowReader::Stamp groupedStamp() const { return GroupedRowReader::Stamp::Seconds; }
-    // Shows the grouped rows (groupedValues) under the given result column
+    // Shows the grouped rows (groupedListing) under the given result column
     // names: read as the view asks, on this thread's connection. A refused
     // statement is reported (icon 3) and leaves the model empty.
     bool setGroupedQuery(const QStringList &columnNames);
