@@ -44,6 +44,9 @@
 using windowbench::print;
 using windowbench::Run;
 using windowbench::through;
+using recchart::clickNext;
+using recchart::clickPrevious;
+using recchart::showChart;
 
 namespace {
 
@@ -54,28 +57,6 @@ const QString kCounting = QStringLiteral("Counting the values of each parameter"
 const QString kLoading = QStringLiteral("Loading data");
 // What the floors read goes somewhere, so that no read is left out.
 volatile double g_sink = 0;
-
-ChartViewPage *page()
-{
-    return qobject_cast<ChartViewPage *>(g_framework->mainWindow->cachedPages().value(MainWindow::CHART_VIEW_PAGE));
-}
-
-void showChart()
-{
-    g_framework->mainWindow->changePage(MainWindow::CHART_VIEW_PAGE);
-}
-
-void clickNext()
-{
-    if (ChartViewPage *p = page())
-        recchart::nextButton(p)->click();
-}
-
-void clickPrevious()
-{
-    if (ChartViewPage *p = page())
-        p->form()->previousButton->click();
-}
 
 // Steps a statement's rows and reads every cell as the chart reads it; its
 // time in ms, or -1 when it fails.

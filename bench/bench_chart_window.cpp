@@ -39,6 +39,8 @@
 using windowbench::print;
 using windowbench::Run;
 using windowbench::through;
+using recchart::clickNext;
+using recchart::showChart;
 
 namespace {
 
@@ -47,22 +49,6 @@ constexpr int kColumns = 60;
 // What the window's thread does after the click's return counts too.
 constexpr int kIdleMs = 1000;
 volatile double g_sink = 0;
-
-ChartViewPage *page()
-{
-    return qobject_cast<ChartViewPage *>(g_framework->mainWindow->cachedPages().value(MainWindow::CHART_VIEW_PAGE));
-}
-
-void showChart()
-{
-    g_framework->mainWindow->changePage(MainWindow::CHART_VIEW_PAGE);
-}
-
-void clickNext()
-{
-    if (ChartViewPage *p = page())
-        p->form()->nextButton->click();
-}
 
 // Steps the rows of a statement and takes every cell as a number, the date
 // and time as text; its time in ms, or -1 when it fails.

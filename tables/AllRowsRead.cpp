@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
-#include <QSqlField>
 #include <QSqlResult>
 
 namespace {
@@ -18,24 +17,6 @@ QSqlError fetchError(const SqliteStatement &s)
 {
     return QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"), s.errorText(),
                      QSqlError::ConnectionError, QString::number(s.errorCode()));
-}
-
-// The field type the driver gives a column without a declared type, from
-// the storage class of its first value.
-QVariant::Type typeOfFirstValue(int storage)
-{
-    switch (storage) {
-    case SqliteStatement::Integer:
-        return QVariant::Int;
-    case SqliteStatement::Float:
-        return QVariant::Double;
-    case SqliteStatement::Blob:
-        return QVariant::ByteArray;
-    case SqliteStatement::Text:
-        return QVariant::String;
-    default:
-        return QVariant::Invalid;
-    }
 }
 
 } // namespace
@@ -186,14 +167,7 @@ AllRowsRead::Outcome AllRowsRead::readDirect(const QSqlDatabase &db, const std::
             // Columns without a declared type take their first value's, as
             // the driver has them when the statement has rows.
             first = false;
-            for (int c = 0; c < columns; ++c) {
-                QSqlField field = m_record.field(c);
-                const int storage = s.type(c);
-                field.setSqlType(storage);
-                if (field.type() == QVariant::Invalid)
-                    field.setType(typeOfFirstValue(storage));
-                m_record.replace(c, field);
-            }
+            typeByFirstRow(m_record, columns, s);
         }
         if (counter && !counter->add(s, timeColumn, parameter, m_tally.flagColumn))
             counter.reset();

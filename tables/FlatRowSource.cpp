@@ -1,30 +1,7 @@
 #include "tables/FlatRowSource.h"
 
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-
-namespace {
-
-// The field type the driver gives a column without a declared type, from
-// the storage class of its first value.
-QVariant::Type typeOfFirstValue(int storage)
-{
-    switch (storage) {
-    case SqliteStatement::Integer:
-        return QVariant::Int;
-    case SqliteStatement::Float:
-        return QVariant::Double;
-    case SqliteStatement::Blob:
-        return QVariant::ByteArray;
-    case SqliteStatement::Text:
-        return QVariant::String;
-    default:
-        return QVariant::Invalid;
-    }
-}
-
-} // namespace
 
 FlatRowSource::FlatRowSource(NarrowListing listing, TimeOrderedRows::Walk walk)
     : m_listing(std::move(listing))
@@ -105,14 +82,7 @@ bool FlatRowSource::appendRow(PackedRows &rows)
         // Columns without a declared type take their first value's, as the
         // driver has them when the statement has rows.
         m_typed = true;
-        for (int c = 0; c < m_record.count() && c < m_columns; ++c) {
-            QSqlField field = m_record.field(c);
-            const int storage = r.type(c);
-            field.setSqlType(storage);
-            if (field.type() == QVariant::Invalid)
-                field.setType(typeOfFirstValue(storage));
-            m_record.replace(c, field);
-        }
+        typeByFirstRow(m_record, m_columns, r);
     }
     // The shown cells in one step; the key after them is not held.
     rows.appendRow(r);

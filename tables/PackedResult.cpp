@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlResult>
 
 bool DeferredRowSource::appendRow(PackedRows &rows)
@@ -120,6 +121,34 @@ private:
 };
 
 } // namespace
+
+void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row)
+{
+    for (int c = 0; c < record.count() && c < columns; ++c) {
+        QSqlField field = record.field(c);
+        const int storage = row.type(c);
+        field.setSqlType(storage);
+        if (field.type() == QVariant::Invalid) {
+            switch (storage) {
+            case SqliteStatement::Integer:
+                field.setType(QVariant::Int);
+                break;
+            case SqliteStatement::Float:
+                field.setType(QVariant::Double);
+                break;
+            case SqliteStatement::Blob:
+                field.setType(QVariant::ByteArray);
+                break;
+            case SqliteStatement::Text:
+                field.setType(QVariant::String);
+                break;
+            default:
+                break;
+            }
+        }
+        record.replace(c, field);
+    }
+}
 
 QSqlQuery packedQuery(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
                       QSqlQuery source)

@@ -2,6 +2,7 @@
 // Packed rows as a query result: a QSqlQueryModel shows and walks them like
 // the driver's cached rows, and where a source follows them it reads on from
 // it as the model asks.
+#include "common/SqliteStatement.h"
 #include "tables/PackedRows.h"
 
 #include <QSqlQuery>
@@ -13,6 +14,11 @@
 #include <memory>
 
 class QSqlDriver;
+
+// Columns 0 .. columns - 1 of record without a declared type take the type
+// of their value in the statement's current row (its first), as the driver
+// has them when a statement has rows.
+void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row);
 
 // Rows made by code rather than read from one statement (the grouped rows),
 // or read after a key.

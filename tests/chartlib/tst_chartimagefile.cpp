@@ -5,6 +5,7 @@
 
 #include "chartlib/XYChart.h"
 #include "common/StagedFiles.h"
+#include "support/FileTestUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,12 @@
 
 using namespace chartlib;
 
+using filetest::entries;
+using filetest::modeOf;
+using filetest::readAll;
+using filetest::Umask;
+using filetest::writeFile;
+
 namespace {
 
 std::unique_ptr<XYChart> smallChart()
@@ -26,40 +33,6 @@ std::unique_ptr<XYChart> smallChart()
     c->addLineLayer({1, 5, 2, 4}, 0xFE5621)->setXData({0, 1, 2, 3});
     return c;
 }
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8)
-                                                                  : QStringLiteral("none");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-class Umask
-{
-public:
-    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
-    ~Umask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
 
 QString s_killStep;
 
@@ -120,7 +93,7 @@ private slots:
             return;
         }
         QCOMPARE(readAll(name), chart->makeChart(Chart::PNG));
-        QCOMPARE(modeOf(name), QString::number(earlierMode ? earlierMode : 0666 & ~mask, 8));
+        QCOMPARE(QString::number(modeOf(name), 8), QString::number(earlierMode ? earlierMode : 0666 & ~mask, 8));
         QVERIFY(!how.inPlace);
         QVERIFY(!how.unsynced);
     }
@@ -180,7 +153,7 @@ private slots:
         QCOMPARE(entries(folder), QStringList{QStringLiteral("chart.png")});
         QCOMPARE(readAll(name), image);
         if (earlier)
-            QCOMPARE(modeOf(name), QStringLiteral("640"));
+            QCOMPARE(QString::number(modeOf(name), 8), QStringLiteral("640"));
     }
 
     void killedSaveChild()

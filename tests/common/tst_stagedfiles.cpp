@@ -3,6 +3,7 @@
 #include "common/StagedFiles.h"
 #include "common/WriterLock.h"
 #include "support/ClosedFolder.h"
+#include "support/FileTestUtil.h"
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
 
@@ -18,30 +19,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using filetest::entries;
+using filetest::modeOf;
+using filetest::readAll;
+using filetest::Umask;
+using filetest::writeFile;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Stages bytes for name in files; false when it cannot be opened.
 bool stage(StagedFiles &files, const QString &name, const QByteArray &bytes)
@@ -62,16 +46,6 @@ void recordNames(StagedFiles::Step step)
     if (step == StagedFiles::Step::Synced)
         s_seenAtSync = entries(s_watchedFolder);
 }
-
-class Umask
-{
-public:
-    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
-    ~Umask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
 
 } // namespace
 

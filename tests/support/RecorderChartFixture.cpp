@@ -213,17 +213,44 @@ bool openSession(Kind kind, int rows, int columns)
            && g_framework->chartModel;
 }
 
-ChartViewPage *chartPage()
+namespace {
+
+ChartViewPage *builtPage()
 {
     if (!g_framework || !g_framework->mainWindow)
         return nullptr;
-    g_framework->mainWindow->changePage(MainWindow::CHART_VIEW_PAGE);
     return qobject_cast<ChartViewPage *>(g_framework->mainWindow->cachedPages().value(MainWindow::CHART_VIEW_PAGE));
+}
+
+} // namespace
+
+void showChart()
+{
+    if (g_framework && g_framework->mainWindow)
+        g_framework->mainWindow->changePage(MainWindow::CHART_VIEW_PAGE);
+}
+
+ChartViewPage *chartPage()
+{
+    showChart();
+    return builtPage();
 }
 
 QAbstractButton *nextButton(ChartViewPage *page)
 {
     return page ? page->form()->nextButton : nullptr;
+}
+
+void clickNext()
+{
+    if (ChartViewPage *p = builtPage())
+        p->form()->nextButton->click();
+}
+
+void clickPrevious()
+{
+    if (ChartViewPage *p = builtPage())
+        p->form()->previousButton->click();
 }
 
 } // namespace recchart

@@ -62,5 +62,10 @@ bool openSession(Kind kind, int rows, int columns);
 ChartViewPage *chartPage();
 // The page's Next button: a click loads the next section.
 QAbstractButton *nextButton(ChartViewPage *page);
+// The same as the user does it: the chart page shown, and its Next or
+// Previous clicked (nothing when the page was never built).
+void showChart();
+void clickNext();
+void clickPrevious();
 
 } // namespace recchart
