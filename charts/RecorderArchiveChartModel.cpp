@@ -190,15 +190,13 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
     // shared by all of them at the end. Reserved, so that growing does not
     // copy the section over and over.
     QVector<double> times;
-    QVector<const QVector<double> *> reservedRoom{&times};
+    QVector<const QVector<double> *> freshRoom;
     if (maxParamRowCnt > 0) {
-        times.reserve(int(expected));
-        for (int i = 0; i < count; ++i) {
-            valueSeries[i]->reserve(int(expected));
-            reservedRoom << valueSeries[i];
-        }
+        reserveSeries(times, int(expected), freshRoom);
+        for (int i = 0; i < count; ++i)
+            reserveSeries(*valueSeries[i], int(expected), freshRoom);
     }
-    SeriesPrefault prefault(reservedRoom);
+    SeriesPrefault prefault(freshRoom);
     // A row's points are written in place, into vectors grown a block of
     // rows at a time: appended one by one, or gathered and copied, they cost
     // more than their reading.

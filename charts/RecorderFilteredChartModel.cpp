@@ -61,7 +61,7 @@ public:
         for (int i = 0; i < series && room > 0; ++i) {
             if (columnOf.at(i) < 0)
                 continue;
-            values[i]->reserve(room);
+            reserveSeries(*values[i], room, m_fresh);
             // All start as one group; the first is its leader.
             m_series[size_t(i)].leader = m_active.empty() ? i : m_active.front();
             m_active.push_back(i);
@@ -70,18 +70,9 @@ public:
             ownTimes(m_active.front(), 0);
     }
 
-    // The vectors reserved so far (the values of every series read, and the
-    // times of the first group).
-    QVector<const QVector<double> *> reserved() const
-    {
-        QVector<const QVector<double> *> vectors;
-        for (const int i : m_active) {
-            vectors << m_values.at(i);
-            if (m_series[size_t(i)].leader == i)
-                vectors << m_times.at(i);
-        }
-        return vectors;
-    }
+    // The vectors given new room so far (of the values of every series
+    // read, and the times of the first group).
+    const QVector<const QVector<double> *> &fresh() const { return m_fresh; }
     uint points(int i) const { return m_series[size_t(i)].count; }
     // The time of series i's last point before this row (none: NaN).
     double lastTime(int i) const
@@ -173,7 +164,7 @@ private:
     {
         Series &s = m_series[size_t(i)];
         QVector<double> &times = *m_times[i];
-        times.reserve(int(m_room));
+        reserveSeries(times, int(m_room), m_fresh);
         times.resize(int(copied));
         if (copied > 0)
             std::copy_n(m_series[size_t(s.leader)].times, copied, times.data());
@@ -186,6 +177,7 @@ private:
     QList<QVector<double> *> &m_values;
     std::vector<int> m_active; // the series read, ascending
     std::vector<Series> m_series;
+    QVector<const QVector<double> *> m_fresh;
     qint64 m_row = 0;
     uint m_room;
 };
@@ -475,7 +467,7 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
     // the points it got. Appended point by point, the series' growth was
     // most of the read.
     SectionSeries out(timeSeries, valueSeries, series, columnOf, empty ? 0 : int(to - from));
-    const SeriesPrefault prefault(out.reserved());
+    const SeriesPrefault prefault(out.fresh());
     // The values a series took at the time of its last point, while rows of
     // one time are read.
     auto seen = std::vector<QVarLengthArray<QVariant, 2>>(size_t(series));

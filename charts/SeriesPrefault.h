@@ -29,3 +29,13 @@ private:
     struct Task;
     std::shared_ptr<Task> m_task;
 };
+
+// Reserves room in v, and adds v to fresh where that room is new memory: a
+// vector kept from a section before has its pages in already, and mapping
+// them again would only take time from the worker on a busy machine.
+inline void reserveSeries(QVector<double> &v, int room, QVector<const QVector<double> *> &fresh)
+{
+    if (v.capacity() < room)
+        fresh << &v;
+    v.reserve(room);
+}
