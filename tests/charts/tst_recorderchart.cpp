@@ -458,6 +458,51 @@ private slots:
         }
     }
 
+    // Rows written after the count: the section reads past the room its
+    // series were given for the rows counted, and holds every row all the
+    // same, as a model counting them all reads it.
+    void archiveRowsAddedAfterTheCount()
+    {
+        const auto rows = [](int count) {
+            QList<Row> out;
+            for (int i = 0; i < count; ++i) {
+                // A new day every 1,500 rows, a second a row.
+                const QDateTime at = QDateTime(QDate(2026, 3, 29 + i / 1500), QTime(0, 0), Qt::UTC).addSecs(i % 1500);
+                const QVariant cell = i % 7 == 0 ? QVariant() : i % 11 == 0 ? QVariant(QString()) : QVariant(i * 0.5);
+                out.append({i + 1, at.toString(QStringLiteral("yyyy-MM-dd")), at.toString(QStringLiteral("HH:mm:ss")),
+                            {cell, QString::number(i), QVariant(-i), QStringLiteral("1.25")}});
+            }
+            return out;
+        };
+        QVERIFY(archive.transaction());
+        writeArchive(archive, QStringLiteral("Data"), ArchiveColumns, rows(2000));
+        QVERIFY(archive.commit());
+        MoxBChartModel counted(archive, nullptr);
+        QVERIFY(counted.loadNamesDB());
+        QVERIFY(counted.getDataExportRowCnt());
+        QCOMPARE(counted.maxParamRowCnt, 2000u);
+
+        QVERIFY(archive.transaction());
+        writeArchive(archive, QStringLiteral("Data"), ArchiveColumns, rows(4000));
+        QVERIFY(archive.commit());
+        MoxBChartModel all(archive, nullptr);
+        QVERIFY(all.loadNamesDB());
+        QVERIFY(all.getDataExportRowCnt());
+        QVERIFY(all.loadData(0, 50000));
+        QCOMPARE(all.timeSeries.at(0)->size(), 4000);
+        QCOMPARE(all.valueSeries.at(2)->last(), -3999.0);
+        QCOMPARE(all.timeSeries.at(0)->last(),
+                 AbstractChartModel::toChartTime(utcMsecs(2026, 3, 31, 0, 16, 39)));
+
+        for (int load = 0; load < 2; ++load) {
+            QVERIFY(counted.loadData(0, 50000));
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(*counted.timeSeries.at(i), *all.timeSeries.at(i));
+                QCOMPARE(*counted.valueSeries.at(i), *all.valueSeries.at(i));
+            }
+        }
+    }
+
     void archiveWithoutParameters()
     {
         writeArchive(archive, QStringLiteral("Data"), {}, {{1, "2026-01-01", "00:00:00", {}}});
