@@ -1,5 +1,7 @@
 #include "charts/RecorderArchiveChartModel.h"
 
+#include "charts/SeriesPrefault.h"
+
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
@@ -185,70 +187,73 @@ void RecorderArchiveChartModel::loadDataWorker(uint rowIndex, uint rowLen, Progr
     uint unreadable = 0;
     const int count = qMin(paramCnt, timeSeries.size());
     // Every series has a point at every readable row: one vector of times,
-    // shared by all of them at the end. Reserved, so that appending does
-    // not copy the section over and over.
+    // shared by all of them at the end. Reserved, so that growing does not
+    // copy the section over and over.
     QVector<double> times;
+    QVector<const QVector<double> *> freshRoom;
     if (maxParamRowCnt > 0) {
-        times.reserve(int(expected));
+        reserveSeries(times, int(expected), freshRoom);
         for (int i = 0; i < count; ++i)
-            valueSeries[i]->reserve(int(expected));
+            reserveSeries(*valueSeries[i], int(expected), freshRoom);
     }
-    // A row's values go to as many vectors: gathered a block of rows at a
-    // time, each vector takes its part in one piece.
+    SeriesPrefault prefault(freshRoom);
+    // A row's points are written in place, into vectors grown a block of
+    // rows at a time: appended one by one, or gathered and copied, they cost
+    // more than their reading.
     constexpr int BlockRows = 64;
-    std::vector<double> blockRows(size_t(count) * BlockRows);
-    double *const block = blockRows.data();
-    int blocked = 0;
-    const auto flush = [&]() {
-        for (int i = 0; blocked > 0 && i < count; ++i) {
-            QVector<double> &values = *valueSeries[i];
-            const int size = values.size();
-            values.resize(size + blocked);
-            std::copy_n(block + i * BlockRows, blocked, values.data() + size);
+    std::vector<double *> columnOut(static_cast<size_t>(count));
+    double *timeOut = nullptr;
+    int points = 0; // in every vector
+    int room = 0;
+    const int reserved = maxParamRowCnt > 0 ? int(expected) : 0;
+    const auto grow = [&]() {
+        // Never past the room reserved while the rows expected fit in it:
+        // that would copy every vector once more.
+        room = points < reserved ? qMin(points + BlockRows, reserved) : points + BlockRows;
+        // Rows added since the count: the vectors move.
+        if (room > reserved)
+            prefault.stop();
+        times.resize(room);
+        timeOut = times.data();
+        for (int i = 0; i < count; ++i) {
+            valueSeries[i]->resize(room);
+            columnOut[size_t(i)] = valueSeries[i]->data();
         }
-        blocked = 0;
     };
+    SqliteStatement::Cell head[3];
     SqliteStatement::Step next = SqliteStatement::Row;
     // The id of the last row read, while every id read is an integer.
     bool lastIdKnown = true;
     qint64 lastId = 0;
+    recorderwide::RowTime rowTime;
     while ((next = section.step()) == SqliteStatement::Row && !aborted()) {
         ++rows;
-        const SqliteStatement::Cell id = section.cell(0);
+        section.cells(0, 3, head);
+        const SqliteStatement::Cell &id = head[0];
         lastIdKnown = lastIdKnown && id.type == SqliteStatement::Integer;
         lastId = id.integer;
         if (rows % step == 0)
             emit progressValueChanged(int(rows));
         qint64 ms = 0;
-        const SqliteStatement::Cell date = section.cell(1);
-        const SqliteStatement::Cell time = section.cell(2);
+        const SqliteStatement::Cell &date = head[1];
+        const SqliteStatement::Cell &time = head[2];
         const bool texts = date.type == SqliteStatement::Text && time.type == SqliteStatement::Text;
-        if (!(texts ? recorderwide::parseMsecs(date.text, time.text, &ms)
+        if (!(texts ? rowTime.read(date.text, time.text, &ms)
                     : recorderwide::parseMsecs(section.value(1).toString(), section.value(2).toString(), &ms))) {
             // A row with no readable time has no place on the axis.
             ++unreadable;
             continue;
         }
-        times.append(toChartTime(ms));
-        for (int i = 0; i < count; ++i) {
-            // An archive's cells are numbers or NULL: read here; the rest as
-            // recorderwide reads a cell.
-            const SqliteStatement::Cell cell = section.cell(i + 3);
-            double value;
-            if (cell.type == SqliteStatement::Float)
-                value = std::isfinite(cell.real) ? cell.real : NoValue;
-            else if (cell.type == SqliteStatement::Null)
-                value = NoValue;
-            else if (cell.type == SqliteStatement::Integer)
-                value = double(cell.integer);
-            else
-                value = recorderwide::cellValue(section, i + 3, cell);
-            block[i * BlockRows + blocked] = value;
-        }
-        if (++blocked == BlockRows)
-            flush();
+        if (points == room)
+            grow();
+        timeOut[points] = toChartTime(ms);
+        recorderwide::rowValues(section, 3, count, columnOut.data(), points);
+        ++points;
     }
-    flush();
+    // Cut to the points read.
+    times.resize(points);
+    for (int i = 0; i < count; ++i)
+        valueSeries[i]->resize(points);
     section.finalize();
     if (aborted())
         return;

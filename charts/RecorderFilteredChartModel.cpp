@@ -1,6 +1,7 @@
 #include "charts/RecorderFilteredChartModel.h"
 
 #include "charts/RecorderWideTable.h"
+#include "charts/SeriesPrefault.h"
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -40,9 +43,9 @@ QString anyNotNull(const QString &table, const QStringList &columns, int from, i
 // in the same rows share one vector of times, written once: a recorder fills
 // the columns of a channel group in the same rows, and the times of every
 // series apart were a good part of a section's read. Each series takes at
-// most one point a row; the points of a block of rows are gathered side by
-// side and then copied into their series in one piece each (a row's points
-// written straight into as many vectors cost more than reading them).
+// most one point a row, written in place into its vectors, which grow a
+// block of rows at a time within the room reserved (points gathered and
+// copied into them, or appended one by one, cost more than their reading).
 class SectionSeries
 {
 public:
@@ -52,142 +55,179 @@ public:
                   const QVector<int> &columnOf, int room)
         : m_times(times)
         , m_values(values)
-        , m_leader(size_t(series), -1)
-        , m_count(size_t(series), 0)
-        , m_flushed(size_t(series), 0)
-        , m_added(size_t(series), 0)
-        , m_splitLeader(size_t(series), -1)
-        , m_splitRow(size_t(series), -1)
-        , m_valueBlock(size_t(series) * BlockRows)
-        , m_timeBlock(size_t(series) * BlockRows)
-        , m_room(room)
+        , m_series(size_t(series))
+        , m_room(uint(qMax(room, 0)))
     {
         for (int i = 0; i < series && room > 0; ++i) {
             if (columnOf.at(i) < 0)
                 continue;
-            values[i]->reserve(room);
+            reserveSeries(*values[i], room, m_fresh);
             // All start as one group; the first is its leader.
-            m_leader[size_t(i)] = m_active.empty() ? i : m_active.front();
+            m_series[size_t(i)].leader = m_active.empty() ? i : m_active.front();
             m_active.push_back(i);
         }
         if (!m_active.empty())
             ownTimes(m_active.front(), 0);
     }
 
-    uint points(int i) const { return m_count[size_t(i)]; }
+    // The vectors given new room so far (of the values of every series
+    // read, and the times of the first group).
+    const QVector<const QVector<double> *> &fresh() const { return m_fresh; }
+    uint points(int i) const { return m_series[size_t(i)].count; }
     // The time of series i's last point before this row (none: NaN).
     double lastTime(int i) const
     {
-        const size_t at = size_t(i);
-        const uint before = m_count[at] - m_added[at];
-        return before == 0 ? std::numeric_limits<double>::quiet_NaN() : timeAt(size_t(m_leader[at]), before - 1);
+        const Series &s = m_series[size_t(i)];
+        const uint before = s.count - (s.pointRow == m_row ? 1 : 0);
+        return before == 0 ? std::numeric_limits<double>::quiet_NaN() : m_series[size_t(s.leader)].times[before - 1];
     }
     // A point of series i at the row's time.
     void add(int i, double value)
     {
-        const size_t at = size_t(i);
-        m_valueBlock[at * BlockRows + (m_count[at]++ - m_flushed[at])] = value;
-        ++m_added[at];
+        Series &s = m_series[size_t(i)];
+        if (s.count == s.valueSize)
+            grow(*m_values[i], s.count + 1, &s.values, &s.valueSize);
+        s.values[s.count++] = value;
+        s.pointRow = m_row;
     }
     // The row's points are in: their time is written once for each group,
     // and a series that got other points than its group's leader leaves it.
     void endRow(double time)
     {
         for (const int i : m_active) {
-            const size_t at = size_t(i);
-            const int leader = m_leader[at];
-            if (leader != i && m_added[at] != m_added[size_t(leader)]) {
-                const int split = m_splitLeader[size_t(leader)];
-                if (m_splitRow[size_t(leader)] == m_row && m_added[at] == m_added[size_t(split)]) {
+            Series &s = m_series[size_t(i)];
+            const bool added = s.pointRow == m_row;
+            if (s.leader != i && added != (m_series[size_t(s.leader)].pointRow == m_row)) {
+                Series &leader = m_series[size_t(s.leader)];
+                const int split = leader.splitLeader;
+                if (leader.splitRow == m_row && added == (m_series[size_t(split)].pointRow == m_row)) {
                     // Left with another at this row, in the same way: the same times.
-                    m_leader[at] = split;
+                    s.leader = split;
                 } else {
-                    ownTimes(i, m_count[at] - m_added[at]);
-                    m_splitLeader[size_t(leader)] = i;
-                    m_splitRow[size_t(leader)] = m_row;
+                    ownTimes(i, s.count - (added ? 1 : 0));
+                    leader.splitLeader = i;
+                    leader.splitRow = m_row;
                 }
             }
-            if (m_leader[at] == i)
-                for (uint k = m_count[at] - m_added[at]; k < m_count[at]; ++k)
-                    setTime(at, k, time);
+            if (added && s.leader == i) {
+                if (s.count > s.timeSize)
+                    grow(*m_times[i], s.count, &s.times, &s.timeSize);
+                s.times[s.count - 1] = time;
+            }
         }
-        for (const int i : m_active)
-            m_added[size_t(i)] = 0;
-        if (++m_row % BlockRows == 0)
-            flush();
+        ++m_row;
     }
-    // The last points in; the members of a group share its leader's times.
+    // The last points in: each vector cut to its points, and the members of
+    // a group share its leader's times.
     void finish()
     {
-        flush();
-        for (const int i : m_active)
-            if (m_leader[size_t(i)] != i)
-                *m_times[i] = *m_times[m_leader[size_t(i)]];
+        for (const int i : m_active) {
+            const Series &s = m_series[size_t(i)];
+            m_values[i]->resize(int(s.count));
+            if (s.leader == i)
+                m_times[i]->resize(int(s.count));
+        }
+        for (const int i : m_active) {
+            const int leader = m_series[size_t(i)].leader;
+            if (leader != i)
+                *m_times[i] = *m_times[leader];
+        }
     }
 
 private:
     static constexpr uint BlockRows = 64;
 
-    double timeAt(size_t i, uint k) const
+    struct Series
     {
-        return k >= m_flushed[i] ? m_timeBlock[i * BlockRows + (k - m_flushed[i])] : m_times[int(i)]->at(int(k));
-    }
-    void setTime(size_t i, uint k, double time)
+        int leader = -1;      // the one whose times it shares
+        uint count = 0;       // points so far
+        qint64 pointRow = -1; // the row of its last point
+        int splitLeader = -1; // as a leader: the first that left its group
+        qint64 splitRow = -1; //   and at which row
+        double *values = nullptr;
+        uint valueSize = 0; // the vector's size: its points and the block ahead
+        double *times = nullptr; // as a leader
+        uint timeSize = 0;
+    };
+
+    // The vector sized to hold at least `needed`, a block of rows ahead
+    // within the room reserved, so that it never moves.
+    void grow(QVector<double> &v, uint needed, double **data, uint *size) const
     {
-        if (k >= m_flushed[i])
-            m_timeBlock[i * BlockRows + (k - m_flushed[i])] = time;
-        else
-            (*m_times[int(i)])[int(k)] = time;
-    }
-    // The gathered points into their series.
-    void flush()
-    {
-        for (const int i : m_active) {
-            const size_t at = size_t(i);
-            const uint n = m_count[at] - m_flushed[at];
-            if (n == 0)
-                continue;
-            // Within the room reserved: no copy of what the series holds.
-            QVector<double> &values = *m_values[i];
-            values.resize(int(m_count[at]));
-            std::copy_n(m_valueBlock.data() + at * BlockRows, n, values.data() + m_flushed[at]);
-            if (m_leader[at] == i) {
-                QVector<double> &times = *m_times[i];
-                times.resize(int(m_count[at]));
-                std::copy_n(m_timeBlock.data() + at * BlockRows, n, times.data() + m_flushed[at]);
-            }
-            m_flushed[at] = m_count[at];
-        }
+        const uint to = qMax(needed, qMin(*size + BlockRows, m_room));
+        v.resize(int(to));
+        *data = v.data();
+        *size = to;
     }
     // Series i takes times of its own, the first `copied` from its leader's.
     void ownTimes(int i, uint copied)
     {
-        const size_t at = size_t(i);
-        if (copied > 0)
-            flush(); // the leader's times so far in its vector
-        // As long as its values in their vector: the row's times go there.
+        Series &s = m_series[size_t(i)];
         QVector<double> &times = *m_times[i];
-        times.reserve(m_room);
-        times.resize(int(m_flushed[at]));
+        reserveSeries(times, int(m_room), m_fresh);
+        times.resize(int(copied));
         if (copied > 0)
-            std::copy_n(m_times[m_leader[at]]->constData(), copied, times.data());
-        m_leader[at] = i;
+            std::copy_n(m_series[size_t(s.leader)].times, copied, times.data());
+        s.times = times.data();
+        s.timeSize = copied;
+        s.leader = i;
     }
 
     QList<QVector<double> *> &m_times;
     QList<QVector<double> *> &m_values;
-    std::vector<int> m_active;      // the series read, ascending
-    std::vector<int> m_leader;      // series -> the one whose times it shares
-    std::vector<uint> m_count;      // points so far
-    std::vector<uint> m_flushed;    //   of which in the series' vectors
-    std::vector<uint> m_added;      // points of this row
-    std::vector<int> m_splitLeader; // leader -> the first that left its group
-    std::vector<qint64> m_splitRow; //   and at which row
-    std::vector<double> m_valueBlock;
-    std::vector<double> m_timeBlock;
+    std::vector<int> m_active; // the series read, ascending
+    std::vector<Series> m_series;
+    QVector<const QVector<double> *> m_fresh;
     qint64 m_row = 0;
-    int m_room;
+    uint m_room;
 };
+
+// The points of the current row's cells 1 .. count into readings[0 ..
+// count - 1], and skip[c] set for the recorder tables' empty marks (NULL,
+// '' and ' '), which give no point. Taken through SQLite's own calls: a
+// section is millions of cells, and a call of ours a cell cost as much as
+// their reading.
+void readRow(const SqliteStatement &rows, int count, bool flagValid, char *skip, double *readings)
+{
+    sqlite3_stmt *const stmt = rows.handle();
+    for (int c = 0; c < count; ++c) {
+        sqlite3_value *const cell = sqlite3_column_value(stmt, c + 1);
+        bool numeric = false;
+        double reading = 0;
+        switch (sqlite3_value_type(cell)) {
+        case SQLITE_NULL:
+            skip[c] = true;
+            continue;
+        case SQLITE_TEXT: {
+            // The text first: its length is the length of that text.
+            const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            const std::string_view text =
+                bytes ? std::string_view(bytes, size_t(sqlite3_value_bytes(cell))) : std::string_view();
+            skip[c] = text.empty() || text == " ";
+            if (skip[c])
+                continue;
+            if (SqliteStatement::plainDecimal(text, &reading))
+                numeric = true;
+            else if (!SqliteStatement::asciiNumber(text, &reading, &numeric))
+                reading = rows.value(c + 1).toDouble(&numeric);
+            break;
+        }
+        case SQLITE_INTEGER:
+            reading = double(sqlite3_value_int64(cell));
+            numeric = true;
+            break;
+        case SQLITE_FLOAT:
+            reading = sqlite3_value_double(cell);
+            numeric = true;
+            break;
+        default:
+            reading = rows.value(c + 1).toDouble(&numeric);
+            break;
+        }
+        skip[c] = false;
+        readings[c] = numeric && std::isfinite(reading) && flagValid ? reading : AbstractChartModel::NoValue;
+    }
+}
 
 } // namespace
 
@@ -427,6 +467,7 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
     // the points it got. Appended point by point, the series' growth was
     // most of the read.
     SectionSeries out(timeSeries, valueSeries, series, columnOf, empty ? 0 : int(to - from));
+    const SeriesPrefault prefault(out.fresh());
     // The values a series took at the time of its last point, while rows of
     // one time are read.
     auto seen = std::vector<QVarLengthArray<QVariant, 2>>(size_t(series));
@@ -499,39 +540,7 @@ void RecorderFilteredChartModel::loadDataWorker(uint rowIndex, uint rowLen, Prog
             const bool sharedTime = (p > 0 && m_keys.at(int(from) + p - 1).time == ms)
                                     || (p + 1 < sectionRows && m_keys.at(int(from) + p + 1).time == ms);
             if (!sharedTime) {
-                for (int c = 0; c < read.size(); ++c) {
-                    // One call a cell: its kind and its number or text.
-                    const SqliteStatement::Cell cell = rows.cell(c + 1);
-                    bool numeric = false;
-                    double reading = 0;
-                    switch (cell.type) {
-                    case SqliteStatement::Null:
-                        skip[c] = true; // the recorder tables' empty marks
-                        continue;
-                    case SqliteStatement::Text:
-                        skip[c] = cell.text.empty() || cell.text == " ";
-                        if (skip[c])
-                            continue;
-                        if (SqliteStatement::plainDecimal(cell.text, &reading))
-                            numeric = true;
-                        else if (!SqliteStatement::asciiNumber(cell.text, &reading, &numeric))
-                            reading = rows.value(c + 1).toDouble(&numeric);
-                        break;
-                    case SqliteStatement::Integer:
-                        reading = double(cell.integer);
-                        numeric = true;
-                        break;
-                    case SqliteStatement::Float:
-                        reading = cell.real;
-                        numeric = true;
-                        break;
-                    case SqliteStatement::Blob:
-                        reading = rows.value(c + 1).toDouble(&numeric);
-                        break;
-                    }
-                    skip[c] = false;
-                    readings[c] = numeric && std::isfinite(reading) && flagValid ? reading : NoValue;
-                }
+                readRow(rows, int(read.size()), flagValid, skip, readings);
                 const int *column = columnOf.constData();
                 for (int i = 0; i < series; ++i) {
                     const int c = column[i];

@@ -9,7 +9,9 @@
 #include "tables/MyAbstractSqlModelMoxB.h"
 
 #include <QSqlError>
+#include <sqlite3.h>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace recorderwide {
@@ -59,34 +61,97 @@ int digits(std::string_view text, size_t at, size_t n)
 
 } // namespace
 
+namespace {
+
+// How a date or time text stands against the recorders' own shapes.
+enum class Shape {
+    Other,   // not that shape: read by the format parser
+    Valid,   // that shape, and a day or time of the clock
+    Invalid, // that shape, but no such day or time
+};
+
+// The start of a "yyyy-MM-dd" day in milliseconds since 1970 (UTC).
+Shape dayStart(std::string_view date, qint64 *msecs)
+{
+    const int year = date.size() == 10 && date[4] == '-' && date[7] == '-' ? digits(date, 0, 4) : -1;
+    const int month = year > 0 ? digits(date, 5, 2) : -1;
+    const int day = month >= 0 ? digits(date, 8, 2) : -1;
+    if (day < 0)
+        return Shape::Other;
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return Shape::Invalid;
+    // UTC has no shifts: the day's count makes the time, as utc::make(d, t)
+    // does, without a QDateTime a row.
+    constexpr qint64 EpochDay = 2440588; // 1970-01-01
+    constexpr qint64 DayMs = 86400000;
+    *msecs = (d.toJulianDay() - EpochDay) * DayMs;
+    return Shape::Valid;
+}
+
+// Milliseconds since midnight of "HH:mm:ss" or "HH:mm:ss.z" (up to nine
+// digits, of which three are milliseconds).
+Shape clockTime(std::string_view time, qint64 *msecs)
+{
+    if (time.size() < 8 || time.size() > 18 || time[2] != ':' || time[5] != ':')
+        return Shape::Other;
+    const int hour = digits(time, 0, 2);
+    const int minute = hour >= 0 ? digits(time, 3, 2) : -1;
+    const int second = minute >= 0 ? digits(time, 6, 2) : -1;
+    const bool fraction = time.size() > 9 && time[8] == '.' && digits(time, 9, time.size() - 9) >= 0;
+    if (second < 0 || (time.size() > 8 && !fraction))
+        return Shape::Other;
+    // QTime's own test of a clock time.
+    if (hour > 23 || minute > 59 || second > 59)
+        return Shape::Invalid;
+    const int ms = fraction ? digits(time, 9, qMin<size_t>(3, time.size() - 9)) : 0;
+    *msecs = ((hour * 60 + minute) * 60 + second) * qint64(1000) + ms;
+    return Shape::Valid;
+}
+
+} // namespace
+
 bool parseMsecs(std::string_view date, std::string_view time, qint64 *msecs)
 {
     // The recorders' own "yyyy-MM-dd" and "HH:mm:ss[.zzz]" are read here:
     // the format parser took longer than the rest of a chart row. Any other
     // shape goes to it.
-    const int year = date.size() == 10 && date[4] == '-' && date[7] == '-' ? digits(date, 0, 4) : -1;
-    const int month = year > 0 ? digits(date, 5, 2) : -1;
-    const int day = month >= 0 ? digits(date, 8, 2) : -1;
-    const bool clock = time.size() >= 8 && time[2] == ':' && time[5] == ':';
-    const int hour = clock ? digits(time, 0, 2) : -1;
-    const int minute = hour >= 0 ? digits(time, 3, 2) : -1;
-    const int second = minute >= 0 ? digits(time, 6, 2) : -1;
-    const bool fraction = time.size() > 9 && time[8] == '.' && digits(time, 9, time.size() - 9) >= 0;
-    if (day < 0 || second < 0 || (time.size() > 8 && !fraction) || time.size() > 18) {
+    qint64 day = 0;
+    qint64 clock = 0;
+    const Shape dateShape = dayStart(date, &day);
+    const Shape timeShape = clockTime(time, &clock);
+    if (dateShape == Shape::Other || timeShape == Shape::Other) {
         return parseMsecs(QString::fromUtf8(date.data(), int(date.size())),
                           QString::fromUtf8(time.data(), int(time.size())), msecs);
     }
-    const QDate d(year, month, day);
-    const QTime t(hour, minute, second);
-    if (!d.isValid() || !t.isValid())
+    if (dateShape == Shape::Invalid || timeShape == Shape::Invalid)
         return false;
-    const int ms = fraction ? digits(time, 9, qMin<size_t>(3, time.size() - 9)) : 0;
-    // UTC has no shifts: the day's count and the clock make the time, as
-    // utc::make(d, t) does, without a QDateTime a row.
-    constexpr qint64 EpochDay = 2440588; // 1970-01-01
-    constexpr qint64 DayMs = 86400000;
-    *msecs = (d.toJulianDay() - EpochDay) * DayMs + t.msecsSinceStartOfDay() + ms;
+    *msecs = day + clock;
     return true;
+}
+
+bool RowTime::read(std::string_view date, std::string_view time, qint64 *msecs)
+{
+    if (m_known && date == std::string_view(m_date, sizeof m_date)) {
+        qint64 clock = 0;
+        switch (clockTime(time, &clock)) {
+        case Shape::Valid:
+            *msecs = m_dayStart + clock;
+            return true;
+        case Shape::Invalid:
+            return false;
+        case Shape::Other:
+            break;
+        }
+        return parseMsecs(date, time, msecs);
+    }
+    qint64 day = 0;
+    if (dayStart(date, &day) == Shape::Valid) {
+        std::copy_n(date.data(), sizeof m_date, m_date);
+        m_dayStart = day;
+        m_known = true;
+    }
+    return parseMsecs(date, time, msecs);
 }
 
 QString timeExpression()
@@ -159,6 +224,42 @@ double cellValue(const SqliteStatement &row, int column, const SqliteStatement::
         break;
     }
     return cellValue(row.value(column));
+}
+
+void rowValues(const SqliteStatement &row, int first, int count, double *const *out, int at)
+{
+    sqlite3_stmt *const stmt = row.handle();
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value *const v = sqlite3_column_value(stmt, first + i);
+        double value = AbstractChartModel::NoValue;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_value_double(v);
+            if (std::isfinite(real))
+                value = real;
+            break;
+        }
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT: {
+            // The text first: its length is the length of that text.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int bytes = sqlite3_value_bytes(v);
+            if (bytes == 0 || !text)
+                break;
+            SqliteStatement::Cell cell;
+            cell.type = SqliteStatement::Text;
+            cell.text = std::string_view(text, size_t(bytes));
+            if (!SqliteStatement::plainDecimal(cell.text, &value))
+                value = cellValue(row, first + i, cell);
+            break;
+        }
+        default:
+            value = chartValue(row, first + i, row.cell(first + i));
+            break;
+        }
+        out[i][at] = value;
+    }
 }
 
 QString column(const QString &table, const QString &name)

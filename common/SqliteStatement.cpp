@@ -226,46 +226,27 @@ SqliteStatement::Cell SqliteStatement::cell(int column) const
     return c;
 }
 
+void SqliteStatement::cells(int first, int count, Cell *out) const
+{
+    for (int column = first; column < first + count; ++column, ++out) {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+        const Type type = Type(sqlite3_value_type(v));
+        out->type = type;
+        if (type == Text) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            out->text = text ? std::string_view(text, size_t(sqlite3_value_bytes(v))) : std::string_view();
+        } else if (type == Float) {
+            out->real = sqlite3_value_double(v);
+        } else if (type == Integer) {
+            out->integer = sqlite3_value_int64(v);
+        }
+    }
+}
+
 std::string_view SqliteStatement::utf8(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
-}
-
-// Its digits and the power of ten are exact doubles, so one division rounds
-// it as every correct reading of the text does.
-bool SqliteStatement::plainDecimal(std::string_view text, double *value)
-{
-    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative)
-        ++i;
-    quint64 digits = 0;
-    int count = 0;
-    int whole = 0;
-    int fraction = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + quint64(c - '0');
-            ++(point ? fraction : whole);
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    // "5.", ".5" and "-0" are left to the full reading.
-    if (whole == 0 || (point && fraction == 0) || (negative && digits == 0))
-        return false;
-    const double v = double(digits) / Powers[fraction];
-    *value = negative ? -v : v;
-    return true;
 }
 
 bool SqliteStatement::asciiNumber(std::string_view text, double *value, bool *ok)

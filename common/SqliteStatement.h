@@ -87,6 +87,10 @@ public:
         std::string_view text;
     };
     Cell cell(int column) const;
+    // The cells first .. first + count - 1 of the current row into out, as
+    // cell() takes each: one call a row, where a call a cell cost as much as
+    // a wide row's reading.
+    void cells(int first, int count, Cell *out) const;
     // The column as value(column).toDouble(ok) reads it, without the QVariant
     // or, for a short ASCII text, the UTF-16 copy: a chart reads millions.
     double number(int column, bool *ok = nullptr) const;
@@ -96,11 +100,16 @@ public:
     static bool asciiNumber(std::string_view text, double *value, bool *ok);
     // A plain decimal text ("-230.25": a sign, at most 15 digits, a point
     // between digits) read into *value as asciiNumber reads it; false, with
-    // nothing read, for any other text.
-    static bool plainDecimal(std::string_view text, double *value);
+    // nothing read, for any other text. Inline: a chart section reads
+    // millions, and the call cost as much as the reading.
+    static inline bool plainDecimal(std::string_view text, double *value);
     // A text column's UTF-16 as SQLite holds it, without a copy: valid until
     // the next step or the next read of that column.
     QStringView text16(int column) const;
+    // SQLite's own statement, for a loop over millions of cells that calls
+    // SQLite directly (none without a statement). Only for stepping's
+    // thread, and never finalized or reset by the caller.
+    sqlite3_stmt *handle() const { return m_stmt; }
     // Times the statement sorted rows itself (a temporary b-tree).
     int sortCount() const;
 
@@ -118,3 +127,40 @@ private:
     QString m_error;
     int m_code = 0;
 };
+
+// Its digits and the power of ten are exact doubles, so one division rounds
+// it as every correct reading of the text does. The digits are taken in two
+// runs (before and after the point) rather than testing for the point at
+// every character.
+bool SqliteStatement::plainDecimal(std::string_view text, double *value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    const char *const first = p;
+    // More than 15 digits wrap around here, and are refused below.
+    quint64 digits = 0;
+    while (p != end && unsigned(*p - '0') < 10u)
+        digits = digits * 10 + unsigned(*p++ - '0');
+    const ptrdiff_t whole = p - first;
+    ptrdiff_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char *const decimals = ++p;
+        while (p != end && unsigned(*p - '0') < 10u)
+            digits = digits * 10 + unsigned(*p++ - '0');
+        fraction = p - decimals;
+        // "5." is left to the full reading.
+        if (fraction == 0)
+            return false;
+    }
+    // ".5" and "-0" are left to the full reading too.
+    if (p != end || whole == 0 || whole + fraction > 15 || (negative && digits == 0))
+        return false;
+    const double v = double(digits) / Powers[fraction];
+    *value = negative ? -v : v;
+    return true;
+}
+

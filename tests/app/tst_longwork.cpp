@@ -150,7 +150,8 @@ private slots:
             row(page, chartLoading, 30, 0, cancel);
             row(section, chartLoading, 0, 0, mainWindow);
             row(section, chartLoading, 0, 0, cancel, true);
-            row(section, chartLoading, 0, 100, cancel);
+            // Early enough in a section's load (some 100 ms on a quiet machine).
+            row(section, chartLoading, 0, 50, cancel);
             row(section, chartLoading, 60, 0, cancel);
         }
 

@@ -215,6 +215,20 @@ private slots:
                                           std::string_view(time8.constData(), size_t(time8.size())), &out8),
                  ok);
         QCOMPARE(out8, out);
+        // A section's reader of row times: after another day's row, and
+        // again after a row of the same day (the day kept from it).
+        const std::string_view date8v(date8.constData(), size_t(date8.size()));
+        const std::string_view time8v(time8.constData(), size_t(time8.size()));
+        recorderwide::RowTime rowTime;
+        qint64 before = 0;
+        QVERIFY(rowTime.read("2026-01-13", "00:00:00", &before));
+        for (const char *other : {"23:59:59.999", "12:00:00"}) {
+            qint64 row = -1;
+            QCOMPARE(rowTime.read(date8v, time8v, &row), ok);
+            QCOMPARE(row, out);
+            qint64 next = 0;
+            rowTime.read(date8v, other, &next);
+        }
         if (ok) {
             QCOMPARE(out, msecs);
             // The SQL of the filtered tables reads the same instant.
@@ -256,6 +270,10 @@ private slots:
         QTest::newRow("no-break space") << QVariant(QString::fromUtf8("none\u00a0")) << NoValue;
         QTest::newRow("no-break space after a number") << QVariant(QString::fromUtf8("3\u00a0")) << 3.0;
         QTest::newRow("bytes") << QVariant(QByteArray("8.5")) << 8.5;
+        QTest::newRow("one blank") << QVariant(" ") << NoValue;
+        QTest::newRow("point last") << QVariant("5.") << 5.0;
+        QTest::newRow("minus zero") << QVariant("-0") << 0.0;
+        QTest::newRow("16 digits") << QVariant("1234567890123.456") << 1234567890123.456;
     }
 
     // The value of the cell, and the same read from a table through the
@@ -276,6 +294,15 @@ private slots:
         QVERIFY(read.prepare(archive, QStringLiteral("SELECT c FROM cells")));
         QCOMPARE(int(read.step()), int(SqliteStatement::Row));
         QCOMPARE(recorderwide::cellValue(read, 0), value);
+        // The same through the section readers' shortcuts.
+        SqliteStatement::Cell cell0;
+        read.cells(0, 1, &cell0);
+        QCOMPARE(int(cell0.type), int(read.cell(0).type));
+        QCOMPARE(recorderwide::chartValue(read, 0, cell0), value);
+        double point = -1;
+        double *const out[] = {&point};
+        recorderwide::rowValues(read, 0, 1, out, 0);
+        QCOMPARE(point, value);
     }
 
     // Names, cids, visibility and units from a settings database in either
@@ -428,6 +455,51 @@ private slots:
         for (uint start : starts) {
             QVERIFY(m.loadData(start, rowLen));
             QCOMPARE(*m.timeSeries[0], forward.value(start));
+        }
+    }
+
+    // Rows written after the count: the section reads past the room its
+    // series were given for the rows counted, and holds every row all the
+    // same, as a model counting them all reads it.
+    void archiveRowsAddedAfterTheCount()
+    {
+        const auto rows = [](int count) {
+            QList<Row> out;
+            for (int i = 0; i < count; ++i) {
+                // A new day every 1,500 rows, a second a row.
+                const QDateTime at = QDateTime(QDate(2026, 3, 29 + i / 1500), QTime(0, 0), Qt::UTC).addSecs(i % 1500);
+                const QVariant cell = i % 7 == 0 ? QVariant() : i % 11 == 0 ? QVariant(QString()) : QVariant(i * 0.5);
+                out.append({i + 1, at.toString(QStringLiteral("yyyy-MM-dd")), at.toString(QStringLiteral("HH:mm:ss")),
+                            {cell, QString::number(i), QVariant(-i), QStringLiteral("1.25")}});
+            }
+            return out;
+        };
+        QVERIFY(archive.transaction());
+        writeArchive(archive, QStringLiteral("Data"), ArchiveColumns, rows(2000));
+        QVERIFY(archive.commit());
+        MoxBChartModel counted(archive, nullptr);
+        QVERIFY(counted.loadNamesDB());
+        QVERIFY(counted.getDataExportRowCnt());
+        QCOMPARE(counted.maxParamRowCnt, 2000u);
+
+        QVERIFY(archive.transaction());
+        writeArchive(archive, QStringLiteral("Data"), ArchiveColumns, rows(4000));
+        QVERIFY(archive.commit());
+        MoxBChartModel all(archive, nullptr);
+        QVERIFY(all.loadNamesDB());
+        QVERIFY(all.getDataExportRowCnt());
+        QVERIFY(all.loadData(0, 50000));
+        QCOMPARE(all.timeSeries.at(0)->size(), 4000);
+        QCOMPARE(all.valueSeries.at(2)->last(), -3999.0);
+        QCOMPARE(all.timeSeries.at(0)->last(),
+                 AbstractChartModel::toChartTime(utcMsecs(2026, 3, 31, 0, 16, 39)));
+
+        for (int load = 0; load < 2; ++load) {
+            QVERIFY(counted.loadData(0, 50000));
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(*counted.timeSeries.at(i), *all.timeSeries.at(i));
+                QCOMPARE(*counted.valueSeries.at(i), *all.valueSeries.at(i));
+            }
         }
     }
 
