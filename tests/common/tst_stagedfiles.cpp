@@ -53,15 +53,9 @@ class TestStagedFiles : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_serial = 0;
+    filetest::FreshFolders m_folders;
 
-    QString freshFolder()
-    {
-        const QString folder = m_dir.filePath(QString::number(++m_serial));
-        QDir().mkpath(folder);
-        return folder;
-    }
+    QString freshFolder() { return m_folders.next(); }
 
 private slots:
     void commit_data();

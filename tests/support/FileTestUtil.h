@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -36,6 +37,22 @@ inline QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// A new empty folder for each case, all under one temporary folder.
+class FreshFolders
+{
+public:
+    QString next()
+    {
+        const QString folder = m_dir.filePath(QString::number(++m_serial));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_serial = 0;
+};
 
 class Umask
 {
