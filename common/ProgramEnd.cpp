@@ -45,8 +45,9 @@ extern "C" void onEndSignal(int signal)
 
 void cancelTask(ProgressDialog *dialog)
 {
-    // A window without a Cancel runs its task to the end.
-    if (dialog && dialog->isCancelable())
+    // A window without a Cancel runs its task to the end; one whose Cancel
+    // is locked (a commit nothing stops) takes it when the lock ends.
+    if (dialog && dialog->isCancelable() && !dialog->isCancelLocked())
         dialog->onCanceled();
 }
 

@@ -275,6 +275,10 @@ void ProgressDialog::unlockCancel()
         return;
     inner(m_dialog)->setCancelLocked(false);
     setPhase(m_phaseBeforeLock, m_maximumBeforeLock);
+    // The program's end came while the Cancel was locked: the rest of the
+    // task is cancelled now, as the end cancels every task.
+    if (programend::requested() && m_cancelable)
+        onCanceled();
 }
 
 ProgressDialog::CancelLock::CancelLock(const QPointer<ProgressDialog> &dialog, const QString &phase,

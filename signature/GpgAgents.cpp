@@ -105,15 +105,8 @@ bool writeNotes(const QList<Note> &notes)
     QByteArray text;
     for (const Note &note : notes)
         text += encode(note);
-    StagedFiles files;
-    QFile out;
-    if (!files.open(out, path))
-        return false;
-    const bool written = out.write(text) == text.size() && out.flush();
-    out.close();
-    if (written && out.error() == QFileDevice::NoError && files.commit())
+    if (StagedFiles::writeWhole(path, text))
         return true;
-    files.discard();
     TRACE() << "The notes of gpg agents could not be written:" << path;
     return false;
 }

@@ -110,23 +110,29 @@ private slots:
         QTest::addColumn<int>("signal");
         // Before anything can have been kept: it must end as a cancel.
         QTest::addColumn<bool>("mustCancel");
+        // Where the Cancel is locked (a commit nothing stops): the task
+        // must end whole, cancelled only after it.
+        QTest::addColumn<bool>("mustComplete");
 
         const QString reading = Operations::reading();
         const QString writing = Operations::writing();
         const QString rows = QStringLiteral("Writing the rows");
-        QTest::newRow("text import, reading, SIGTERM") << "text import" << reading << 40 << SIGTERM << true;
+        QTest::newRow("text import, reading, SIGTERM") << "text import" << reading << 40 << SIGTERM << true << false;
         // Sections already written stay; the console says how many.
-        QTest::newRow("text import, writing, SIGHUP") << "text import" << writing << 40 << SIGHUP << false;
+        QTest::newRow("text import, writing, SIGHUP") << "text import" << writing << 40 << SIGHUP << false << false;
         // One transaction: the open section goes back.
         QTest::newRow("MoxB CSV import, merging, SIGTERM")
-            << "MoxB CSV import" << Operations::merging() << 35 << SIGTERM << true;
-        QTest::newRow("CSV export (recorder), SIGTERM") << "CSV export (recorder)" << rows << 0 << SIGTERM << true;
+            << "MoxB CSV import" << Operations::merging() << 35 << SIGTERM << true << false;
+        QTest::newRow("CSV export (recorder), SIGTERM") << "CSV export (recorder)" << rows << 0 << SIGTERM << true << false;
         QTest::newRow("CSV export (measurement), SIGHUP")
-            << "CSV export (measurement)" << rows << 0 << SIGHUP << true;
+            << "CSV export (measurement)" << rows << 0 << SIGHUP << true << false;
         QTest::newRow("report PDF (measurement), SIGTERM")
-            << "report PDF (measurement)" << QStringLiteral("Writing the pages") << 0 << SIGTERM << true;
+            << "report PDF (measurement)" << QStringLiteral("Writing the pages") << 0 << SIGTERM << true << false;
         QTest::newRow("recorder chart section, SIGTERM")
-            << "recorder chart section" << Operations::chartLoading() << 0 << SIGTERM << true;
+            << "recorder chart section" << Operations::chartLoading() << 0 << SIGTERM << true << false;
+        // The window shows no value while the file is being stored.
+        QTest::newRow("PQDIF import, storing, SIGTERM")
+            << "PQDIF import" << QStringLiteral("Storing the file in the database") << -1 << SIGTERM << false << true;
     }
 
     void duringTask()
@@ -136,6 +142,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, signal);
         QFETCH(bool, mustCancel);
+        QFETCH(bool, mustComplete);
         const longwork::Operation *op = operations->find(operation);
         QVERIFY(op);
         QVERIFY2(op->prepare(), qPrintable(operation));
@@ -156,6 +163,8 @@ private slots:
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
         if (mustCancel)
             QVERIFY2(outcome.cancelled, "the task was not cancelled");
+        if (mustComplete)
+            QVERIFY2(!outcome.cancelled, "the task was cancelled where its Cancel was locked");
         QVERIFY(!longwork::progressWindow(g_framework->mainWindow.data()));
         QVERIFY2(prompts->messageTexts().size() == messagesBefore,
                  qPrintable(prompts->messageTexts().mid(messagesBefore).join(QStringLiteral(" | "))));
