@@ -67,10 +67,15 @@ bool FlatRowSource::appendRow(PackedRows &rows)
         return false;
     }
     const SqliteStatement &r = row();
-    const int keys = m_listing.keys();
-    m_key.clear();
-    for (int k = 0; k < keys; ++k)
-        m_key << r.value(m_columns + k);
+    // The key is asked for only near the stop: of the row that may pass it,
+    // and of the last row given before it.
+    const bool keyed = m_stopAfter >= 0 && m_given + 1 >= m_stopAfter;
+    if (keyed) {
+        const int keys = m_listing.keys();
+        m_key.clear();
+        for (int k = 0; k < keys; ++k)
+            m_key << r.value(m_columns + k);
+    }
     if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_key != m_lastKey) {
         // The row stepped to is the first after the rows given: a read after
         // the last key starts with it.
@@ -86,7 +91,8 @@ bool FlatRowSource::appendRow(PackedRows &rows)
     }
     // The shown cells in one step; the key after them is not held.
     rows.appendRow(r);
-    m_lastKey = m_key;
+    if (keyed)
+        m_lastKey = m_key;
     ++m_given;
     return true;
 }
