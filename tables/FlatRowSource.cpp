@@ -1,8 +1,5 @@
 #include "tables/FlatRowSource.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 FlatRowSource::FlatRowSource(NarrowListing listing, TimeOrderedRows::Walk walk)
     : m_listing(std::move(listing))
     , m_walkPlan(std::move(walk))
@@ -11,20 +8,8 @@ FlatRowSource::FlatRowSource(NarrowListing listing, TimeOrderedRows::Walk walk)
 
 bool FlatRowSource::open(const QSqlDatabase &db, bool describe)
 {
-    if (describe) {
-        // SQLite stops a LIMIT 0 before its first row and before any sort.
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        bool ok = q.prepare(m_listing.text() + QStringLiteral(" LIMIT 0"));
-        for (const QVariant &v : qAsConst(m_listing.values))
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
-            m_error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-            return false;
-        }
-        m_record = q.record();
-    }
+    if (describe && !describeStatement(db, m_listing.text(), m_listing.values, &m_record, &m_error))
+        return false;
     if (!m_statement.prepare(db, m_listing.keyedText())) {
         m_error = m_statement.errorText();
         return false;
