@@ -22,4 +22,9 @@ bool parseMsecs(const QString &dateText, const QString &dateFormat,
 // The UTC date-time of epoch milliseconds.
 QDateTime fromMsecs(qint64 msecs);
 
+// "yyyy-MM-dd HH:mm:ss" of epoch milliseconds in UTC (milliseconds dropped),
+// as QDateTime writes it; written here for years 1 to 9999, before and
+// after 1970, without building a QDateTime.
+QString stampText(qint64 msecs);
+
 } // namespace utc

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -487,11 +488,18 @@ void PdfConverter::exportWorker(const std::shared_ptr<Job> &job)
         failed(PdfOutcome::Failed);
         return;
     }
-    const QByteArray bytes = written.readAll();
-    if (written.error() != QFileDevice::NoError)
+    // Mapped rather than read in, so a long report is not copied to memory
+    // to be checked. A file of no bytes cannot be mapped; it is no whole one
+    // either, nor is one past what a byte array holds.
+    const qint64 size = written.size();
+    const bool mappable = size > 0 && size <= std::numeric_limits<int>::max();
+    const uchar *mapped = mappable ? written.map(0, size) : nullptr;
+    if (mappable && !mapped)
         job->reason = written.errorString();
+    const bool whole =
+        mapped && isWholePdf(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(size)));
     written.close();
-    if (!job->reason.isEmpty() || !isWholePdf(bytes)) {
+    if (!job->reason.isEmpty() || !whole) {
         failed(PdfOutcome::Failed);
         return;
     }

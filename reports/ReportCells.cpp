@@ -1,5 +1,7 @@
 #include "reports/ReportCells.h"
 
+#include "common/UtcTime.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -216,14 +218,6 @@ int twoDigits(const QString &s, int at)
     return a < 0 || b < 0 ? -1 : a * 10 + b;
 }
 
-void putDigits(QChar *out, int value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = QLatin1Char(char('0' + value % 10));
-        value /= 10;
-    }
-}
-
 } // namespace
 
 bool ReportCells::readTime(const QString &text, qint64 *ms)
@@ -245,37 +239,5 @@ bool ReportCells::readTime(const QString &text, qint64 *ms)
 
 QString ReportCells::timeText(qint64 ms)
 {
-    qint64 days = ms / DayMs;
-    qint64 rest = ms % DayMs;
-    if (rest < 0) {
-        rest += DayMs;
-        --days;
-    }
-    // The civil date of a day count (proleptic Gregorian, eras of 400 years).
-    const qint64 z = days + 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 dayOfEra = z - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const qint64 mp = (5 * dayOfYear + 2) / 153;
-    const int day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    if (year < 1 || year > 9999)
-        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(DefaultFormat);
-    const int seconds = int(rest / 1000);
-    QString out(19, Qt::Uninitialized);
-    QChar *p = out.data();
-    putDigits(p, int(year), 4);
-    p[4] = QLatin1Char('-');
-    putDigits(p + 5, month, 2);
-    p[7] = QLatin1Char('-');
-    putDigits(p + 8, day, 2);
-    p[10] = QLatin1Char(' ');
-    putDigits(p + 11, seconds / 3600, 2);
-    p[13] = QLatin1Char(':');
-    putDigits(p + 14, seconds / 60 % 60, 2);
-    p[16] = QLatin1Char(':');
-    putDigits(p + 17, seconds % 60, 2);
-    return out;
+    return utc::stampText(ms);
 }

@@ -120,18 +120,10 @@ AllRowsRead::Outcome AllRowsRead::read(QAtomicInteger<char> *cancel)
 
 bool AllRowsRead::describe(const QSqlDatabase &db)
 {
-    // The same statement without rows: the driver names and types its
-    // columns as it does for the statement itself (SQLite stops a LIMIT 0
-    // before its first row, and before any sort).
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(m_text + QStringLiteral(" LIMIT 0"));
-    for (const QVariant &v : qAsConst(m_values))
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok)
+    // The driver names and types the columns as it does for the statement
+    // itself.
+    if (!describeStatement(db, m_text, m_values, &m_record))
         return false;
-    m_record = q.record();
     return m_record.count() > 0;
 }
 

@@ -1,8 +1,5 @@
 #include "tables/FlatRowSource.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 FlatRowSource::FlatRowSource(NarrowListing listing, TimeOrderedRows::Walk walk)
     : m_listing(std::move(listing))
     , m_walkPlan(std::move(walk))
@@ -11,20 +8,8 @@ FlatRowSource::FlatRowSource(NarrowListing listing, TimeOrderedRows::Walk walk)
 
 bool FlatRowSource::open(const QSqlDatabase &db, bool describe)
 {
-    if (describe) {
-        // SQLite stops a LIMIT 0 before its first row and before any sort.
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        bool ok = q.prepare(m_listing.text() + QStringLiteral(" LIMIT 0"));
-        for (const QVariant &v : qAsConst(m_listing.values))
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
-            m_error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-            return false;
-        }
-        m_record = q.record();
-    }
+    if (describe && !describeStatement(db, m_listing.text(), m_listing.values, &m_record, &m_error))
+        return false;
     if (!m_statement.prepare(db, m_listing.keyedText())) {
         m_error = m_statement.errorText();
         return false;
@@ -67,10 +52,15 @@ bool FlatRowSource::appendRow(PackedRows &rows)
         return false;
     }
     const SqliteStatement &r = row();
-    const int keys = m_listing.keys();
-    m_key.clear();
-    for (int k = 0; k < keys; ++k)
-        m_key << r.value(m_columns + k);
+    // The key is asked for only near the stop: of the row that may pass it,
+    // and of the last row given before it.
+    const bool keyed = m_stopAfter >= 0 && m_given + 1 >= m_stopAfter;
+    if (keyed) {
+        const int keys = m_listing.keys();
+        m_key.clear();
+        for (int k = 0; k < keys; ++k)
+            m_key << r.value(m_columns + k);
+    }
     if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_key != m_lastKey) {
         // The row stepped to is the first after the rows given: a read after
         // the last key starts with it.
@@ -86,7 +76,8 @@ bool FlatRowSource::appendRow(PackedRows &rows)
     }
     // The shown cells in one step; the key after them is not held.
     rows.appendRow(r);
-    m_lastKey = m_key;
+    if (keyed)
+        m_lastKey = m_key;
     ++m_given;
     return true;
 }

@@ -33,6 +33,7 @@ public:
     bool appendRow(PackedRows &rows) override;
     QString errorText() const override { return m_error; }
     bool stoppedEarly() const override { return m_stoppedEarly; }
+    // Kept only with a stop point: it tells nothing unless stoppedEarly().
     QVariantList lastKey() const override { return m_lastKey; }
     QSqlRecord record() const override { return m_record; }
 

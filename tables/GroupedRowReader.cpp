@@ -1,6 +1,7 @@
 #include "tables/GroupedRowReader.h"
 
 #include "common/SqlUtil.h"
+#include "common/UtcTime.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,46 +10,9 @@
 namespace {
 
 // The last millisecond of the year 9999: up to it (and from 1970) a time
-// stamp's text is made here rather than asked of SQLite.
+// stamp's text is made here (utc::stampText writes what SQLite's strftime
+// would) rather than asked of SQLite.
 constexpr qint64 LastPlainMs = Q_INT64_C(253402300799999);
-
-// strftime('%Y-%m-%d %H:%M:%S', ms / 1000, 'unixepoch') of 0 <= ms <= LastPlainMs.
-QString plainStamp(qint64 ms)
-{
-    const qint64 secs = ms / 1000;
-    const qint64 days = secs / 86400;
-    const int second = int(secs % 86400);
-    // The Gregorian date of a day count from 1970-01-01 (civil from days,
-    // eras of 400 years starting on 1 March).
-    const qint64 z = days + 719468;
-    const qint64 era = z / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const int day = int(doy - (153 * mp + 2) / 5 + 1);
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    const int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    char text[19];
-    auto put = [&text](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i) {
-            text[at + i] = char('0' + value % 10);
-            value /= 10;
-        }
-    };
-    put(0, year, 4);
-    text[4] = '-';
-    put(5, month, 2);
-    text[7] = '-';
-    put(8, day, 2);
-    text[10] = ' ';
-    put(11, second / 3600, 2);
-    text[13] = ':';
-    put(14, second / 60 % 60, 2);
-    text[16] = ':';
-    put(17, second % 60, 2);
-    return QString::fromLatin1(text, 19);
-}
 
 } // namespace
 
@@ -352,7 +316,7 @@ qint64 GroupedRowReader::countRows()
 QVariant GroupedRowReader::stampText(const Key &key)
 {
     if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
-        return plainStamp(key.integer);
+        return utc::stampText(key.integer);
     // Before 1970, past 9999, or not an integer: as SQLite writes it.
     return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() {
         switch (key.type) {

@@ -237,7 +237,7 @@ bool MyAbstractSqlModelWide<Table>::showListing(const WideListing &listing)
     QString error;
     const QVector<int> flagColumns = channelFlagColumns(listing.headers);
     auto source = std::make_shared<WideRowSource>(listing, flagColumns, &storedFlagValid);
-    if (!db.isOpen() || !widerows::describe(db, listing, &record, &error) || !source->open(db)) {
+    if (!db.isOpen() || !describeStatement(db, listing.text(), listing.values, &record, &error) || !source->open(db)) {
         if (error.isEmpty())
             error = db.isOpen() ? source->errorText() : db.lastError().text();
         TRACE() << "SQL Error:" << error;

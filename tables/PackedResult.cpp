@@ -150,6 +150,25 @@ void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row)
     }
 }
 
+bool describeStatement(const QSqlDatabase &db, const QString &text, const QVariantList &values, QSqlRecord *record,
+                       QString *error)
+{
+    // SQLite stops a LIMIT 0 before its first row and before any sort.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(text + QStringLiteral(" LIMIT 0"));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+        if (error)
+            *error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        return false;
+    }
+    *record = q.record();
+    return true;
+}
+
 QSqlQuery packedQuery(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
                       QSqlQuery source)
 {

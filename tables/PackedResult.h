@@ -5,6 +5,7 @@
 #include "common/SqliteStatement.h"
 #include "tables/PackedRows.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -19,6 +20,12 @@ class QSqlDriver;
 // of their value in the statement's current row (its first), as the driver
 // has them when a statement has rows.
 void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row);
+
+// The columns of text (values bound in order) as the driver names and types
+// them, asked without its rows; false when refused, with the database's words
+// (else the driver's) in error where given. record is set only on success.
+bool describeStatement(const QSqlDatabase &db, const QString &text, const QVariantList &values, QSqlRecord *record,
+                       QString *error = nullptr);
 
 // Rows made by code rather than read from one statement (the grouped rows),
 // or read after a key.

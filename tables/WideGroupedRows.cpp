@@ -332,7 +332,7 @@ std::shared_ptr<PackedRowSource> openWideRead(const QSqlDatabase &db, const Wide
             TRACE() << "No date and time index:" << q.lastError().text();
     }
     QSqlRecord record;
-    if (!widerows::describe(db, listing, &record, error))
+    if (!describeStatement(db, listing.text(), listing.values, &record, error))
         return nullptr;
     auto source = std::make_shared<WideRowSource>(listing, flagColumns, valid);
     if (!source->open(db)) {
@@ -366,24 +366,3 @@ WideRowsRead::WideRowsRead(Connections::Binding binding, WideListing listing, QV
     , m_counted(std::move(counted))
 {
 }
-
-namespace widerows {
-
-bool describe(const QSqlDatabase &db, const WideListing &listing, QSqlRecord *record, QString *error)
-{
-    // SQLite stops a LIMIT 0 before its first row and before any sort.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(listing.text() + QStringLiteral(" LIMIT 0"));
-    for (const QVariant &v : listing.values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok) {
-        *error = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-        return false;
-    }
-    *record = q.record();
-    return true;
-}
-
-} // namespace widerows

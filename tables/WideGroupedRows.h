@@ -80,7 +80,7 @@ public:
     // Ended at stopAfter with rows still to come.
     bool stoppedEarly() const override { return m_stoppedEarly; }
     QVariantList lastKey() const override { return m_lastKey; }
-    // The columns as widerows::describe found them (set by whoever asked).
+    // The columns as describeStatement found them (set by whoever asked).
     QSqlRecord record() const override { return m_record; }
     void setRecord(const QSqlRecord &record) { m_record = record; }
 
@@ -164,9 +164,3 @@ private:
     // Written by the read on the worker, read after it on the model's thread.
     std::shared_ptr<int> m_counted;
 };
-
-namespace widerows {
-// The columns of a listing's statement as the driver names and types them,
-// asked without its rows (before any sort); false with error when refused.
-bool describe(const QSqlDatabase &db, const WideListing &listing, QSqlRecord *record, QString *error);
-} // namespace widerows
