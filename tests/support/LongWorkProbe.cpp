@@ -67,7 +67,7 @@ Probe::~Probe()
 {
     if (m_target)
         m_target->removeEventFilter(this);
-    if (m_watchingCancel)
+    if (m_watchingCancel || m_watchingShows)
         qApp->removeEventFilter(this);
 }
 
@@ -76,6 +76,12 @@ void Probe::start()
     m_clock.start();
     m_lastTurn = 0;
     m_timer.start();
+    // A task of a few milliseconds may show and end its window between two
+    // turns: the window's showing is a turn too.
+    if (!m_watchingShows) {
+        m_watchingShows = true;
+        qApp->installEventFilter(this);
+    }
 }
 
 void Probe::stop()
@@ -111,6 +117,8 @@ bool Probe::eventFilter(QObject *watched, QEvent *event)
     if (m_watchingCancel && !m_stopped && event->type() == QEvent::MouseButtonRelease)
         if (auto *button = qobject_cast<QPushButton *>(watched); button && qobject_cast<QProgressDialog *>(button->window()))
             m_cancelPressed = true;
+    if (m_watchingShows && !m_stopped && event->type() == QEvent::Show && qobject_cast<QProgressDialog *>(watched))
+        turn();
     return QObject::eventFilter(watched, event);
 }
 

@@ -123,6 +123,7 @@ private:
     QString m_clickedPhase;
     int m_targetPresses = 0;
     bool m_watchingCancel = false;
+    bool m_watchingShows = false;
     bool m_cancelPressed = false;
     bool m_stopped = false;
     qint64 m_lockedSince = -1;
