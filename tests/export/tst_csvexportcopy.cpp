@@ -10,6 +10,7 @@
 #include "export/CsvConverter.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/StatementLog.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
@@ -20,13 +21,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -50,52 +49,6 @@ QList<QPair<QString, QByteArray>> folderFiles(const QString &folder)
         out.append({name, readAll(QDir(folder).filePath(name))});
     return out;
 }
-
-// The statements a connection starts, with the thread that steps them: SQLite
-// tells at the first step of every run, so a statement only prepared does
-// not show.
-class StatementLog
-{
-public:
-    explicit StatementLog(const QSqlDatabase &db)
-        : m_db(Connections::handle(db))
-    {
-        if (m_db)
-            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::traced, this);
-    }
-    ~StatementLog()
-    {
-        if (m_db)
-            sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
-    }
-    bool attached() const { return m_db != nullptr; }
-    QStringList started()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_started;
-    }
-    // Runs of statements whose text holds the piece.
-    int runs(const QString &piece)
-    {
-        return started().filter(piece).size();
-    }
-
-private:
-    static int traced(unsigned type, void *context, void *statement, void *)
-    {
-        if (type != SQLITE_TRACE_STMT)
-            return 0;
-        auto *self = static_cast<StatementLog *>(context);
-        const char *text = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
-        QMutexLocker lock(&self->m_mutex);
-        self->m_started << QString::fromUtf8(text ? text : "");
-        return 0;
-    }
-
-    sqlite3 *m_db;
-    QMutex m_mutex;
-    QStringList m_started;
-};
 
 } // namespace
 
