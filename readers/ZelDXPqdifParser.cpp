@@ -213,6 +213,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     } countsAtEnd{*this};
     if (count)
         *count = 0;
+    m_mayEndEarly = false;
     if (m_path.isEmpty()) {
         dialog(tr("No file selected."), 2);
         return false;
@@ -226,7 +227,6 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
         dialog(tr("Unable to initialize PQDIF controller."), 3);
         return false;
     }
-    m_mayEndEarly = false;
     if (!readHeaders(*controller)) {
         if (controller->IsCancelled())
             emit consoleMessage(tr("Data import was canceled."), 2);
