@@ -110,21 +110,21 @@ bool CPQDIF_PC_FlatFile::readFromDisk()
 bool CPQDIF_PC_FlatFile::readStream(int fd)
 {
 #if defined(__unix__)
-    // The bytes as they come, in pieces; the image is made once the writer
+    // The bytes as they come, in blocks; the image is made once the writer
     // has closed its end. Links may then point anywhere, as in a file.
-    struct Piece
+    struct Block
     {
         std::unique_ptr<uint8_t[]> bytes;
         size_t used = 0;
     };
-    std::vector<Piece> pieces;
+    std::vector<Block> blocks;
     size_t total = 0;
     for (;;) {
         if (cancelled())
             return false;
-        if (pieces.empty() || pieces.back().used == kReadPiece) {
-            pieces.push_back(Piece());
-            pieces.back().bytes.reset(new uint8_t[kReadPiece]);
+        if (blocks.empty() || blocks.back().used == kReadPiece) {
+            blocks.push_back(Block());
+            blocks.back().bytes.reset(new uint8_t[kReadPiece]);
         }
         // A writer may pause for as long as it likes: the cancel is looked
         // at while it does.
@@ -136,8 +136,8 @@ bool CPQDIF_PC_FlatFile::readStream(int fd)
         }
         if (polled <= 0)
             continue;
-        Piece &piece = pieces.back();
-        const ssize_t n = ::read(fd, piece.bytes.get() + piece.used, kReadPiece - piece.used);
+        Block &block = blocks.back();
+        const ssize_t n = ::read(fd, block.bytes.get() + block.used, kReadPiece - block.used);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
@@ -146,7 +146,7 @@ bool CPQDIF_PC_FlatFile::readStream(int fd)
         }
         if (n == 0)
             break;
-        piece.used += static_cast<size_t>(n);
+        block.used += static_cast<size_t>(n);
         total += static_cast<size_t>(n);
         if (total > kMaxFileSize) {
             m_error = kTooLarge;
@@ -155,13 +155,13 @@ bool CPQDIF_PC_FlatFile::readStream(int fd)
     }
     auto image = std::make_shared<pqdif::Buffer>(total);
     size_t done = 0;
-    for (Piece &piece : pieces) {
-        if (piece.used > 0)
-            std::memcpy(image->data() + done, piece.bytes.get(), piece.used);
-        done += piece.used;
-        piece.bytes.reset();
+    for (Block &block : blocks) {
+        if (block.used > 0)
+            std::memcpy(image->data() + done, block.bytes.get(), block.used);
+        done += block.used;
+        block.bytes.reset();
     }
-    pieces.clear();
+    blocks.clear();
     return readImage(std::move(image));
 #else
     (void)fd;

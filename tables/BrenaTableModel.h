@@ -39,7 +39,7 @@ public:
 
 private:
     void reportFailure(const QString &msg, const QString &consoleMsg);
-    // Bytes read until size or the end; a pipe gives them in pieces.
+    // Bytes read until size or the end; a pipe gives them as its writer writes.
     static qint64 readFully(QFile &file, char *into, qint64 size);
     // How many records the list may hold.
     static quint64 recordsThatFit();

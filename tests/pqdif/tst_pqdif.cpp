@@ -426,7 +426,7 @@ void TestPqdif::readsFromAPipe_data()
     QTest::newRow("compressed") << image(mainFixture(compressedOptions())) << QString();
     QTest::newRow("links back and forth") << image(recordsOutOfOrder()) << QString();
     QTest::newRow("last link at the file end") << image(mainFixture(atEnd)) << QString();
-    // 19 MB: more than one piece of the stream.
+    // 19 MB: more than one block of the stream.
     QTest::newRow("one long plain body") << image(observationsFile(plainOptions(), 1, 1200000)) << QString();
     QTest::newRow("empty") << QByteArray() << "The file is empty.";
     const QByteArray whole = image(mainFixture(plainOptions()));
