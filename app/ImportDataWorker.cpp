@@ -6,6 +6,7 @@
 #include "common/TaskWindow.h"
 #include "common/CancelWatch.h"
 #include "common/Connections.h"
+#include "common/PathKind.h"
 #include "common/ProgressDialog.h"
 #include "common/SqliteStatement.h"
 #include "common/Trace.h"
@@ -347,6 +348,13 @@ ImportDataWorker::Outcome ImportDataWorker::run()
 
 ImportDataWorker::End ImportDataWorker::runBranch(Branch branch)
 {
+    // SQLite reads files only, and opening a pipe would wait for its writer.
+    const bool sqliteFile = branch == Branch::AnalyserArchive || branch == Branch::MoxBSqlite
+                            || (branch == Branch::MoxBSettings && endsWith(m_path, ".sqlite3"));
+    if (sqliteFile && isStream(m_path)) {
+        error(OpenFileWorker::pipeRefusal(m_path));
+        return End::Failed;
+    }
     switch (branch) {
     case Branch::ZelACsv:
         return csvFamily<ZelACsvParser>();
@@ -537,7 +545,8 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
     if (!reader.openFile(m_path))
         return End::Failed;
     if (reader.parseFile(m_target, &count)) {
-        m_countedLosses = reader.skippedObservations();
+        // A chain that ends at the file's end may have lost what followed.
+        m_countedLosses = reader.skippedObservations() + (reader.mayEndEarly() ? 1 : 0);
         return End::Committed;
     }
     // The file's one transaction went back: at a cancel the reader has said

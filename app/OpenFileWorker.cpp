@@ -7,6 +7,7 @@
 #include "app/SessionModelKinds.h"
 #include "common/CancelWatch.h"
 #include "common/Connections.h"
+#include "common/PathKind.h"
 #include "database/ApplicationDatabaseFile.h"
 #include "common/Trace.h"
 #include "app/SourceTypeFile.h"
@@ -249,7 +250,7 @@ OpenFileWorker::Outcome OpenFileWorker::zelcDataArchive()
         m_path = copy;
     }
 
-    if (!openInPlace()
+    if (refusedAsPipe() || !openInPlace()
         || !probeInPlace(QStringLiteral("SELECT dateTime, name, value, unit, flag FROM DataConnected LIMIT 1"),
                          kNotAnalyserArchive))
         return Outcome::Failure;
@@ -283,7 +284,7 @@ OpenFileWorker::Outcome OpenFileWorker::moxbRecorderFile()
 OpenFileWorker::Outcome OpenFileWorker::moxbDataArchive()
 {
     // The recorder's own file, opened in place and never changed.
-    if (!QFileInfo(m_path).isFile())
+    if (refusedAsPipe() || !QFileInfo(m_path).isFile())
         return Outcome::Failure;
     if (!openInPlace() || !probeInPlace(QStringLiteral("SELECT id, date, time FROM Data LIMIT 1"), kNotRecorderArchive))
         return Outcome::Failure;
@@ -295,7 +296,8 @@ OpenFileWorker::Outcome OpenFileWorker::moxbDataArchive()
 OpenFileWorker::Outcome OpenFileWorker::moxbLogArchive()
 {
     // The recorder's own log file, opened in place and never changed.
-    if (!m_path.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive) || !QFileInfo(m_path).isFile())
+    if (!m_path.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive) || refusedAsPipe()
+        || !QFileInfo(m_path).isFile())
         return Outcome::Failure;
     const bool audit = m_sourceType == MoxB_AUDIT_FILE_Sqlite3;
     if (!openInPlace()
@@ -363,6 +365,14 @@ bool OpenFileWorker::openInPlace()
         return true;
     TRACE() << "Failed to open database: " << db.lastError().text();
     return false;
+}
+
+bool OpenFileWorker::refusedAsPipe()
+{
+    if (!isStream(m_path))
+        return false;
+    emit m_fw.sessionOpenError(pipeRefusal(m_path), QString(), 3);
+    return true;
 }
 
 bool OpenFileWorker::probeInPlace(const QString &statement, const char *refusal)
@@ -451,6 +461,12 @@ OpenFileWorker::Outcome OpenFileWorker::moxbSettingsArchive()
 {
     if (!m_path.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive))
         return refuseSettingsFile();
+    if (isStream(m_path)) {
+        // The data session stays, as at any refused settings file.
+        m_fw.sessionInfo = m_keptSession;
+        emit m_fw.sessionOpenError(pipeRefusal(m_path), QString(), 3);
+        return Outcome::Abandoned;
+    }
     moxbdatabasemanager *manager = newMoxBManager();
     if (!manager->openDatabase(m_path))
         return moxbSettingsOutcome({});
@@ -569,6 +585,13 @@ QString OpenFileWorker::readingPhase()
 QString OpenFileWorker::writingPhase()
 {
     return Framework::tr("Writing into the database");
+}
+
+QString OpenFileWorker::pipeRefusal(const QString &path)
+{
+    return Framework::tr("The file %1 is a pipe. An archive of this kind is an SQLite database and must be a "
+                         "regular file.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void OpenFileWorker::wireReader(QObject *reader)

@@ -56,6 +56,8 @@ public:
     }
     static QString readingPhase();
     static QString writingPhase();
+    // Why an SQLite archive that is a pipe is not opened or imported.
+    static QString pipeRefusal(const QString &path);
 
 private:
     enum class Outcome {
@@ -127,6 +129,9 @@ private:
     // where it is and read-only: neither its contents nor its journal mode
     // change.
     bool openInPlace();
+    // An SQLite file cannot be read from a pipe (and opening one would wait
+    // for its writer): refused with the reason, before anything opens it.
+    bool refusedAsPipe();
     // Whether the file opened in place is of the kind chosen: statement reads
     // what the kind's models read first. Otherwise the refusal (a Framework
     // text with %1 for the file) is shown and false returned.

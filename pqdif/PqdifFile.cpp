@@ -8,6 +8,12 @@
 #include <cstring>
 #include <new>
 
+#if defined(__unix__)
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 const CPQDIF_Factory theFactory;
 const CPQDIF_Info theInfo;
 
@@ -21,8 +27,20 @@ void CPQDIF_PC_FlatFile::SetFileName(const char *fileName)
 
 namespace {
 const char kOutOfMemory[] = "Not enough memory to read the file.";
+const char kTooLarge[] = "The file is larger than the format allows.";
 // The file comes in pieces of this size, with a look at the cancel between them.
 constexpr size_t kReadPiece = size_t(16) << 20;
+// Offsets are signed 32-bit: no file of the format is longer.
+constexpr size_t kMaxFileSize = 0x7FFFFFFFu;
+}
+
+void CPQDIF_PC_FlatFile::clear()
+{
+    m_records.clear();
+    m_warnings.clear();
+    m_error.clear();
+    m_wasCancelled = false;
+    m_mayEndEarly = false;
 }
 
 bool CPQDIF_PC_FlatFile::cancelled()
@@ -36,10 +54,7 @@ bool CPQDIF_PC_FlatFile::cancelled()
 
 bool CPQDIF_PC_FlatFile::ReadHeaders()
 {
-    m_records.clear();
-    m_warnings.clear();
-    m_error.clear();
-    m_wasCancelled = false;
+    clear();
     // A file image of up to 2 GiB, and compressed bodies that may inflate to a
     // thousand times their size, can exhaust memory: that is a failure to read,
     // not an exception through the caller.
@@ -62,11 +77,16 @@ bool CPQDIF_PC_FlatFile::readFromDisk()
         m_error = "Cannot open the file: " + std::string(std::strerror(errno)) + ".";
         return false;
     }
+#if defined(__unix__)
+    struct stat info;
+    if (::fstat(fileno(f), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode))
+        return readStream(fileno(f));
+#endif
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
     ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok && size > 0x7FFFFFFFL) {
-        m_error = "The file is larger than the format allows.";
+    if (ok && static_cast<unsigned long>(size) > kMaxFileSize) {
+        m_error = kTooLarge;
         return false;
     }
     std::shared_ptr<pqdif::Buffer> image;
@@ -87,12 +107,72 @@ bool CPQDIF_PC_FlatFile::readFromDisk()
     return readImage(std::move(image));
 }
 
+bool CPQDIF_PC_FlatFile::readStream(int fd)
+{
+#if defined(__unix__)
+    // The bytes as they come, in blocks; the image is made once the writer
+    // has closed its end. Links may then point anywhere, as in a file.
+    struct Block
+    {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t used = 0;
+    };
+    std::vector<Block> blocks;
+    size_t total = 0;
+    for (;;) {
+        if (cancelled())
+            return false;
+        if (blocks.empty() || blocks.back().used == kReadPiece) {
+            blocks.push_back(Block());
+            blocks.back().bytes.reset(new uint8_t[kReadPiece]);
+        }
+        // A writer may pause for as long as it likes: the cancel is looked
+        // at while it does.
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 100);
+        if (polled < 0 && errno != EINTR) {
+            m_error = "Cannot read the file: " + std::string(std::strerror(errno)) + ".";
+            return false;
+        }
+        if (polled <= 0)
+            continue;
+        Block &block = blocks.back();
+        const ssize_t n = ::read(fd, block.bytes.get() + block.used, kReadPiece - block.used);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            m_error = "Cannot read the file: " + std::string(std::strerror(errno)) + ".";
+            return false;
+        }
+        if (n == 0)
+            break;
+        block.used += static_cast<size_t>(n);
+        total += static_cast<size_t>(n);
+        if (total > kMaxFileSize) {
+            m_error = kTooLarge;
+            return false;
+        }
+    }
+    auto image = std::make_shared<pqdif::Buffer>(total);
+    size_t done = 0;
+    for (Block &block : blocks) {
+        if (block.used > 0)
+            std::memcpy(image->data() + done, block.bytes.get(), block.used);
+        done += block.used;
+        block.bytes.reset();
+    }
+    blocks.clear();
+    return readImage(std::move(image));
+#else
+    (void)fd;
+    m_error = "Cannot read the file.";
+    return false;
+#endif
+}
+
 bool CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const uint8_t *data, size_t size)
 {
-    m_records.clear();
-    m_warnings.clear();
-    m_error.clear();
-    m_wasCancelled = false;
+    clear();
     try {
         auto image = std::make_shared<pqdif::Buffer>(size);
         if (size > 0)
@@ -113,6 +193,7 @@ bool CPQDIF_PC_FlatFile::readImage(std::shared_ptr<const pqdif::Buffer> image)
         return false;
     m_compressionStyle = contents.compressionStyle;
     m_compressionAlgorithm = contents.compressionAlgorithm;
+    m_mayEndEarly = contents.mayEndEarly;
     m_warnings = std::move(contents.warnings);
     m_records.reserve(contents.records.size());
     for (auto &stored : contents.records) {

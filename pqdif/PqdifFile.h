@@ -33,6 +33,8 @@ public:
     void SetFileName(const char *fileName);
     const std::string &GetFileName() const { return m_fileName; }
 
+    // A file that is a pipe (or another device read as a stream) is read to
+    // its end first: its size is known only then.
     bool ReadHeaders();
     // The same from a file image already in memory (copied).
     bool ReadHeadersFromMemory(const uint8_t *data, size_t size);
@@ -52,18 +54,25 @@ public:
     uint32_t GetCompressionStyle() const { return m_compressionStyle; }
     uint32_t GetCompressionAlgorithm() const { return m_compressionAlgorithm; }
 
+    // The last record read names a next one at the file's end (instead of
+    // 0): the records are read, but the file may have been cut after them.
+    bool MayEndEarly() const { return m_mayEndEarly; }
+
     const std::string &GetLastError() const { return m_error; }
     // Things that did not stop the reading (checksum mismatches).
     const std::vector<std::string> &GetWarnings() const { return m_warnings; }
 
 private:
     bool readFromDisk();
+    bool readStream(int fd);
     bool readImage(std::shared_ptr<const pqdif::Buffer> image);
+    void clear();
     bool cancelled();
 
     std::string m_fileName;
     std::function<bool()> m_cancelled;
     bool m_wasCancelled = false;
+    bool m_mayEndEarly = false;
     std::string m_error;
     std::vector<std::string> m_warnings;
     std::vector<std::unique_ptr<CPQDIFRecord>> m_records;

@@ -504,10 +504,13 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
         visited.insert(pos);
         if (rh.next == 0)
             break;
-        // A writer that was not told which record is last leaves the end of the
-        // file there instead of 0.
-        if (static_cast<size_t>(rh.next) == fileSize)
+        // Either a writer that was not told which record is last, or a file
+        // cut right after this record: what was read is kept, and the file
+        // is not taken for whole.
+        if (static_cast<size_t>(rh.next) == fileSize) {
+            out.mayEndEarly = true;
             break;
+        }
         if (rh.next < 0 || static_cast<size_t>(rh.next) > fileSize) {
             error = "Next-record offset points past the end of the file" + at(pos) + ".";
             return false;

@@ -85,6 +85,9 @@ struct FileContents
     std::vector<std::shared_ptr<const StoredRecord>> records;
     std::vector<std::string> warnings;
     bool cancelled = false;
+    // The last record links to the file's end instead of 0: a file cut
+    // right after a record reads as a whole chain, so it may end early.
+    bool mayEndEarly = false;
 };
 
 // Checks a whole file image record by record: the chain, every body inflated

@@ -1,6 +1,7 @@
 #include "readers/ZelDXPqdifParser.h"
 
 #include "common/CancelWatch.h"
+#include "common/PathKind.h"
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
@@ -144,7 +145,9 @@ void ZelDXPqdifParser::setDeviceInfo(int deviceId, QString deviceName)
 
 bool ZelDXPqdifParser::openFile(QString path)
 {
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    // A pipe exists and is read to its end before its records, as a file is.
+    const PathKind kind = pathKind(path);
+    if (kind == PathKind::RegularFile || kind == PathKind::Stream) {
         m_path = path;
         return true;
     }
@@ -210,6 +213,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     } countsAtEnd{*this};
     if (count)
         *count = 0;
+    m_mayEndEarly = false;
     if (m_path.isEmpty()) {
         dialog(tr("No file selected."), 2);
         return false;
@@ -358,6 +362,10 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     emit consoleMessage(tr("Imported PQDIF samples: %1").arg(samples), 1);
     if (m_matched > 0)
         emit consoleMessage(tr("Samples already stored, not added again: %1").arg(m_matched), 1);
+    // Read as far as the records go: what a cut took is not known.
+    m_mayEndEarly = controller->MayEndEarly();
+    if (m_mayEndEarly)
+        emit consoleMessage(tr("The file may end early: its last record names a next one."), 2);
     return true;
 }
 

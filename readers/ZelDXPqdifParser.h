@@ -42,6 +42,10 @@ public:
     // Observations the last parse passed over, met before any data source:
     // their values are not stored, and the file is not whole.
     qint64 skippedObservations() const { return m_skippedObservations; }
+    // The last parse stored every record, but the last one links to the
+    // file's end instead of ending the chain: the file may have been cut
+    // after it, so it is not whole.
+    bool mayEndEarly() const { return m_mayEndEarly; }
 
     // The stored unit of a series from the name of its units code.
     static QString unitFor(const QString &unitText, const SeriesUnitInfo &info);
@@ -91,4 +95,5 @@ private:
     readers::MessageCap m_seriesWarnings;
     qint64 m_matched = 0;              // samples found stored already
     qint64 m_skippedObservations = 0;
+    bool m_mayEndEarly = false;
 };

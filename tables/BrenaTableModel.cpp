@@ -59,7 +59,8 @@ bool BrenaTableModel::loadFile()
     }
 
     m_header = BrenaFileHeader();
-    if (file.read(m_header.bytes.data(), BrenaFileHeader::Size) != BrenaFileHeader::Size || !m_header.isValid()) {
+    if (readFully(file, m_header.bytes.data(), BrenaFileHeader::Size) != BrenaFileHeader::Size
+        || !m_header.isValid()) {
         const QString msg = tr("Unable to parse file! (File corrupted or not Brena file)");
         reportFailure(msg, msg);
         return false;
@@ -67,25 +68,42 @@ bool BrenaTableModel::loadFile()
 
     std::vector<BrenaRecord>().swap(m_records);
     const QString corrupted = tr("Error while reading data! (File corrupted)");
-    // The count comes from the file: check it against the file's length
-    // before reading, and grow the list only by records actually read.
     const quint64 count = m_header.recordCount();
-    const quint64 needed = quint64(BrenaFileHeader::HeaderLength) + count * quint64(BrenaRecord::Size);
-    if (quint64(file.size()) < needed || !file.seek(BrenaFileHeader::HeaderLength)) {
-        reportFailure(corrupted, corrupted);
-        return false;
-    }
-    if (!reserveRecords(count))
-        return false;
-
-    BrenaRecord record;
-    for (quint64 i = 0; i < count; ++i) {
-        if (file.read(record.bytes.data(), BrenaRecord::Size) != BrenaRecord::Size) {
+    // A pipe's length is known only at its end: it is read as it comes, and
+    // a count the stream does not hold fails at its end, as a short file does.
+    const bool stream = file.isSequential();
+    if (stream) {
+        char skipped[BrenaFileHeader::HeaderLength - BrenaFileHeader::Size];
+        if (readFully(file, skipped, sizeof skipped) != qint64(sizeof skipped)) {
             reportFailure(corrupted, corrupted);
             return false;
         }
-        if (!record.isSkipped())
-            m_records.push_back(record);
+    } else {
+        // The count comes from the file: check it against the file's length
+        // before reading, and grow the list only by records actually read.
+        const quint64 needed = quint64(BrenaFileHeader::HeaderLength) + count * quint64(BrenaRecord::Size);
+        if (quint64(file.size()) < needed || !file.seek(BrenaFileHeader::HeaderLength)) {
+            reportFailure(corrupted, corrupted);
+            return false;
+        }
+        if (!reserveRecords(count))
+            return false;
+    }
+
+    BrenaRecord record;
+    const quint64 held = stream ? recordsThatFit() : count;
+    for (quint64 i = 0; i < count; ++i) {
+        if (readFully(file, record.bytes.data(), BrenaRecord::Size) != BrenaRecord::Size) {
+            reportFailure(corrupted, corrupted);
+            return false;
+        }
+        if (record.isSkipped())
+            continue;
+        if (m_records.size() >= held || !appendRecord(record)) {
+            std::vector<BrenaRecord>().swap(m_records);
+            reportTooLarge(count);
+            return false;
+        }
     }
 
     beginResetModel();
@@ -96,16 +114,46 @@ bool BrenaTableModel::loadFile()
     return true;
 }
 
-bool BrenaTableModel::reserveRecords(quint64 count)
+qint64 BrenaTableModel::readFully(QFile &file, char *into, qint64 size)
+{
+    // A pipe gives what its writer has written so far.
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(into + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+quint64 BrenaTableModel::recordsThatFit()
 {
     // Rows are numbered with int; and a list that would not fit in the
-    // machine's memory is refused here rather than by the system killing
-    // the program half-way.
-    const quint64 bytes = count * quint64(BrenaRecord::Size);
+    // machine's memory is refused rather than the system killing the
+    // program half-way.
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     const quint64 physical = pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
-    bool fits = count <= quint64(INT_MAX) && (physical == 0 || bytes <= physical / 4 * 3);
+    const quint64 byMemory = physical == 0 ? quint64(INT_MAX) : physical / 4 * 3 / quint64(BrenaRecord::Size);
+    return qMin(quint64(INT_MAX), byMemory);
+}
+
+bool BrenaTableModel::appendRecord(const BrenaRecord &record)
+{
+    try {
+        m_records.push_back(record);
+    } catch (const std::bad_alloc &) {
+        return false;
+    } catch (const std::length_error &) {
+        return false;
+    }
+    return true;
+}
+
+bool BrenaTableModel::reserveRecords(quint64 count)
+{
+    bool fits = count <= recordsThatFit();
     if (fits) {
         try {
             m_records.reserve(size_t(count));
@@ -117,12 +165,18 @@ bool BrenaTableModel::reserveRecords(quint64 count)
     }
     if (fits)
         return true;
-    TRACE() << "records: " << count << ", bytes: " << bytes << ", physical memory: " << physical;
+    reportTooLarge(count);
+    return false;
+}
+
+void BrenaTableModel::reportTooLarge(quint64 count)
+{
+    const quint64 bytes = count * quint64(BrenaRecord::Size);
+    TRACE() << "records: " << count << ", bytes: " << bytes << ", records that fit: " << recordsThatFit();
     const QString msg = tr("File too large to load! (%1 records need %2 MB of memory)")
                             .arg(count)
                             .arg((bytes + (1 << 20) - 1) >> 20);
     reportFailure(msg, msg);
-    return false;
 }
 
 int BrenaTableModel::rowCount(const QModelIndex &parent) const

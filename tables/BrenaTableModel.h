@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class QFile;
+
 // Table of the meter's binary record file: read whole by loadFile (on the
 // open or import worker), kept as raw records and decoded per cell.
 class BrenaTableModel : public MyAbstractTableModel
@@ -37,8 +39,14 @@ public:
 
 private:
     void reportFailure(const QString &msg, const QString &consoleMsg);
-    // Room for count records, or false when they cannot be held.
+    // Bytes read until size or the end; a pipe gives them as its writer writes.
+    static qint64 readFully(QFile &file, char *into, qint64 size);
+    // How many records the list may hold.
+    static quint64 recordsThatFit();
+    // Room for count records, or false (told) when they cannot be held.
     bool reserveRecords(quint64 count);
+    bool appendRecord(const BrenaRecord &record);
+    void reportTooLarge(quint64 count);
     QVariant displayText(const BrenaRecord &record, int column) const;
 
     QString m_filePath;

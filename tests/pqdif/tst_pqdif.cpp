@@ -1,8 +1,10 @@
 #include "pqdif/PqdifFile.h"
 #include "pqdif/PqdifPhysical.h"
 #include "pqdif/PqdifWriter.h"
+#include "support/PipeFeed.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -162,6 +164,9 @@ private slots:
     void observationReadsBack();
     void compressedReadsIdentically();
     void readsFromFile();
+    void readsFromAPipe_data();
+    void readsFromAPipe();
+    void cancelStopsAPipe();
     void dataSourceTextsInOrder();
     void timeStampSeries();
     void incrementStorage_data();
@@ -238,6 +243,8 @@ void TestPqdif::observationReadsBack()
     Bound b = wrapFirstObservation(mainFixture(options));
     QCOMPARE(b.pc->GetCountRecords(), 3L);
     QVERIFY(b.pc->GetWarnings().empty());
+    // Read whole, yet a last link to the file's end may follow a cut.
+    QCOMPARE(b.pc->MayEndEarly(), options.lastNextIsFileSize);
     QCOMPARE(b.pc->GetRecord(2)->IsCompressed(), options.compress);
     QCOMPARE(b.pc->GetCompressionStyle(), options.compress ? uint32_t(ID_COMP_STYLE_RECORDLEVEL) : 0u);
     QVERIFY(b.obs);
@@ -352,6 +359,136 @@ void TestPqdif::readsFromFile()
     QVERIFY(!pc->GetLastError().empty());
     QCOMPARE(pc->GetCountRecords(), 0L);
     QVERIFY(!theFactory.NewPersistController(1));
+}
+
+namespace {
+
+// The image of mainFixture with its records stored observation before data
+// source and unreferenced bytes between them: the links go back and forth.
+std::vector<uint8_t> recordsOutOfOrder()
+{
+    const std::vector<uint8_t> good = mainFixture(plainOptions());
+    std::unique_ptr<CPQDIF_PC_FlatFile> pc = readImage(good);
+    const size_t ds = size_t(pc->GetRecord(1)->GetFilePosition());
+    const size_t ob = size_t(pc->GetRecord(2)->GetFilePosition());
+    std::vector<uint8_t> image(good.begin(), good.begin() + ds);
+    image.insert(image.end(), 13, 0xEE);
+    const size_t obPos = image.size();
+    image.insert(image.end(), good.begin() + ob, good.end());
+    image.insert(image.end(), 5, 0xAB);
+    const size_t dsPos = image.size();
+    image.insert(image.end(), good.begin() + ds, good.begin() + ob);
+    auto setNext = [&](size_t headerPos, size_t next) {
+        const int32_t n = static_cast<int32_t>(next);
+        std::memcpy(image.data() + headerPos + 40, &n, 4);
+    };
+    setNext(0, dsPos);
+    setNext(dsPos, obPos);
+    setNext(obPos, 0);
+    return image;
+}
+
+// The reading of a controller as the reader uses it: records, the early end
+// and the values of each observation's series.
+QStringList readingOf(const CPQDIF_PC_FlatFile &pc)
+{
+    QStringList out{QStringLiteral("records %1%2").arg(pc.GetCountRecords()).arg(pc.MayEndEarly() ? ", may end early" : "")};
+    const CPQDIFRecord *source = nullptr;
+    for (long i = 0; i < pc.GetCountRecords(); ++i) {
+        const CPQDIFRecord *r = pc.GetRecord(i);
+        if (r->GetTag() == tagRecDataSource)
+            source = r;
+        if (r->GetTag() != tagRecObservation || !source)
+            continue;
+        std::unique_ptr<CPQDIF_R_Observation> obs(theFactory.NewObservationWrapper(r, source));
+        QString values;
+        for (long s = 0; obs && s < obs->GetCountSeries(0); ++s) {
+            const std::vector<double> v = realValues(obs->GetSeriesValues(0, s));
+            values += QStringLiteral(" %1 values, last %2").arg(v.size()).arg(v.empty() ? 0.0 : v.back());
+        }
+        out << values;
+    }
+    return out;
+}
+
+} // namespace
+
+void TestPqdif::readsFromAPipe_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // empty: read
+    const auto image = [](const std::vector<uint8_t> &v) {
+        return QByteArray(reinterpret_cast<const char *>(v.data()), int(v.size()));
+    };
+    PqdifWriter::Options atEnd;
+    atEnd.lastNextIsFileSize = true;
+    QTest::newRow("plain") << image(mainFixture(plainOptions())) << QString();
+    QTest::newRow("compressed") << image(mainFixture(compressedOptions())) << QString();
+    QTest::newRow("links back and forth") << image(recordsOutOfOrder()) << QString();
+    QTest::newRow("last link at the file end") << image(mainFixture(atEnd)) << QString();
+    // 19 MB: more than one block of the stream.
+    QTest::newRow("one long plain body") << image(observationsFile(plainOptions(), 1, 1200000)) << QString();
+    QTest::newRow("empty") << QByteArray() << "The file is empty.";
+    const QByteArray whole = image(mainFixture(plainOptions()));
+    QTest::newRow("cut inside a record") << whole.left(whole.size() - 3)
+                                         << "Record body size points past the end of the file (offset ";
+}
+
+// A pipe is read to its end and then as its bytes in a file are, whatever
+// way its links go.
+void TestPqdif::readsFromAPipe()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file.pqd"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    CPQDIF_PC_FlatFile fromFile;
+    fromFile.SetFileName(QFile::encodeName(file).constData());
+    const bool fileRead = fromFile.ReadHeaders();
+
+    testdb::PipeFeed pipe(dir.filePath(QStringLiteral("pipe.pqd")), bytes);
+    QVERIFY(pipe.isValid());
+    CPQDIF_PC_FlatFile fromPipe;
+    fromPipe.SetFileName(QFile::encodeName(pipe.path()).constData());
+    const bool pipeRead = fromPipe.ReadHeaders();
+    QVERIFY(pipe.allWritten());
+
+    QCOMPARE(pipeRead, error.isEmpty());
+    QCOMPARE(fileRead, pipeRead);
+    if (!error.isEmpty()) {
+        QVERIFY2(QString::fromStdString(fromPipe.GetLastError()).startsWith(error), fromPipe.GetLastError().c_str());
+        QCOMPARE(fromPipe.GetLastError(), fromFile.GetLastError());
+        QCOMPARE(fromPipe.GetCountRecords(), 0L);
+        return;
+    }
+    QVERIFY(fromPipe.GetCountRecords() > 1);
+    QCOMPARE(readingOf(fromPipe), readingOf(fromFile));
+}
+
+// A cancel while a pipe is read ends the read; its writer, left with no
+// reader, ends too.
+void TestPqdif::cancelStopsAPipe()
+{
+    const std::vector<uint8_t> image = observationsFile(plainOptions(), 1, 1200000);
+    QTemporaryDir dir;
+    testdb::PipeFeed pipe(dir.filePath(QStringLiteral("pipe.pqd")),
+                          QByteArray(reinterpret_cast<const char *>(image.data()), int(image.size())));
+    QVERIFY(pipe.isValid());
+    CPQDIF_PC_FlatFile pc;
+    pc.SetFileName(QFile::encodeName(pipe.path()).constData());
+    int looks = 0;
+    pc.SetCancelCheck([&looks]() { return ++looks >= 3; });
+    QVERIFY(!pc.ReadHeaders());
+    QVERIFY(pc.IsCancelled());
+    QCOMPARE(looks, 3);
+    QCOMPARE(pc.GetLastError(), std::string("The read was cancelled."));
+    QCOMPARE(pc.GetCountRecords(), 0L);
+    QVERIFY(!pipe.allWritten());
 }
 
 void TestPqdif::dataSourceTextsInOrder()
@@ -778,28 +915,10 @@ void TestPqdif::chainFollowsLinksNotOrder()
 {
     // Records stored out of order with unreferenced bytes between them: the
     // chain is container -> data source -> observation by links only.
-    const std::vector<uint8_t> good = mainFixture(plainOptions());
-    Bound ref = wrapFirstObservation(good);
-    const std::vector<size_t> off{0, size_t(ref.pc->GetRecord(1)->GetFilePosition()),
-                                  size_t(ref.pc->GetRecord(2)->GetFilePosition())};
-    const std::vector<uint8_t> c(good.begin(), good.begin() + off[1]);
-    const std::vector<uint8_t> ds(good.begin() + off[1], good.begin() + off[2]);
-    const std::vector<uint8_t> ob(good.begin() + off[2], good.end());
-    std::vector<uint8_t> image = c;
-    image.insert(image.end(), 13, 0xEE); // junk, odd length
-    const size_t obPos = image.size();
-    image.insert(image.end(), ob.begin(), ob.end());
-    image.insert(image.end(), 5, 0xAB);
-    const size_t dsPos = image.size();
-    image.insert(image.end(), ds.begin(), ds.end());
-    auto setNext = [&](size_t headerPos, size_t next) {
-        const int32_t n = static_cast<int32_t>(next);
-        std::memcpy(image.data() + headerPos + 40, &n, 4);
-    };
-    setNext(0, dsPos);
-    setNext(dsPos, obPos);
-    setNext(obPos, 0);
-    Bound b = wrapFirstObservation(image);
+    Bound ref = wrapFirstObservation(mainFixture(plainOptions()));
+    // The observation follows the container and 13 bytes of junk.
+    const size_t obPos = size_t(ref.pc->GetRecord(1)->GetFilePosition()) + 13;
+    Bound b = wrapFirstObservation(recordsOutOfOrder());
     QCOMPARE(b.pc->GetCountRecords(), 3L);
     QVERIFY(b.pc->GetRecord(1)->GetTag() == tagRecDataSource);
     QCOMPARE(b.pc->GetRecord(2)->GetFilePosition(), int64_t(obPos));

@@ -107,6 +107,7 @@ struct Run
     bool parsed = false;
     int count = -1;
     qint64 skippedObservations = -1;
+    bool mayEndEarly = false;
     ReaderLog log;
 };
 
@@ -140,6 +141,7 @@ class TestZelDXPqdifParser : public QObject
         QVERIFY(reader.openFile(path));
         r.parsed = reader.parseFile(db, &r.count);
         r.skippedObservations = reader.skippedObservations();
+        r.mayEndEarly = reader.mayEndEarly();
     }
 
     // The plain file of most cases: data source "M1", channel U1 with REAL8
@@ -550,7 +552,8 @@ private slots:
     }
 
     // Compressed records (checksums of either kind, the last link 0 or the
-    // file end) give the same rows as the plain file.
+    // file end) give the same rows as the plain file; a last link to the
+    // file's end may follow a cut, so that file is not whole.
     void compressedIdentical_data()
     {
         QTest::addColumn<int>("checksum");
@@ -578,6 +581,10 @@ private slots:
         run(save(basicFile(o)), packed);
         QVERIFY(packed.parsed);
         QCOMPARE(dataRows(db), expected);
+        QVERIFY(!plain.mayEndEarly);
+        QCOMPARE(packed.mayEndEarly, lastIsFileSize);
+        QCOMPARE(packed.log.hasConsole(QStringLiteral("The file may end early: its last record names a next one."), 2),
+                 lastIsFileSize);
     }
 
     void damagedHeader()

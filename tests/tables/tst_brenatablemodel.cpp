@@ -1,3 +1,4 @@
+#include "support/PipeFeed.h"
 #include "support/TestMain.h"
 #include "tables/BrenaFileWriter.h"
 #include "tables/BrenaTableModel.h"
@@ -78,6 +79,8 @@ private slots:
     void tooLargeToHoldIsRefused();
     void failedReloadLeavesNoRows();
     void contractDefaults();
+    void readsAPipe_data();
+    void readsAPipe();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -433,6 +436,55 @@ void TestBrenaTableModel::contractDefaults()
     // Reloading changes nothing for a file model.
     model.setLoadAllData(true);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestBrenaTableModel::readsAPipe_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rows"); // -1: refused
+    QTest::addColumn<QString>("message");
+    QList<Record> three{BrenaFileWriter::sample(1, 1, "2024-01-02", "10:00:00", 1),
+                        BrenaFileWriter::sample(2, 1, "2024-01-02", "10:00:01", 2),
+                        BrenaFileWriter::sample(3, 1, "2024-01-02", "10:00:02", 3)};
+    three[1].skipped = true;
+    const QByteArray good = BrenaFileWriter::file(three, 0);
+    QTest::newRow("three records, one skipped") << good << 2 << "Read records: 2";
+    QTest::newRow("no records") << BrenaFileWriter::file({}, 1) << 0 << "Read records: 0";
+    QTest::newRow("last record short") << good.left(good.size() - 1) << -1 << ReadFailed;
+    QTest::newRow("header cut before its end") << good.left(600) << -1 << ReadFailed;
+    QTest::newRow("15 bytes") << good.left(15) << -1 << ParseFailed;
+    QByteArray huge = good;
+    huge[4] = huge[5] = huge[6] = huge[7] = char(0xFF);
+    QTest::newRow("a count far beyond the records") << huge << -1 << ReadFailed;
+}
+
+// A pipe's length is known only at its end: it is read as it comes and gives
+// what the same bytes in a file give.
+void TestBrenaTableModel::readsAPipe()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    const QString file = path(QStringLiteral("file.DBF"));
+    QVERIFY(BrenaFileWriter::write(file, bytes));
+    BrenaTableModel fromFile(file);
+    const Loaded fileLoad = load(fromFile);
+
+    testdb::PipeFeed pipe(path(QStringLiteral("pipe.DBF")), bytes);
+    QVERIFY(pipe.isValid());
+    BrenaTableModel fromPipe(pipe.path());
+    const Loaded pipeLoad = load(fromPipe);
+    QVERIFY(pipe.allWritten());
+
+    QCOMPARE(pipeLoad.ok, rows >= 0);
+    QCOMPARE(pipeLoad.console, fileLoad.console);
+    QCOMPARE(pipeLoad.dialog, fileLoad.dialog);
+    QCOMPARE(pipeLoad.console.value(0).value(0).toString(), message);
+    QCOMPARE(fromPipe.rowCount(), qMax(rows, 0));
+    QCOMPARE(fromPipe.columnCount(), rows >= 0 ? 29 : 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 29; ++c)
+            QCOMPARE(fromPipe.data(fromPipe.index(r, c)), fromFile.data(fromFile.index(r, c)));
 }
 
 QUORLOG_TEST_MAIN(TestBrenaTableModel)
