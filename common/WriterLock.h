@@ -3,7 +3,9 @@
 // holds a lock on the file (flock, on its own open file) from the moment the
 // file exists until it lets the file go; the lock goes with the process, so
 // a file whose lock is free belongs to no running writer, in this process or
-// another, and may be removed by the next writer of the same kind.
+// another, and may be removed by the next writer of the same kind. Beside
+// them, a lock that processes take one at a time through a file that stays
+// (StayingLock).
 #include <QString>
 
 #include <functional>
