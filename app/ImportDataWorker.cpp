@@ -335,6 +335,7 @@ ImportDataWorker::Outcome ImportDataWorker::run()
                                 branch == Branch::Brena ? CancelWatch::Stop::Polled : CancelWatch::Stop::AtOnce);
         end = runBranch(branch);
     }
+    m_targetLock.release();
     closeSource();
     // The file may have gone while the branch wrote (its commit was then
     // refused): the user learns why, whichever branch it was.
@@ -483,6 +484,9 @@ ImportDataWorker::End ImportDataWorker::merge(MyAbstractSqlModel *source)
             error(Framework::tr("Unable to read the archive's records."));
         return End::Failed;
     }
+    End locked = End::Failed;
+    if (!lockTarget(&locked))
+        return locked;
     ProgressDialog::postPhase(QPointer<ProgressDialog>(m_progress), OpenFileWorker::writingPhase(), 100);
     DataMerge merger;
     QObject::connect(&merger, &DataMerge::progressValueChanged, &m_fw, &Framework::progressValueChanged,
@@ -521,6 +525,38 @@ ImportDataWorker::End ImportDataWorker::merge(MyAbstractSqlModel *source)
     return End::Failed;
 }
 
+bool ImportDataWorker::lockTarget(End *end, const QString &phase, int maximum)
+{
+    const QPointer<ProgressDialog> progress(m_progress);
+    const QString database = Connections::filePath(kDataConnection);
+    bool waited = false;
+    const auto waiting = [&]() {
+        waited = true;
+        ProgressDialog::postPhase(progress, Framework::tr("Waiting for another import into this database to end"), 0);
+        emit m_fw.consoleMessage(Framework::tr("Another copy of the program is importing into %1: this import "
+                                               "waits for it to end.")
+                                     .arg(QDir::toNativeSeparators(database)),
+                                 0);
+    };
+    switch (m_targetLock.take(database, &m_fw.cancelFlag, waiting)) {
+    case ImportLock::Result::Taken:
+        if (waited && !phase.isEmpty())
+            ProgressDialog::postPhase(progress, phase, maximum);
+        return true;
+    case ImportLock::Result::Cancelled:
+        // Nothing of the file was written.
+        emit m_fw.consoleMessage(Framework::tr("Data import was canceled."), 2);
+        *end = End::Cancelled;
+        return false;
+    case ImportLock::Result::Failed:
+        break;
+    }
+    emit m_fw.consoleMessage(m_targetLock.errorText(), 3);
+    error(m_targetLock.errorText());
+    *end = End::Failed;
+    return false;
+}
+
 ImportDataWorker::End ImportDataWorker::pqdifFile()
 {
     // The reader writes under the target instrument in its own transaction.
@@ -541,6 +577,13 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
     const QString name = query.value(0).toString();
     query = QSqlQuery();
     reader.setDeviceInfo(m_deviceId, name);
+    // Once the file is read, before what is stored is first asked.
+    End locked = End::Failed;
+    bool notLocked = false;
+    reader.setBeforeWriting([&]() {
+        notLocked = !lockTarget(&locked, OpenFileWorker::readingPhase(), 100);
+        return !notLocked;
+    });
     int count = 0;
     if (!reader.openFile(m_path))
         return End::Failed;
@@ -549,6 +592,8 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
         m_countedLosses = reader.skippedObservations() + (reader.mayEndEarly() ? 1 : 0);
         return End::Committed;
     }
+    if (notLocked)
+        return locked;
     // The file's one transaction went back: at a cancel the reader has said
     // so, and nothing of the file is stored.
     return cancelRequested() ? End::Cancelled : End::Failed;
@@ -570,6 +615,9 @@ ImportDataWorker::End ImportDataWorker::moxbSettings()
     Framework *fw = &m_fw;
     ProgressDialog *progress = m_progress;
     input.wireReader = [progress, fw](QObject *reader) { OpenFileWorker::wireReader(reader, progress, fw); };
+    End locked = End::Failed;
+    if (!lockTarget(&locked, OpenFileWorker::readingPhase(), 0))
+        return locked;
     return settings.run(input) == MoxBSettingsImport::Result::Done ? End::Committed : End::Failed;
 }
 
@@ -598,6 +646,9 @@ ImportDataWorker::End ImportDataWorker::brenaRecordFile()
         error(Framework::tr("No channel configuration is stored for this device."));
         return End::Failed;
     }
+    End locked = End::Failed;
+    if (!lockTarget(&locked, OpenFileWorker::writingPhase(), 100))
+        return locked;
     if (parser.convertData(m_target, &model)) {
         m_skippedLines = parser.skippedRecords();
         return End::Committed;
@@ -665,6 +716,9 @@ ImportDataWorker::End ImportDataWorker::moxbArchive()
 ImportDataWorker::End ImportDataWorker::wideImport(const QString &file, const QString &sourceTable,
                                                    const QString &table, RecorderImport::Source source)
 {
+    End locked = End::Failed;
+    if (!lockTarget(&locked))
+        return locked;
     ProgressDialog::postPhase(QPointer<ProgressDialog>(m_progress),
                               Framework::tr("Merging the rows by date and time"), 100);
     RecorderImport import;

@@ -5,6 +5,7 @@
 // into the application database, a Brena record file is converted straight
 // into it; recorder files are merged into their wide tables.
 #include "app/AvailableDevices.h"
+#include "database/ImportLock.h"
 #include "database/RecorderImport.h"
 
 #include <QElapsedTimer>
@@ -83,6 +84,12 @@ private:
 
     // The merge into the open application database.
     End merge(MyAbstractSqlModel *source);
+    // From here to the end of the import no other copy of the program
+    // imports into the application database: while one does, this one
+    // waits, its window saying so (and then showing phase again) and its
+    // Cancel working. False, told, with the branch's end in *end, at a cancel
+    // or when the lock cannot be taken.
+    bool lockTarget(End *end, const QString &phase = QString(), int maximum = 0);
     // The scratch database a reader fills; false (reported) when it cannot
     // be opened.
     bool openSource();
@@ -139,4 +146,5 @@ private:
     qint64 m_countedLosses = 0;
     QString m_readerError;      // the reader's last error line
     bool m_refusalTold = false; // the file was found gone or replaced, and said so
+    ImportLock m_targetLock;
 };

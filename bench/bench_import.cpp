@@ -4,10 +4,11 @@
 // reader fills the source database (without the indexes a session's
 // temporary database has), the merge pages it into the application database
 // under the instrument (parameters matched, values later than the stored
-// ones written without a look-up).
+// ones written without a look-up) while it holds the database's import lock.
 #include "common/Connections.h"
 #include "database/ArchiveManager.h"
 #include "database/DataMerge.h"
+#include "database/ImportLock.h"
 #include "database/IndexBuild.h"
 #include "readers/ZelBArchiveWriter.h"
 #include "readers/ZelBCsvParser.h"
@@ -159,6 +160,10 @@ int main(int argc, char *argv[])
         input.deviceId = deviceId;
         input.target = Connections::database(kApp);
         input.timer = &timer;
+        // As the import task: the merge runs under the database's import lock.
+        ImportLock lock;
+        if (lock.take(dir.filePath(QStringLiteral("app.qdb")), nullptr, {}) != ImportLock::Result::Taken)
+            die("lock:", lock.errorText());
         result = merge.run(input);
         added = merge.added();
     }

@@ -4,7 +4,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -84,6 +86,65 @@ bool syncFolder(const QString &folder)
     ::close(fd);
     errno = error; // the sync's, for the caller
     return synced;
+}
+
+StayingLock::Result StayingLock::take(const QString &name, const std::function<bool()> &stop,
+                                      const std::function<void()> &waiting)
+{
+    release();
+    m_error = 0;
+    const QByteArray path = QFile::encodeName(name);
+    bool told = false;
+    for (;;) {
+        // Read-only is enough to lock, and opens a file another user made.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return Failed;
+        }
+        struct stat st {};
+        const int statFailed = ::fstat(fd, &st) != 0 ? errno : 0;
+        if (statFailed != 0 || !S_ISREG(st.st_mode)) {
+            m_error = statFailed != 0 ? statFailed : EINVAL; // not a file one can lock and leave
+            ::close(fd);
+            return Failed;
+        }
+        // Tried without waiting, so that stop() is asked between two tries: a
+        // blocked flock cannot be interrupted.
+        while (lockOrRetry(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) {
+                m_error = errno;
+                ::close(fd);
+                return Failed;
+            }
+            if (!told) {
+                told = true;
+                if (waiting)
+                    waiting();
+            }
+            if (stop && stop()) {
+                ::close(fd);
+                return Stopped;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // The name given to another file meanwhile (removed by hand and made
+        // again): that file is the lock now.
+        if (sameFile(fd, path)) {
+            m_fd = fd;
+            return Taken;
+        }
+        ::close(fd);
+    }
+}
+
+void StayingLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 QString token(int length, const char *alphabet)

@@ -3,8 +3,12 @@
 // holds a lock on the file (flock, on its own open file) from the moment the
 // file exists until it lets the file go; the lock goes with the process, so
 // a file whose lock is free belongs to no running writer, in this process or
-// another, and may be removed by the next writer of the same kind.
+// another, and may be removed by the next writer of the same kind. Beside
+// them, a lock that processes take one at a time through a file that stays
+// (StayingLock).
 #include <QString>
+
+#include <functional>
 
 namespace WriterLock {
 
@@ -21,5 +25,40 @@ bool removeIfAbandoned(const QString &name);
 bool syncFolder(const QString &folder);
 // A random text of the given length, of the characters given.
 QString token(int length, const char *alphabet);
+
+// A lock that processes share through a file that stays under its name: it
+// is made when missing and never removed, by this or any holder. (A lock file
+// removed by its last holder could be opened by one waiter just before the
+// removal and made anew by another just after: both would hold "the" lock.)
+// Exclusive among processes and among the open files of one process; it goes
+// with release(), the object or the process, however that ends.
+class StayingLock
+{
+public:
+    enum Result {
+        Taken,
+        Stopped, // stop() said so while another held it
+        Failed,  // error(): the file cannot be made or locked
+    };
+
+    StayingLock() = default;
+    ~StayingLock() { release(); }
+    StayingLock(const StayingLock &) = delete;
+    StayingLock &operator=(const StayingLock &) = delete;
+
+    // Takes the lock of the file under name, made with the mode the umask
+    // gives when missing. While another holds it, calls waiting() once and
+    // tries again every few milliseconds until it is free or stop() is true.
+    Result take(const QString &name, const std::function<bool()> &stop,
+                const std::function<void()> &waiting = std::function<void()>());
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+    // The errno of a failed take.
+    int error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 } // namespace WriterLock

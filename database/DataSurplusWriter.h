@@ -8,11 +8,13 @@
 // short by a cancel is completed by importing it again.
 //
 // "Stored" means stored before begin(): rows written through this writer never
-// match the file's own later rows. A stored row matches one file row at most;
-// the stored rows matched so far are kept in a table of the connection's
-// temporary schema, so the file's rows may come in any order and over several
-// transactions. Values later than everything stored for their parameter need
-// no look-up at all.
+// match the file's own later rows. An import calls begin() while it holds the
+// database's import lock (database/ImportLock), so that no other copy of the
+// program writes a file's rows between that bound and this import's own. A
+// stored row matches one file row at most; the stored rows matched so far are
+// kept in a table of the connection's temporary schema, so the file's rows may
+// come in any order and over several transactions. Values later than
+// everything stored for their parameter need no look-up at all.
 #include "common/SqliteStatement.h"
 
 #include <QHash>

@@ -234,6 +234,8 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
             dialog(tr("Failed to read PQDIF headers."), 3);
         return false;
     }
+    if (m_beforeWriting && !m_beforeWriting())
+        return false;
 
     m_sql = std::make_unique<Statements>(db);
     struct Release

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class CPQDIFRecord;
@@ -37,6 +38,9 @@ public:
     // Every row goes to this Devices row (id > 0) under this name.
     void setDeviceInfo(int deviceId, QString deviceName);
     bool openFile(QString path);
+    // Called once the file is read, before the database is first asked:
+    // false ends the parse at once (the hook has told why).
+    void setBeforeWriting(std::function<bool()> hook) { m_beforeWriting = std::move(hook); }
     // The whole file in one transaction; count (may be null) gets the rows written.
     bool parseFile(QSqlDatabase db, int *count);
     // Observations the last parse passed over, met before any data source:
@@ -89,6 +93,7 @@ private:
     QString m_path;
     QPointer<ProgressDialog> m_progress;
     QAtomicInteger<char> *m_cancelFlag;
+    std::function<bool()> m_beforeWriting;
     int m_forcedDeviceId = -1;
     QString m_forcedDeviceName;
     std::unique_ptr<Statements> m_sql; // live during parseFile

@@ -1,0 +1,56 @@
+#include "database/ImportLock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+const char kPrefix[] = ".";
+const char kSuffix[] = ".import-lock";
+constexpr int kNameMax = 255;
+
+} // namespace
+
+QString ImportLock::lockFilePath(const QString &databasePath)
+{
+    const QFileInfo named(databasePath);
+    const QString canonical = named.canonicalFilePath();
+    const QFileInfo file(canonical.isEmpty() ? named.absoluteFilePath() : canonical);
+    const QString name = file.fileName();
+    QString lockName = QLatin1String(kPrefix) + name + QLatin1String(kSuffix);
+    if (QFile::encodeName(lockName).size() > kNameMax) {
+        // A long name: its start, and a digest of the whole to keep it apart
+        // from other long names with that start.
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+        const int room = kNameMax - int(std::strlen(kPrefix) + std::strlen(kSuffix)) - 1 - digest.size();
+        QString start = name;
+        while (QFile::encodeName(start).size() > room)
+            start.chop(start.size() >= 2 && start.at(start.size() - 1).isLowSurrogate() ? 2 : 1);
+        lockName = QLatin1String(kPrefix) + start + QLatin1Char('-') + digest + QLatin1String(kSuffix);
+    }
+    return file.dir().filePath(lockName);
+}
+
+ImportLock::Result ImportLock::take(const QString &databasePath, const QAtomicInteger<char> *cancelFlag,
+                                    const std::function<void()> &waiting)
+{
+    m_error.clear();
+    const QString path = lockFilePath(databasePath);
+    const auto stop = [cancelFlag]() { return cancelFlag && cancelFlag->loadAcquire() == 1; };
+    switch (m_lock.take(path, stop, waiting)) {
+    case WriterLock::StayingLock::Taken:
+        return Result::Taken;
+    case WriterLock::StayingLock::Stopped:
+        return Result::Cancelled;
+    case WriterLock::StayingLock::Failed:
+        break;
+    }
+    m_error = tr("The database cannot be locked against imports of other copies of the program: %1 (%2)")
+                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(m_lock.error())));
+    return Result::Failed;
+}
