@@ -1,8 +1,8 @@
 // The one reader of a narrow table's flat rows (FlatRowSource) and what the
 // tables build on it:
 // - rows shown once each (an analyser's listing) are exactly SQLite's
-//   DISTINCT rows, in the listing's order, also when read in pieces after a
-//   key;
+//   DISTINCT rows, in the listing's order, also when read a few at a time,
+//   each read after the key of the last;
 // - a source handed to another thread gives what is left of its last key and
 //   tells the key the rest follows, so nothing is read twice or lost;
 // - a measurement table built on a worker and handed to the window runs no
@@ -217,10 +217,10 @@ void TestFlatRowSource::uniqueRowsAreDistinctRows_data()
     QTest::newRow("minus zero is zero") << QList<Row>{{1, -0.0, "x"}, {1, qlonglong(0), "x"}};
     QList<Row> many;
     // Times of several rows each, some of them alike, written out of order:
-    // read in pieces of a few rows, ending at a change of the time.
+    // read a few rows at a time, ending at a change of the time.
     for (int k = 0; k < 300; ++k)
         many << Row{(k * 7) % 23, double(k % 4), k % 3 == 0 ? "p" : "q"};
-    QTest::newRow("many, in pieces") << many;
+    QTest::newRow("many, a few at a time") << many;
 }
 
 void TestFlatRowSource::uniqueRowsAreDistinctRows()
@@ -234,20 +234,20 @@ void TestFlatRowSource::uniqueRowsAreDistinctRows()
     QCOMPARE(readAll(whole, 3), distinct);
     QVERIFY(whole.errorText().isEmpty());
 
-    // In pieces of at least 4 rows, each after the key the last one gave.
-    QStringList pieces;
+    // A few rows at a time (4 at least), each read after the key the last one gave.
+    QStringList parts;
     QVariantList key;
-    for (int piece = 0; piece < 1000; ++piece) {
+    for (int round = 0; round < 1000; ++round) {
         FlatRowSource part(uniqueListing().after(key), {});
         QVERIFY2(part.open(db, false), qPrintable(part.errorText()));
         part.stopAfter(4);
-        pieces += readAll(part, 3);
+        parts += readAll(part, 3);
         if (!part.stoppedEarly())
             break;
         QVERIFY(part.lastKey() != key);
         key = part.lastKey();
     }
-    QCOMPARE(pieces, distinct);
+    QCOMPARE(parts, distinct);
 }
 
 void TestFlatRowSource::handedOverAtAKey_data()
