@@ -9,6 +9,7 @@
 #include "common/Connections.h"
 #include "common/PathKind.h"
 #include "database/ApplicationDatabaseFile.h"
+#include "database/ArchiveManager.h"
 #include "common/Trace.h"
 #include "app/SourceTypeFile.h"
 #include "charts/MoxAchart.h"
@@ -38,6 +39,7 @@
 #include "tables/BrenaTableModel.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/ZelCEventTableModel.h"
+#include "tables/OrderedArchiveRows.h"
 #include "tables/ZelCTableModel.h"
 #include "tables/moxbeventcsv.h"
 #include "tables/moxblogtable.h"
@@ -56,6 +58,8 @@ const char *const kNotAnalyserArchive = QT_TRANSLATE_NOOP("Framework", "The file
 const char *const kNotRecorderArchive = QT_TRANSLATE_NOOP("Framework", "The file %1 is not a recorder archive.");
 const char *const kNotAuditLog = QT_TRANSLATE_NOOP("Framework", "The file %1 is not a recorder audit log.");
 const char *const kNotAlarmLog = QT_TRANSLATE_NOOP("Framework", "The file %1 is not a recorder alarm log.");
+const char *const kUnorderedArchive =
+    QT_TRANSLATE_NOOP("Framework", "The rows of the file %1 could not be put in time order: %2");
 
 } // namespace
 
@@ -255,7 +259,25 @@ OpenFileWorker::Outcome OpenFileWorker::zelcDataArchive()
                          kNotAnalyserArchive))
         return Outcome::Failure;
 
-    buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0);
+    // Without an index that gives the rows in time order, they are put in
+    // that order here, under the Cancel, never on the window's thread.
+    if (ZelCTableModel::readsInTimeOrder(m_fw.dataDatabase.database())) {
+        buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0);
+        return Outcome::Success;
+    }
+    QString error;
+    QString words;
+    const std::shared_ptr<const OrderedArchiveRows> ordered =
+        OrderedArchiveRows::prepare(m_fw.dataDatabase, &m_fw.cancelFlag, m_progress, &error, &words);
+    if (!ordered) {
+        if (m_fw.cancelFlag.loadAcquire() == 0)
+            emit m_fw.sessionOpenError(sql::isDiskFull(words) ? ArchiveManager::temporaryFolderRefusal(words)
+                                                              : Framework::tr(kUnorderedArchive)
+                                                                    .arg(QDir::toNativeSeparators(m_path), error),
+                                       QString(), 3);
+        return Outcome::Failure;
+    }
+    buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0, ordered);
     return Outcome::Success;
 }
 
@@ -629,12 +651,12 @@ void OpenFileWorker::buildStandardModels(const ModelSet &models, int readerCount
     buildModels<TempDatabaseTableModel>(models, readerCount);
 }
 
-template <class TableModel>
-void OpenFileWorker::buildModels(const ModelSet &models, int readerCount)
+template <class TableModel, class... Extra>
+void OpenFileWorker::buildModels(const ModelSet &models, int readerCount, Extra... extra)
 {
     // Models of a session the caller kept open are replaced, never leaked.
     m_fw.deleteModels();
-    m_fw.tableModel = new TableModel(m_fw.dataDatabase.database(), nullptr);
+    m_fw.tableModel = new TableModel(m_fw.dataDatabase.database(), extra..., nullptr);
     m_fw.connectTableModelSignals();
 
     m_fw.chartModel

@@ -146,9 +146,10 @@ private:
     // Step 3: the temporary database of the branch as the session's database.
     bool openTmpDatabase(const char *name, TmpDbFailure onFailure);
     void buildStandardModels(const ModelSet &models, int readerCount);
-    // The model set over the session's database with the given table model.
-    template <class TableModel>
-    void buildModels(const ModelSet &models, int readerCount);
+    // The model set over the session's database with the given table model
+    // (built with extra after the database).
+    template <class TableModel, class... Extra>
+    void buildModels(const ModelSet &models, int readerCount, Extra... extra);
 
     void successTail();
     void failureTail();

@@ -5,6 +5,7 @@
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "database/AnalyserView.h"
 #include "database/DataSurplusWriter.h"
 #include "pqdif/PqdifFile.h"
 #include "readers/PqdifParameterNames.h"
@@ -31,12 +32,6 @@ const PqdifGuid kLeftOutValueTypes[] = {
     PqdifGuid::fromString("2A310A59-3CF5-4BC6-B1B4-2602005C00C2"),
     PqdifGuid::fromString("5FD423AA-DE44-4A13-BF5B-AF9621BC6FFA"),
 };
-
-const char kViewStatement[] =
-    "CREATE VIEW DataConnected AS SELECT strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, 'unixepoch') AS "
-    "dateTime, Devices.name AS deviceName, Parameters.name AS name, Data.value AS value, Parameters.unit AS unit, "
-    "Data.flag AS flag, Data.observationId AS observationId FROM Data LEFT JOIN Parameters ON Data.idParameters = "
-    "Parameters.id LEFT JOIN Devices ON Parameters.idDevices = Devices.id";
 
 // Daily files of a real analyser hold well over a thousand series without
 // values: past the cap only their number is told.
@@ -331,7 +326,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     }
     QSqlQuery view(db);
     view.exec(QStringLiteral("DROP VIEW IF EXISTS DataConnected"));
-    if (!view.exec(QLatin1String(kViewStatement)))
+    if (!view.exec(QLatin1String(analyserview::Statement)))
         return fail(tr("Failed to prepare data view."), &view);
     {
         // Nothing stops a commit that has begun, and the file is then stored

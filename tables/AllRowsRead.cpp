@@ -348,3 +348,10 @@ QSqlQuery AllRowsRead::takeRows(const QSqlDatabase &db, std::shared_ptr<PackedRo
     m_cells = PackedRows();
     return rows;
 }
+
+QSqlQuery AllRowsRead::takeRows(const QSqlDriver *driver, std::shared_ptr<PackedRowSource> rest)
+{
+    QSqlQuery rows = packedQuery(driver, m_text, m_record, std::move(m_cells), std::move(rest));
+    m_cells = PackedRows();
+    return rows;
+}

@@ -120,6 +120,9 @@ public:
     // The same, followed by the rows of rest as the model asks for them
     // (those the read left, on the model's thread).
     QSqlQuery takeRows(const QSqlDatabase &db, std::shared_ptr<PackedRowSource> rest);
+    // The same on a driver of the caller's (packedDriver(): no connection
+    // of the model's thread is opened for them).
+    QSqlQuery takeRows(const QSqlDriver *driver, std::shared_ptr<PackedRowSource> rest = nullptr);
 
 private:
     Outcome finish(Outcome outcome);

@@ -2,8 +2,9 @@
 // The flat rows of a narrow model read after a key, forward: the listing's
 // keyed statement, or the walks of a share of its parameters
 // (TimeOrderedRows), whose rows carry the same key (time, then Data.id).
-// The rows of the first screen a worker reads, and those after them as the
-// view asks for more.
+// The one reader of a flat listing's rows: the table's first screen and
+// those after it as the view asks for more, Load all, and the CSV export,
+// on whichever thread reads them.
 #include "common/SqliteStatement.h"
 #include "tables/NarrowListing.h"
 #include "tables/PackedResult.h"
@@ -13,6 +14,8 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 class FlatRowSource final : public PackedRowSource
 {
@@ -30,15 +33,42 @@ public:
     // lastKey(). Rows of one key are never cut (a time alone is one).
     void stopAfter(qint64 rows) { m_stopAfter = rows; }
 
+    // Moves to the next row to give; false at the end, at the stop, or on a
+    // failure (errorText).
+    bool next();
+    // The statement standing on that row: its first columns() cells are
+    // the row's.
+    const SqliteStatement &row() const { return m_walk ? m_walk->row() : m_statement; }
+    int columns() const { return m_columns; }
+    // Which walk gave the row (0: the listing's own statement), of walks().
+    int walkOfRow() const { return m_walk ? m_walk->source() : 0; }
+    int walks() const { return m_walk ? m_walk->sources() : 1; }
+
     bool appendRow(PackedRows &rows) override;
     QString errorText() const override { return m_error; }
     bool stoppedEarly() const override { return m_stoppedEarly; }
     // Kept only with a stop point: it tells nothing unless stoppedEarly().
     QVariantList lastKey() const override { return m_lastKey; }
     QSqlRecord record() const override { return m_record; }
+    HandOver handOver(PackedRows &rows, QVariantList *key) override;
 
 private:
-    const SqliteStatement &row() const { return m_walk ? m_walk->row() : m_statement; }
+    // A key cell as SQLite compares it (integers and doubles by value,
+    // texts and bytes by their bytes), without a QVariant.
+    struct Cell
+    {
+        int type = SqliteStatement::Null;
+        qint64 integer = 0;
+        double real = 0;
+        std::string bytes;
+        void take(const SqliteStatement &s, int column);
+        bool same(const SqliteStatement &s, int column) const;
+    };
+    SqliteStatement::Step step();
+    QVariantList keyOfRow() const;
+    // Whether the row stands beside an equal one of its key given before
+    // (uniqueRows); notes it otherwise.
+    bool seenBefore();
     void finish();
 
     NarrowListing m_listing;
@@ -55,4 +85,10 @@ private:
     QString m_error;
     QVariantList m_lastKey;
     QVariantList m_key;
+    // The rows of the current time given (uniqueRows), each as its cells'
+    // bytes.
+    Cell m_time;
+    bool m_hasTime = false;
+    std::unordered_set<std::string> m_seen;
+    std::string m_encoded;
 };

@@ -277,6 +277,8 @@ bool GroupedRowReader::readTime()
     m_nextRow = 0;
     if (m_stamp == Stamp::Seconds)
         m_stampText = stampText(m_key);
+    else if (m_stamp == Stamp::Milliseconds)
+        m_stampText = stampTextMs(m_key);
     return !failed();
 }
 
@@ -319,6 +321,29 @@ QVariant GroupedRowReader::stampText(const Key &key)
         return utc::stampText(key.integer);
     // Before 1970, past 9999, or not an integer: as SQLite writes it.
     return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() {
+        switch (key.type) {
+        case SqliteStatement::Integer:
+            m_helper->bind(1, key.integer);
+            break;
+        case SqliteStatement::Float:
+            m_helper->bind(1, key.real);
+            break;
+        case SqliteStatement::Null:
+            m_helper->bindNull(1);
+            break;
+        default:
+            m_helper->bind(1, key.other);
+            break;
+        }
+    });
+}
+
+QVariant GroupedRowReader::stampTextMs(const Key &key)
+{
+    if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
+        return QString(utc::stampText(key.integer) + QLatin1Char('.')
+                       + QString::number(key.integer % 1000).rightJustified(3, QLatin1Char('0')));
+    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', ? / 1000.0, 'unixepoch')"), [this, &key]() {
         switch (key.type) {
         case SqliteStatement::Integer:
             m_helper->bind(1, key.integer);
@@ -387,6 +412,35 @@ bool GroupedRowSource::appendRow(PackedRows &rows)
     for (const QVariant &cell : qAsConst(m_cells))
         rows.append(cell);
     return true;
+}
+
+PackedRowSource::HandOver GroupedRowSource::handOver(PackedRows &rows, QVariantList *key)
+{
+    key->clear();
+    if (m_ended) {
+        if (!m_stoppedEarly)
+            return HandOver::Ended;
+        *key = m_lastKey;
+        return HandOver::AfterKey;
+    }
+    m_ended = true;
+    if (m_given == 0) {
+        m_reader->close();
+        return HandOver::AfterKey;
+    }
+    while (!m_reader->atTimeEnd()) {
+        m_cells.clear();
+        if (!m_reader->next(m_cells))
+            break;
+        ++m_given;
+        for (const QVariant &cell : qAsConst(m_cells))
+            rows.append(cell);
+    }
+    const bool later = m_reader->hasLaterTime();
+    if (later)
+        *key = {m_reader->timeKey()};
+    m_reader->close(); // its statements go now, on the thread that read them
+    return later ? HandOver::AfterKey : HandOver::Ended;
 }
 
 GroupedRowCounter::GroupedRowCounter(const QVariantList &keys, GroupedRowReader::FlagRule valid)

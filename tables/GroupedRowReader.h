@@ -33,6 +33,9 @@ public:
     enum class Stamp {
         Seconds,  // the ms time as "yyyy-MM-dd HH:mm:ss" of its second (SQLite's strftime)
         AsStored, // the time value itself (a text the archive's view makes)
+        // the ms time as "yyyy-MM-dd HH:mm:ss.zzz" (SQLite's strftime with
+        // %f of it in seconds: the analysers' view's text)
+        Milliseconds,
     };
     using FlagRule = std::function<bool(int flag)>;
 
@@ -112,6 +115,7 @@ private:
     // failure.
     bool readTime();
     QVariant stampText(const Key &key);
+    QVariant stampTextMs(const Key &key);
     // The one value of a statement of the helper's, its values bound by bind.
     QVariant askSqlite(const QString &text, const std::function<void()> &bind);
     bool fail(const QString &error);
@@ -153,6 +157,9 @@ public:
     QString errorText() const override { return m_reader->errorText(); }
     bool stoppedEarly() const override { return m_stoppedEarly; }
     QVariantList lastKey() const override { return m_lastKey; }
+    // The rest of the current time's rows (made of values read already),
+    // then the time the later rows follow.
+    HandOver handOver(PackedRows &rows, QVariantList *key) override;
 
 private:
     std::unique_ptr<GroupedRowReader> m_reader;

@@ -3,6 +3,8 @@
 #include "common/Connections.h"
 #include "common/Trace.h"
 #include "common/SqlUtil.h"
+#include "tables/FlatRowSource.h"
+#include "tables/PackedResult.h"
 
 #include <QColor>
 #include <QEvent>
@@ -27,6 +29,7 @@ bool validStoredFlag(int flag)
 MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, QObject *parent)
     : MyAbstractTableModel(parent)
     , m_binding(db)
+    , m_rowsBinding(m_binding)
 {
     TRACE_FUNC();
     constInit();
@@ -36,6 +39,7 @@ MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, FiltersCfg filters, QObj
     : MyAbstractTableModel(parent)
     , filters(std::move(filters))
     , m_binding(db)
+    , m_rowsBinding(m_binding)
 {
     TRACE_FUNC();
     constInit();
@@ -134,6 +138,11 @@ QSqlDatabase MyAbstractSqlModel::currentConnection() const
 QSqlDatabase MyAbstractSqlModel::boundConnection() const
 {
     return m_binding.database();
+}
+
+QSqlDatabase MyAbstractSqlModel::rowsConnection() const
+{
+    return readConnection(m_rowsBinding);
 }
 
 void MyAbstractSqlModel::getParameterInfo()
@@ -331,36 +340,42 @@ void MyAbstractSqlModel::updateQuery() {}
 bool MyAbstractSqlModel::setModelQuery(const NarrowListing &listing)
 {
     const QString text = listing.text();
-    const QVariantList &values = listing.values;
     m_fill.end();
     ResetScope reset(this);
     m_heldColumns = -1;
     m_groupedRows = false;
-    const QSqlDatabase db = currentConnection();
-    if (m_served && db.isOpen()) {
+    if (m_served) {
         takeServed({false, listing, {}});
         return true;
     }
-    QSqlQuery q(db);
-    bool ok = db.isOpen() && q.prepare(text);
-    if (ok && m_exportCopy) {
+    const QSqlDatabase db = rowsConnection();
+    if (m_exportCopy) {
         // A statement SQLite refuses is refused here as before; reading its
         // rows, and any failure of that, is the export's, on its own thread.
         // Nothing stays prepared on this connection past the call.
-        const int columns = sql::preparedColumnCount(q);
-        if (columns >= 0) {
-            acceptStatement(listing);
-            m_heldColumns = columns;
-            return true;
-        }
+        QSqlQuery q(db);
+        const int columns = db.isOpen() && q.prepare(text) ? sql::preparedColumnCount(q) : -1;
+        if (columns < 0)
+            return rejectStatement(text, db.isOpen() ? q.lastError() : db.lastError());
+        acceptStatement(listing);
+        m_heldColumns = columns;
+        return true;
     }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok)
-        return rejectStatement(text, db.isOpen() ? q.lastError() : db.lastError());
+    // The rows packed as they come, the first at once (as the driver reads
+    // it): it types the columns, and a statement that fails at its first
+    // step is refused here.
+    auto source = std::make_shared<FlatRowSource>(listing, flatWalk({}));
+    if (!db.isOpen() || !source->open(db, true))
+        return rejectStatement(text, db.isOpen() ? QSqlError(QString(), source->errorText(), QSqlError::StatementError)
+                                                 : db.lastError());
+    const PackedRows::Layout layout = flatLayout();
+    const int columns = source->record().count();
+    PackedRows rows = layout.size() == columns ? PackedRows(layout) : PackedRows(columns);
+    if (!source->appendRow(rows) && !source->errorText().isEmpty())
+        return rejectStatement(text, QSqlError(QStringLiteral("Unable to fetch row"), source->errorText(),
+                                               QSqlError::ConnectionError));
     acceptStatement(listing);
-    queryModel->setQuery(q);
+    queryModel->setQuery(packedQuery(packedDriver(), text, source->record(), std::move(rows), source));
     return true;
 }
 
@@ -397,20 +412,32 @@ void MyAbstractSqlModel::reportSqlError(const QSqlError &error, int icon)
 bool MyAbstractSqlModel::event(QEvent *e)
 {
     if (e->type() == QEvent::ThreadChange && m_binding.isRegistered()) {
-        // Still on the old thread: release its connection's statements here
-        // (headers stay), and run the statement again on the new thread's own
-        // connection there; the posted call moves along with the model.
-        m_rowsBeforeMove = queryModel->rowCount();
+        // Still on the old thread: its connection's statements go here.
         m_fill.end();
-        {
-            ResetScope reset(this);
-            queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));
-        }
         endRowExport();
         dropExportQuery();
-        QMetaObject::invokeMethod(this, [this]() { rebindToCurrentThread(); }, Qt::QueuedConnection);
+        if (!handOverRows()) {
+            // Rows that cannot tell where they end are read again on the new
+            // thread's own connection (headers stay); the posted call moves
+            // along with the model.
+            m_rowsBeforeMove = queryModel->rowCount();
+            {
+                ResetScope reset(this);
+                queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));
+            }
+            QMetaObject::invokeMethod(this, [this]() { rebindToCurrentThread(); }, Qt::QueuedConnection);
+        }
     }
     return MyAbstractTableModel::event(e);
+}
+
+bool MyAbstractSqlModel::handOverRows()
+{
+    if (m_lastQueryText.isEmpty() || m_heldColumns >= 0)
+        return false;
+    const Form form{m_groupedRows, m_lastListing, m_groupedColumns};
+    return handOverPackedQuery(queryModel->query(),
+                               [this, form](const QVariantList &key) { return restAfter(form, key); });
 }
 
 void MyAbstractSqlModel::rebindToCurrentThread()

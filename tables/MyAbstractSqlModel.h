@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QVariantList>
 
+class FlatRowSource;
+class PackedRowSource;
 class QSqlQuery;
 class QSqlQueryModel;
 class SqliteStatement;
@@ -102,10 +104,18 @@ protected:
     // file: what a copy of the model is built on, so that it reads the same
     // registration.
     QSqlDatabase boundConnection() const;
+    // Where the listings' rows are read: the model's database unless they
+    // were prepared in another (an analyser's rows put in time order); the
+    // parameters and the export pages stay the model's database's. Set in
+    // the constructor, before the first statement.
+    void setRowsBinding(const Connections::Binding &rows) { m_rowsBinding = rows; }
+    QSqlDatabase rowsConnection() const;
 
-    // Runs a SELECT (flatListing) into queryModel with bound values; a
-    // rejected statement is reported on the console (icon 3) and leaves the
-    // model empty. An export copy only prepares it: see m_heldColumns.
+    // Shows the flat rows (flatListing) through a FlatRowSource into packed
+    // rows, read on as the view asks and after the key where they were
+    // handed over; a rejected statement is reported on the console (icon 3)
+    // and leaves the model empty. An export copy only prepares it: see
+    // m_heldColumns.
     bool setModelQuery(const NarrowListing &listing);
     // Load-all: fetches until the end of the result or the fetch cap. After a
     // change of grouping only the first rows come at once and the rest follow
@@ -247,6 +257,10 @@ protected:
 private:
     void attachQueryModel();
     void rebindToCurrentThread();
+    // The rows read so far stay; the rest is read on the thread the model
+    // moves to, after the last key read (no statement runs again there).
+    // False where the rows cannot tell that key: they are read again there.
+    bool handOverRows();
     bool hasTableStatement() const;
     // The display text of a cell from its stored value and the stored value
     // of the cell to its right (a grouped value's flag); null next when none.
@@ -281,6 +295,9 @@ private:
         QStringList columns;
     };
     std::shared_ptr<AllRowsRead> formRead(const Form &form, qint64 cap, bool counts, bool firstScreen);
+    // The rows of the form after key, opened on the thread that first asks
+    // for them (nothing runs before); everything it needs held by value.
+    std::shared_ptr<PackedRowSource> restAfter(const Form &form, const QVariantList &key);
     // The rows of a read taken as the table's, in the reset of its caller.
     // Without Load all the rows after them are read on as the view asks, on
     // this thread's connection, after the last key the read gave.
@@ -295,10 +312,8 @@ private:
     std::unique_ptr<GroupedRowReader> openGroupedReader(const QSqlDatabase &db, const QString &text,
                                                         const QVariantList &values, QString *error) const;
 
-    // The flat row export: the statement's rows, or the walks of flatWalk,
-    // through SQLite's own statements.
-    std::unique_ptr<SqliteStatement> m_rowStatement;
-    std::unique_ptr<TimeOrderedRows> m_rowWalk;
+    // The flat row export: the flat rows as the table reads them.
+    std::unique_ptr<FlatRowSource> m_rowSource;
     bool m_rowsEnded = false;
     // The last text of each column of each source: rows of one parameter
     // share them, so a cell's text is made once, not once per row.
@@ -308,6 +323,7 @@ private:
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread and on pool threads.
     Connections::Binding m_binding;
+    Connections::Binding m_rowsBinding; // where the listings are read (m_binding unless set)
     QString m_lastReportedError;
     QString m_lastQueryText; // the statement behind queryModel, for a thread move
     QVariantList m_lastQueryValues;

@@ -4,6 +4,7 @@
 
 #include "common/SqliteStatement.h"
 #include "common/Trace.h"
+#include "tables/FlatRowSource.h"
 #include "tables/GroupedRowReader.h"
 
 #include <QSqlQuery>
@@ -12,7 +13,7 @@
 bool MyAbstractSqlModel::beginRowExport()
 {
     endRowExport();
-    const QSqlDatabase db = currentConnection();
+    const QSqlDatabase db = rowsConnection();
     if (!db.isOpen()) {
         if (!databaseGone())
             reportSqlError(db.lastError(), 3);
@@ -30,29 +31,13 @@ bool MyAbstractSqlModel::beginRowExport()
     }
     if (!hasTableStatement())
         return true; // an empty table: nothing to read
-    m_rowStatement.reset(new SqliteStatement);
-    if (!m_rowStatement->prepare(db, m_lastQueryText)) {
-        reportSqlError(QSqlError(QString(), m_rowStatement->errorText(), QSqlError::StatementError), 3);
+    // The flat rows as the table reads them (FlatRowSource).
+    m_rowSource = std::make_unique<FlatRowSource>(m_lastListing, flatWalk({}));
+    if (!m_rowSource->open(db, false)) {
+        reportSqlError(QSqlError(QString(), m_rowSource->errorText(), QSqlError::StatementError), 3);
         endRowExport();
         return false;
     }
-    for (int i = 0; i < m_lastQueryValues.size(); ++i)
-        m_rowStatement->bind(i + 1, m_lastQueryValues.at(i));
-    if (!pivot) {
-        const TimeOrderedRows::Walk walk = flatWalk({});
-        if (walk.isValid() && TimeOrderedRows::walksIndex(db, walk)) {
-            m_rowWalk.reset(new TimeOrderedRows);
-            if (!m_rowWalk->open(db, walk)) {
-                reportSqlError(QSqlError(QString(), m_rowWalk->errorText(), QSqlError::StatementError), 3);
-                endRowExport();
-                return false;
-            }
-            if (m_rowWalk->columns() != m_rowStatement->columnCount())
-                m_rowWalk.reset(); // not the statement's cells: read the statement
-        }
-    }
-    if (m_rowWalk)
-        m_rowStatement.reset();
     return true;
 }
 
@@ -82,26 +67,28 @@ bool MyAbstractSqlModel::readRowExport(ExportSection &section, int maxRows)
         }
         return true;
     }
-    if (!m_rowStatement && !m_rowWalk)
+    if (!m_rowSource)
         return m_rowsEnded || !hasTableStatement();
-    const int columns = m_rowWalk ? m_rowWalk->columns() : m_rowStatement->columnCount();
+    const int columns = m_rowSource->columns();
     section.columns = columns;
-    if (m_rowTexts.size() != columns * (m_rowWalk ? qMax(1, m_rowWalk->sources()) : 1))
-        m_rowTexts = QVector<QString>(columns * (m_rowWalk ? qMax(1, m_rowWalk->sources()) : 1));
-    QString error;
+    if (m_rowTexts.size() != columns * m_rowSource->walks())
+        m_rowTexts = QVector<QString>(columns * m_rowSource->walks());
     while (section.rows < maxRows) {
-        const SqliteStatement::Step step = m_rowWalk ? m_rowWalk->next() : m_rowStatement->step();
-        if (step != SqliteStatement::Row) {
-            if (step == SqliteStatement::Error)
-                error = m_rowWalk ? m_rowWalk->errorText() : m_rowStatement->errorText();
-            // The statements go now, before anything closes their connection.
-            m_rowWalk.reset();
-            m_rowStatement.reset();
-            m_rowsEnded = step == SqliteStatement::Done;
+        if (!m_rowSource->next()) {
+            const QString error = m_rowSource->errorText();
+            // Its statements went at its end, before anything closes their
+            // connection.
+            m_rowSource.reset();
+            if (!error.isEmpty()) {
+                section.clear();
+                reportSqlError(QSqlError(QStringLiteral("Unable to fetch row"), error, QSqlError::ConnectionError), 3);
+                return false;
+            }
+            m_rowsEnded = true;
             break;
         }
-        const SqliteStatement &row = m_rowWalk ? m_rowWalk->row() : *m_rowStatement;
-        const int source = m_rowWalk ? m_rowWalk->source() : 0;
+        const SqliteStatement &row = m_rowSource->row();
+        const int source = m_rowSource->walkOfRow();
         const int first = section.stored.size();
         for (int c = 0; c < columns; ++c)
             section.stored.append(rowCell(row, source, c, columns));
@@ -109,11 +96,6 @@ bool MyAbstractSqlModel::readRowExport(ExportSection &section, int maxRows)
             section.shown.append(shownValue(c, section.stored.at(first + c),
                                             c + 1 < columns ? section.stored.at(first + c + 1) : QVariant()));
         ++section.rows;
-    }
-    if (!error.isEmpty()) {
-        section.clear();
-        reportSqlError(QSqlError(QStringLiteral("Unable to fetch row"), error, QSqlError::ConnectionError), 3);
-        return false;
     }
     return true;
 }
@@ -131,8 +113,7 @@ QVariant MyAbstractSqlModel::rowCell(const SqliteStatement &s, int source, int c
 
 void MyAbstractSqlModel::endRowExport()
 {
-    m_rowStatement.reset();
-    m_rowWalk.reset();
+    m_rowSource.reset();
     m_rowsEnded = false;
     m_rowTexts.clear();
     delete groupedExport;
@@ -141,7 +122,7 @@ void MyAbstractSqlModel::endRowExport()
 
 QSqlDatabase MyAbstractSqlModel::rowExportConnection() const
 {
-    return currentConnection();
+    return rowsConnection();
 }
 
 int MyAbstractSqlModel::getDataExportRowCnt()

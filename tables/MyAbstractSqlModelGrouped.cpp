@@ -70,11 +70,11 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
     if (!listing.isValid())
         return false;
     const QString text = listing.text();
-    const QSqlDatabase db = currentConnection();
-    if (m_served && db.isOpen()) {
+    if (m_served) {
         takeServed({true, listing, columnNames});
         return true;
     }
+    const QSqlDatabase db = rowsConnection();
     QSqlRecord record;
     for (int c = 0; c < columnNames.size(); ++c)
         record.append(QSqlField(columnNames.at(c), c == 0 ? QVariant::String : QVariant::Double));
@@ -101,7 +101,7 @@ bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
         m_heldColumns = record.count();
         return true;
     }
-    queryModel->setQuery(packedQuery(db.driver(), text, record, PackedRows(groupedLayout(record.count())),
+    queryModel->setQuery(packedQuery(packedDriver(), text, record, PackedRows(groupedLayout(record.count())),
                                      std::make_shared<GroupedRowSource>(std::move(reader))));
     return true;
 }
@@ -119,5 +119,5 @@ qint64 MyAbstractSqlModel::groupedRowCount()
     const NarrowListing listing = groupedListing();
     if (!listing.isValid())
         return -1;
-    return countGrouped(currentConnection(), groupedRead(listing));
+    return countGrouped(rowsConnection(), groupedRead(listing));
 }

@@ -87,7 +87,7 @@ MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
         counts.total = groupedRowCount();
         return counts;
     }
-    counts.total = runCount(currentConnection(), rowCountStatement(m_lastQueryText, m_lastQueryValues));
+    counts.total = runCount(rowsConnection(), rowCountStatement(m_lastQueryText, m_lastQueryValues));
     if (!pivot)
         counts.grouped = groupedRowCount();
     return counts;
@@ -183,6 +183,18 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
     // Taken here, on the model's thread: the worker reads with these alone.
     std::shared_ptr<AllRowsRead> read;
     const QString text = form.listing.text();
+    const qint64 limit = m_fetchLimit;
+    const CountStatement total = form.grouped || !counts ? CountStatement() : rowCountStatement(text, form.listing.values);
+    // The flat view's notice tells how many rows grouping would show.
+    GroupedRead grouped;
+    if (counts && !form.grouped) {
+        const NarrowListing groupedValues = groupedListing();
+        if (groupedValues.isValid())
+            grouped = groupedRead(groupedValues);
+    }
+    // Where the flat rows are the grouped rows' values, both counts come
+    // from the read's own pass.
+    const FlatTally tally = !counts || form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.listing);
     GroupedRead shownGroups;
     if (form.grouped) {
         QSqlRecord record;
@@ -191,7 +203,7 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
         shownGroups = groupedRead(form.listing);
         const qint64 stopAfter = firstScreen ? cap : -1;
         read = std::make_shared<AllRowsRead>(
-            m_binding, text, record,
+            m_rowsBinding, text, record,
             [shownGroups, stopAfter](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
                 std::unique_ptr<GroupedRowReader> reader = openGrouped(db, shownGroups, error);
                 if (!reader)
@@ -202,45 +214,36 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
             },
             firstScreen ? -1 : cap);
         read->setLayout(groupedLayout(record.count()));
-    } else if (firstScreen) {
-        // The flat rows with their key, to a change of it.
+    } else if (tally.flagColumn >= 0) {
+        // Every row with the grouped rows counted in the same pass, and past
+        // the cap counted on by a leaner statement: the statement's own read.
+        read = std::make_shared<AllRowsRead>(m_rowsBinding, text, form.listing.values, cap);
+        read->setWalk(flatWalk({}));
+        read->setLayout(flatLayout());
+        read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail});
+    } else {
+        // The flat rows with their key: a first screen to a change of it,
+        // or every row (to the cap).
         const NarrowListing listing = form.listing;
         const TimeOrderedRows::Walk walk = flatWalk({});
+        const qint64 stopAfter = firstScreen ? cap : -1;
         read = std::make_shared<AllRowsRead>(
-            m_binding, text, QSqlRecord(),
-            [listing, walk, cap](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
+            m_rowsBinding, text, QSqlRecord(),
+            [listing, walk, stopAfter](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
                 auto source = std::make_shared<FlatRowSource>(listing, walk);
                 if (!source->open(db, true)) {
                     *error = source->errorText();
                     return nullptr;
                 }
-                source->stopAfter(cap);
+                source->stopAfter(stopAfter);
                 return source;
-            });
-        read->setLayout(flatLayout());
-    } else {
-        read = std::make_shared<AllRowsRead>(m_binding, text, form.listing.values, cap);
-        read->setWalk(flatWalk({}));
+            },
+            firstScreen ? -1 : cap);
         read->setLayout(flatLayout());
     }
     if (counts) {
         // The notice of a table the cap cuts counts its rows, on the worker
         // too.
-        const qint64 limit = m_fetchLimit;
-        const CountStatement total =
-            form.grouped ? CountStatement() : rowCountStatement(text, form.listing.values);
-        // The flat view's notice tells how many rows grouping would show.
-        GroupedRead grouped;
-        if (!form.grouped) {
-            const NarrowListing groupedValues = groupedListing();
-            if (groupedValues.isValid())
-                grouped = groupedRead(groupedValues);
-        }
-        // Where the flat rows are the grouped rows' values, both counts come
-        // from the read's own pass.
-        const FlatTally tally = form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.listing);
-        if (tally.flagColumn >= 0)
-            read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail});
         read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;
@@ -305,56 +308,61 @@ void MyAbstractSqlModel::endGrouping(bool group, AllRowsRead &read)
     m_hasCapCounts = false;
 }
 
+std::shared_ptr<PackedRowSource> MyAbstractSqlModel::restAfter(const Form &form, const QVariantList &key)
+{
+    // Everything the rows after are read with, held by value: the source
+    // outlives this call inside the inner model. They follow the last key
+    // given: rows the store gained meanwhile before it come with the next
+    // reload, none twice.
+    const NarrowListing after = form.listing.after(key);
+    const bool grouped = form.grouped;
+    const GroupedRead groups = grouped ? groupedRead(after) : GroupedRead();
+    const TimeOrderedRows::Walk walk = grouped ? TimeOrderedRows::Walk() : flatWalk(key);
+    const Connections::Binding binding = m_rowsBinding;
+    auto open = [grouped, groups, after, walk, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
+        const QSqlDatabase here = appdb::readConnection(binding);
+        if (!here.isOpen()) {
+            *error = here.lastError().text();
+            return nullptr;
+        }
+        if (grouped) {
+            std::unique_ptr<GroupedRowReader> reader = openGrouped(here, groups, error);
+            if (!reader)
+                return nullptr;
+            return std::make_shared<GroupedRowSource>(std::move(reader));
+        }
+        auto rows = std::make_shared<FlatRowSource>(after, walk);
+        if (!rows->open(here, false)) {
+            *error = rows->errorText();
+            return nullptr;
+        }
+        return rows;
+    };
+    // Told as a failed read is, once; a file that is gone is the session's
+    // to tell.
+    const QPointer<MyAbstractSqlModel> self(this);
+    auto failed = [self](const QString &error) {
+        if (self && !self->databaseGone())
+            self->reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
+    };
+    return std::make_shared<DeferredRowSource>(open, failed, key);
+}
+
 void MyAbstractSqlModel::takeServed(const Form &form)
 {
     AllRowsRead &read = *m_served;
     m_served = nullptr;
     m_servedMs = read.elapsedMs();
-    const QSqlDatabase db = currentConnection();
     std::shared_ptr<PackedRowSource> rest;
-    if (read.more() && !loadAll && !read.lastKey().isEmpty()) {
-        // Everything the rows after are read with, held by value: the source
-        // outlives this call inside the inner model. They follow the last
-        // key the read gave: rows the store gained meanwhile before it come
-        // with the next reload, none twice.
-        const NarrowListing after = form.listing.after(read.lastKey());
-        const bool grouped = form.grouped;
-        const GroupedRead groups = grouped ? groupedRead(after) : GroupedRead();
-        const TimeOrderedRows::Walk walk = grouped ? TimeOrderedRows::Walk() : flatWalk(read.lastKey());
-        const Connections::Binding binding = m_binding;
-        auto open = [grouped, groups, after, walk, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
-            const QSqlDatabase here = appdb::readConnection(binding);
-            if (!here.isOpen()) {
-                *error = here.lastError().text();
-                return nullptr;
-            }
-            if (grouped) {
-                std::unique_ptr<GroupedRowReader> reader = openGrouped(here, groups, error);
-                if (!reader)
-                    return nullptr;
-                return std::make_shared<GroupedRowSource>(std::move(reader));
-            }
-            auto rows = std::make_shared<FlatRowSource>(after, walk);
-            if (!rows->open(here, false)) {
-                *error = rows->errorText();
-                return nullptr;
-            }
-            return rows;
-        };
-        // Told as a failed read is, once; a file that is gone is the
-        // session's to tell.
-        const QPointer<MyAbstractSqlModel> self(this);
-        auto failed = [self](const QString &error) {
-            if (self && !self->databaseGone())
-                self->reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
-        };
-        rest = std::make_shared<DeferredRowSource>(open, failed);
-    }
+    if (read.more() && !loadAll && !read.lastKey().isEmpty())
+        rest = restAfter(form, read.lastKey());
     acceptStatement(form.listing);
     m_groupedRows = form.grouped;
     if (form.grouped)
         m_groupedColumns = form.columns;
-    queryModel->setQuery(read.takeRows(db, rest));
+    // On a driver of no connection: nothing is opened on this thread until
+    // the view asks for the rows after them.
+    queryModel->setQuery(read.takeRows(packedDriver(), rest));
 }
 
 void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
@@ -371,7 +379,7 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         for (int c = 0; c < columns; ++c)
             titles[c] = queryModel->headerData(c, Qt::Horizontal, Qt::EditRole);
         m_heldColumns = -1;
-        queryModel->setQuery(read.takeRows(currentConnection()));
+        queryModel->setQuery(read.takeRows(packedDriver()));
         for (int c = 0; c < columns; ++c)
             if (titles.at(c).isValid())
                 queryModel->setHeaderData(c, Qt::Horizontal, titles.at(c), Qt::EditRole);

@@ -6,9 +6,19 @@ QString NarrowListing::text() const
                    + QLatin1Char(' ') + from;
     if (!conditions.isEmpty())
         text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!order.isEmpty())
-        text += QStringLiteral(" ORDER BY ") + order.join(direction + QStringLiteral(", ")) + direction;
+    const QStringList terms = order + ties;
+    if (!terms.isEmpty())
+        text += QStringLiteral(" ORDER BY ") + terms.join(direction + QStringLiteral(", ")) + direction;
     return text;
+}
+
+QString NarrowListing::distinctText() const
+{
+    NarrowListing rows = *this;
+    rows.distinct = distinct || uniqueRows;
+    rows.order.clear();
+    rows.ties.clear();
+    return rows.text();
 }
 
 QString NarrowListing::keyedText() const

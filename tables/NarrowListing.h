@@ -19,13 +19,24 @@ struct NarrowListing
     QStringList conditions; // joined by AND; their values in order
     QVariantList values;
     QStringList order; // the key's terms, the rows' order (ascending)
+    // Terms ordering the rows of one key after the key's own (ascending):
+    // no part of the key, so a read goes on after a whole key.
+    QStringList ties;
     QString direction; // written after each term of the ORDER BY (" ASC"), or none
+    // Rows equal in every shown column are shown once, the first of them,
+    // as SELECT DISTINCT shows them. Such rows share their key (the time
+    // alone, a shown column), so the reader drops the later ones among a
+    // key's rows (FlatRowSource): SQLite's DISTINCT keeps a table of every
+    // row it gave, which makes its plan sort before it serves a row.
+    bool uniqueRows = false;
 
     bool isValid() const { return !columns.isEmpty(); }
     // The statement as the table runs it.
     QString text() const;
     // The same with the key's terms after the shown columns.
     QString keyedText() const;
+    // Its rows once each (uniqueRows), unordered: what counts them.
+    QString distinctText() const;
     int keys() const { return int(order.size()); }
     // The rows after a key of the first key.size() terms: after a time
     // alone, the rows of later times.

@@ -28,6 +28,25 @@ bool DeferredRowSource::appendRow(PackedRows &rows)
     return false;
 }
 
+PackedRowSource::HandOver DeferredRowSource::handOver(PackedRows &rows, QVariantList *key)
+{
+    if (m_source) {
+        const HandOver handed = m_source->handOver(rows, key);
+        if (handed != HandOver::Unsupported)
+            m_source.reset();
+        return handed;
+    }
+    // Not opened yet: its rows follow the key it was made after.
+    if (m_open) {
+        if (!m_knowsKey)
+            return HandOver::Unsupported;
+        *key = m_after;
+        m_open = nullptr;
+        return HandOver::AfterKey;
+    }
+    return HandOver::Ended;
+}
+
 void DeferredRowSource::fail(const QString &error)
 {
     m_error = error.isEmpty() ? QStringLiteral("Statement failed") : error;
@@ -46,7 +65,7 @@ class PackedResult final : public QSqlResult
 {
 public:
     PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows, QSqlQuery source,
-                 std::shared_ptr<PackedRowSource> made = nullptr)
+                 std::shared_ptr<PackedRowSource> made = nullptr, bool active = true)
         : QSqlResult(driver)
         , m_record(std::move(record))
         , m_rows(std::move(rows))
@@ -55,9 +74,30 @@ public:
     {
         // The model and its export look at the statement's text.
         QSqlResult::setQuery(text);
-        setSelect(true);
-        setActive(true);
+        setSelect(active);
+        setActive(active);
         setAt(QSql::BeforeFirstRow);
+    }
+
+    // See handOverPackedQuery.
+    bool handOver(const std::function<std::shared_ptr<PackedRowSource>(const QVariantList &key)> &after)
+    {
+        if (m_source.isActive())
+            return false;
+        if (!m_made)
+            return true;
+        QVariantList key;
+        switch (m_made->handOver(m_rows, &key)) {
+        case PackedRowSource::HandOver::Unsupported:
+            return false;
+        case PackedRowSource::HandOver::Ended:
+            m_made.reset();
+            return true;
+        case PackedRowSource::HandOver::AfterKey:
+            m_made = after(key);
+            return true;
+        }
+        return false;
     }
 
 protected:
@@ -120,7 +160,43 @@ private:
     std::shared_ptr<PackedRowSource> m_made;
 };
 
+// Opens nothing: its queries are packed rows, or empty once cleared.
+class PackedDriver final : public QSqlDriver
+{
+public:
+    bool hasFeature(DriverFeature) const override { return false; }
+    bool open(const QString &, const QString &, const QString &, const QString &, int, const QString &) override
+    {
+        return false;
+    }
+    void close() override {}
+    QSqlResult *createResult() const override
+    {
+        return new PackedResult(this, QString(), QSqlRecord(), PackedRows(), QSqlQuery(), nullptr, false);
+    }
+};
+
 } // namespace
+
+const QSqlDriver *packedDriver()
+{
+    // Lives as long as the process: queries made on it may outlive every
+    // thread and connection. It belongs to no thread; nothing but its
+    // constant calls reach it.
+    static PackedDriver *const driver = []() {
+        auto *d = new PackedDriver;
+        d->moveToThread(nullptr);
+        return d;
+    }();
+    return driver;
+}
+
+bool handOverPackedQuery(const QSqlQuery &query,
+                         const std::function<std::shared_ptr<PackedRowSource>(const QVariantList &key)> &after)
+{
+    auto *result = dynamic_cast<const PackedResult *>(query.result());
+    return result && const_cast<PackedResult *>(result)->handOver(after);
+}
 
 void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row)
 {

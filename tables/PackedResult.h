@@ -45,6 +45,24 @@ public:
     // Its columns as the driver names and types them; empty where the
     // reader of its rows knows them already.
     virtual QSqlRecord record() const { return QSqlRecord(); }
+
+    // Where the rows it gave end, for the rows after them to be read on
+    // another thread (a model built on a worker and handed to the window):
+    // it gives into rows what is left of its last key's rows, lets its
+    // statements go (on this, its thread) and tells the key the rest
+    // follows (empty: it gave none, the rest is all of them), or that
+    // nothing follows. Unsupported: it cannot tell, and is left as it was.
+    enum class HandOver {
+        Unsupported,
+        Ended,
+        AfterKey,
+    };
+    virtual HandOver handOver(PackedRows &rows, QVariantList *key)
+    {
+        Q_UNUSED(rows)
+        Q_UNUSED(key)
+        return HandOver::Unsupported;
+    }
 };
 
 // The rows after a hand-over: the source is opened when the view first asks
@@ -61,8 +79,18 @@ public:
         , m_failed(std::move(failed))
     {
     }
+    // The same, its rows those after key: what a hand-over tells before
+    // it opens.
+    DeferredRowSource(Open open, Failed failed, QVariantList key)
+        : m_open(std::move(open))
+        , m_failed(std::move(failed))
+        , m_after(std::move(key))
+        , m_knowsKey(true)
+    {
+    }
     bool appendRow(PackedRows &rows) override;
     QString errorText() const override { return m_error; }
+    HandOver handOver(PackedRows &rows, QVariantList *key) override;
 
 private:
     void fail(const QString &error);
@@ -71,7 +99,24 @@ private:
     Failed m_failed;
     std::shared_ptr<PackedRowSource> m_source;
     QString m_error;
+    QVariantList m_after;
+    bool m_knowsKey = false;
 };
+
+// A driver for packed queries that no connection owns: a query made on it
+// stays usable after the thread whose connection read its rows has ended
+// (a model built on a worker and read on the window's thread). It opens
+// nothing; a query cleared on it is empty.
+const QSqlDriver *packedDriver();
+
+// Hands a packed query's rows over to another thread (see
+// PackedRowSource::handOver): the source gives the rest of its last key's
+// rows and lets its statements go here; the rows after them come from what
+// after makes of that key, read on the thread that asks for them. False,
+// with nothing changed, where query is no packed query or its source cannot
+// tell where its rows end; true where it has no source (its rows are all).
+bool handOverPackedQuery(const QSqlQuery &query,
+                         const std::function<std::shared_ptr<PackedRowSource>(const QVariantList &key)> &after);
 
 // A query that a QSqlQueryModel shows and walks like the driver's cached
 // one: the rows given, then those of source (the statement's own, forward

@@ -2,27 +2,90 @@
 
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "database/AnalyserView.h"
+#include "tables/OrderedArchiveRows.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
+namespace {
+
+// The tables the program's own view joins, as it joins them.
+const QString ViewTables = QStringLiteral("FROM Data LEFT JOIN Parameters ON Data.idParameters = Parameters.id "
+                                          "LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
+
+} // namespace
+
 ZelCTableModel::ZelCTableModel(QSqlDatabase db, QObject *parent)
     : MyAbstractSqlModel(db, parent)
 {
     TRACE_FUNC() << db.databaseName() << db.connectionName();
+    init();
+}
+
+ZelCTableModel::ZelCTableModel(QSqlDatabase db, std::shared_ptr<const OrderedArchiveRows> ordered, QObject *parent)
+    : MyAbstractSqlModel(db, parent)
+    , m_ordered(std::move(ordered))
+{
+    TRACE_FUNC() << db.databaseName() << db.connectionName();
+    init();
+}
+
+void ZelCTableModel::init()
+{
+    if (m_ordered) {
+        m_rows = Rows::Ordered;
+        setRowsBinding(m_ordered->binding());
+    } else if (readsInTimeOrder(currentConnection())) {
+        m_rows = Rows::Tables;
+    }
     updateQuery();
+}
+
+bool ZelCTableModel::readsInTimeOrder(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'DataConnected'"))
+        || !q.next() || q.value(0).toString().simplified() != QString::fromLatin1(analyserview::Statement).simplified())
+        return false;
+    q.finish();
+    // An index of every row whose first column is the stored time (its
+    // rows in rowid order within a time, as the view gives them).
+    QStringList indexes;
+    if (q.exec(QStringLiteral("PRAGMA index_list(Data)")))
+        while (q.next())
+            if (q.value(4).toInt() == 0)
+                indexes << q.value(1).toString();
+    for (const QString &index : qAsConst(indexes)) {
+        if (q.exec(QStringLiteral("PRAGMA index_info(%1)").arg(sql::quoteIdentifier(index))) && q.next()
+            && q.value(0).toInt() == 0 && q.value(2).toString().compare(QLatin1String("dateTime"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 ZelCTableModel::~ZelCTableModel()
 {
     TRACE_FUNC();
+    if (m_ordered) {
+        // Nothing of this model holds the ordered rows' database past here:
+        // the last holder closes its connections before the file goes.
+        releaseRows();
+        endRowExport();
+        setRowsBinding(Connections::Binding());
+    }
     TRACE() << "ZelCTableModel destroy";
 }
 
 MyAbstractTableModel *ZelCTableModel::clone() const
 {
-    return new ZelCTableModel(currentConnection(), nullptr);
+    // A copy reads the rows the open ordered, as this model does.
+    return m_ordered ? new ZelCTableModel(currentConnection(), m_ordered, nullptr)
+                     : new ZelCTableModel(currentConnection(), nullptr);
 }
 
 namespace {
@@ -117,15 +180,43 @@ void ZelCTableModel::updateQuery()
 
 NarrowListing ZelCTableModel::flatListing()
 {
-    // In time order: the view has no Data.id, and its time is the only key
-    // a read can go on after. A read ends at a change of it, so that the
-    // rows of one time come from one statement (NarrowListing::after).
+    // In time order, the rows of one time as the view gives them, each row
+    // once: the key is the time alone (the view has no Data.id), and a read
+    // ends at a change of it, so that the rows of one time come from one
+    // statement (NarrowListing::after) and an equal row of a time is
+    // dropped by the reader that gave the first.
+    switch (m_rows) {
+    case Rows::Ordered:
+        return OrderedArchiveRows::flatListing();
+    case Rows::Tables: {
+        NarrowListing listing;
+        listing.columns = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, 'unixepoch') AS "
+                                         "dateTime, '' AS deviceName, Parameters.name AS name, Data.value AS value, "
+                                         "Parameters.unit AS unit, Data.flag AS flag");
+        listing.from = ViewTables;
+        listing.order = QStringList{QStringLiteral("Data.dateTime")};
+        listing.ties = QStringList{QStringLiteral("Data.id")};
+        listing.uniqueRows = true;
+        return listing;
+    }
+    case Rows::View:
+        break;
+    }
     NarrowListing listing;
-    listing.distinct = true;
     listing.columns = QStringLiteral("dateTime, '' AS deviceName, name, value, unit, flag");
     listing.from = QStringLiteral("FROM DataConnected");
     listing.order = QStringList{QStringLiteral("dateTime")};
+    listing.uniqueRows = true;
     return listing;
+}
+
+MyAbstractSqlModel::CountStatement ZelCTableModel::rowCountStatement(const QString &text,
+                                                                     const QVariantList &values) const
+{
+    // The rows shown: each once.
+    if (text.isEmpty())
+        return {};
+    return {QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT * FROM (%1))").arg(text), values};
 }
 
 QStringList ZelCTableModel::groupedColumns() const
@@ -152,16 +243,37 @@ qint64 ZelCTableModel::groupedRowCount()
 
 NarrowListing ZelCTableModel::groupedListing()
 {
-    // The view names each value's parameter. Its time text sorts as time;
-    // within a time the values keep the order the view reads them in (its
-    // Data order), which SQLite's sort leaves as it found it.
+    // The view names each value's parameter. Values in time order, those of
+    // one time as the view gives them (its Data order).
     if (paramNames.isEmpty())
         return NarrowListing();
+    switch (m_rows) {
+    case Rows::Ordered:
+        return OrderedArchiveRows::groupedListing();
+    case Rows::Tables: {
+        NarrowListing listing;
+        listing.columns = QStringLiteral("Data.dateTime, Parameters.name, Data.value, Data.flag");
+        listing.from = ViewTables;
+        listing.order = QStringList{QStringLiteral("Data.dateTime")};
+        listing.ties = QStringList{QStringLiteral("Data.id")};
+        return listing;
+    }
+    case Rows::View:
+        break;
+    }
+    // The time text sorts as time; SQLite's sort leaves the values of one
+    // time in the order it found them.
     NarrowListing listing;
     listing.columns = QStringLiteral("dateTime, name, value, flag");
     listing.from = QStringLiteral("FROM DataConnected");
     listing.order = QStringList{QStringLiteral("dateTime")};
     return listing;
+}
+
+GroupedRowReader::Stamp ZelCTableModel::groupedStamp() const
+{
+    // Over the tables the time is the stored one, shown as the view shows it.
+    return m_rows == Rows::Tables ? GroupedRowReader::Stamp::Milliseconds : GroupedRowReader::Stamp::AsStored;
 }
 
 QVariantList ZelCTableModel::groupedKeys() const

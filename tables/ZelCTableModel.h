@@ -1,10 +1,21 @@
 #pragma once
 #include "tables/MyAbstractSqlModel.h"
 
+#include <memory>
+
+class OrderedArchiveRows;
+
 // Table of the ZelC, ZelD and ZelDX analyser archives, read through their
 // DataConnected view: flat, or grouped by time with a column per parameter
 // name (GroupedRowReader's rule); the analysers' own
 // flag rules and a millisecond time format.
+//
+// Its rows are in time order, those of one time as the view gives them, the
+// flat ones each once (as DISTINCT shows them). They are read in that order
+// without a sort: over the tables the view joins, through their time index,
+// where the view is the program's own; else from the rows the open put in
+// that order (OrderedArchiveRows). A model given neither reads the view
+// sorted by its time text, which takes a sort of every row before the first.
 class ZelCTableModel : public MyAbstractSqlModel
 {
     Q_OBJECT
@@ -15,6 +26,9 @@ public:
     static constexpr int FlagInvalidOther = 256;
 
     explicit ZelCTableModel(QSqlDatabase db, QObject *parent = nullptr);
+    // Its rows those ordered (their scratch database), its parameters and
+    // export pages db's.
+    ZelCTableModel(QSqlDatabase db, std::shared_ptr<const OrderedArchiveRows> ordered, QObject *parent = nullptr);
     ~ZelCTableModel() override;
 
     MyAbstractTableModel *clone() const override;
@@ -25,14 +39,32 @@ public:
 
     bool flagNotReady(int flag) const;
 
+    // Whether the rows of db's view are read in time order through an index
+    // (the view is the program's own, and Data has an index led by
+    // dateTime): then nothing need be put in order beforehand.
+    static bool readsInTimeOrder(const QSqlDatabase &db);
+
 protected:
     qint64 groupedRowCount() override;
     NarrowListing groupedListing() override;
     NarrowListing flatListing() override;
     QStringList groupedColumns() const override;
     QVariantList groupedKeys() const override;
-    GroupedRowReader::Stamp groupedStamp() const override { return GroupedRowReader::Stamp::AsStored; }
+    GroupedRowReader::Stamp groupedStamp() const override;
     GroupedRowReader::FlagRule validFlagRule() const override;
+    CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
     bool capsLoadAll() const override { return false; }
     void reportQueryTime(qint64 ms) override;
+
+private:
+    // Where the rows are read.
+    enum class Rows {
+        View,    // the view sorted by its text (no other way known)
+        Tables,  // the tables the program's own view joins, by the stored time
+        Ordered, // the rows the open put in order
+    };
+    void init();
+
+    Rows m_rows = Rows::View;
+    std::shared_ptr<const OrderedArchiveRows> m_ordered;
 };

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -282,10 +283,13 @@ void TestCsvExportCopy::pageRunsNoGroupedStatementOnTheWindowThread()
         prompts.fileAnswers.enqueue(out);
         page.findChild<QPushButton *>(QStringLiteral("generateButton"))->click();
 
-        // The copy showed its flat first screen once, as it was made; its
-        // grouped statement never ran here, nor the flat one a second time.
+        // The copy showed its flat first screen once, as it was made (its
+        // columns asked of the statement without rows, LIMIT 0, and its rows
+        // read once); its grouped statement never ran here, nor the flat one
+        // a second time.
         QCOMPARE(log.runs(QStringLiteral("GROUP BY")), 0);
-        QCOMPARE(log.runs(QStringLiteral("ORDER BY dateTime ASC, Data.id ASC")), 1);
+        const QStringList flat = log.started().filter(QStringLiteral("ORDER BY dateTime ASC, Data.id ASC"));
+        QCOMPARE(flat.size() - flat.filter(QRegularExpression(QStringLiteral(" LIMIT 0$"))).size(), 1);
     }
     g_framework->tableModel = nullptr;
     // The rows were read all the same, on the export's own thread.

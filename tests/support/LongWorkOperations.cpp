@@ -14,6 +14,7 @@
 #include "support/MoxBCsvWriter.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
+#include "tables/ZelCFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,8 @@ constexpr int kZelBGroups = 16;
 constexpr int kPqdifObservations = 300;
 constexpr int kPqdifValuesPerObservation = pqdifbench::kChannels * (pqdifbench::kSeriesPerChannel - 1)
                                            * pqdifbench::kValues;
+// 8 values a time: 1,000,000 values and a few more.
+constexpr int kZelCTimes = 125000;
 constexpr int kMoxBRows = 30000;
 constexpr int kMoxARows = 60000;
 constexpr int kAcceptRows = 20000;
@@ -90,6 +93,11 @@ QString Operations::writing()
 QString Operations::merging()
 {
     return QStringLiteral("Merging the rows by date and time");
+}
+
+QString Operations::ordering()
+{
+    return QStringLiteral("Putting the rows in time order");
 }
 
 QString Operations::loading()
@@ -169,6 +177,33 @@ Operations::Operations(const QString &folder, int scale)
                          [this, observations]() {
                              return checkOpen(qint64(observations) * kPqdifValuesPerObservation);
                          }});
+    // An analyser's own archive without an index on its values, opened in
+    // place: its rows are put in time order behind the window, with Cancel.
+    const int zelcTimes = kZelCTimes * m_scale;
+    const auto zelc = [this, zelcTimes]() {
+        return fixture(QStringLiteral("analyser.ZelCArch"), [zelcTimes](const QString &path) {
+            const QString name = QStringLiteral("longwork-analyser");
+            bool ok = false;
+            {
+                QSqlDatabase db = testdb::open(name, path, testdb::Sync::Scratch);
+                QSqlQuery q(db);
+                ok = ZelCFixture::writeLarge(db, zelcTimes) && q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            }
+            Connections::remove(name);
+            return ok;
+        });
+    };
+    m_operations.append({QStringLiteral("analyser open"),
+                         {ordering()},
+                         true,
+                         [zelc]() {
+                             closeSession();
+                             return !zelc().isEmpty();
+                         },
+                         [zelc]() { g_framework->openFile(zelc(), ZelC, ZelC_DATA_FILE, {}); },
+                         [this, zelcTimes]() { return checkOpen(ZelCFixture::largeValueCount(zelcTimes)); },
+                         {{{ordering(), 0, 0, Moment::MainWindow}, false},
+                          {{ordering(), 0, 100, Moment::Cancel}, true}}});
     m_operations.append({QStringLiteral("MoxB CSV import"),
                          {reading(), writing(), merging()},
                          true,

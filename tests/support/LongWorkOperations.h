@@ -103,6 +103,8 @@ public:
     static QString reading();
     static QString writing();
     static QString merging();
+    // An analyser archive's rows put in time order as it opens.
+    static QString ordering();
     static QString loading();
     // The chart page's window, and the build of the index'th of an older
     // application database's three indexes.

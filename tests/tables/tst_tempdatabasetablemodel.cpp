@@ -746,10 +746,9 @@ void TestTempDatabaseTableModel::builtOnWorkerReadOnGuiThread()
     future.waitForFinished();
     std::unique_ptr<TempDatabaseTableModel> m(future.result());
     QCOMPARE(m->thread(), gui);
-    // The worker's statement was let go on the worker; the rows come back
-    // from this thread's own connection.
-    QCOMPARE(m->rowCount(), 0);
-    QTRY_COMPARE(m->rowCount(), NarrowFixture::SmallRowCount);
+    // The rows the worker read stay: nothing is read again here.
+    QCOMPARE(m->rowCount(), NarrowFixture::SmallRowCount);
+    QVERIFY(!m->canFetchMore(QModelIndex()));
     QCOMPARE(text(*m, 0, 0), QStringLiteral("2023-11-14 22:13:20"));
     QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time"));
     QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Flag"));

@@ -1,0 +1,48 @@
+#pragma once
+// An analyser's archive is opened where it is, read-only, and may hold no
+// index that gives its view's rows in time order: every read in that order
+// would sort all of them before its first row. They are put in that order
+// once, on the open task's worker and under its Cancel, into a scratch
+// database of the session (nothing is written into the user's file); the
+// table then reads them from there after a key, its first row at once.
+#include "common/Connections.h"
+#include "tables/NarrowListing.h"
+
+#include <QAtomicInteger>
+#include <QString>
+
+#include <memory>
+
+class ProgressDialog;
+
+class OrderedArchiveRows
+{
+public:
+    // The rows of the archive's view DataConnected (time, name, value, unit,
+    // flag), by the view's time and within a time as the view gives them,
+    // read on the calling thread's connection of archive: a worker's, inside
+    // a Connections::TaskScope. The window shows the phase meanwhile. Null
+    // when the cancel flag stopped it or it failed (error says why; a
+    // database error's own words in databaseText).
+    static std::shared_ptr<OrderedArchiveRows> prepare(const Connections::Binding &archive,
+                                                       QAtomicInteger<char> *cancel, ProgressDialog *progress,
+                                                       QString *error, QString *databaseText = nullptr);
+    // The scratch database goes with its last holder.
+    ~OrderedArchiveRows();
+    OrderedArchiveRows(const OrderedArchiveRows &) = delete;
+    OrderedArchiveRows &operator=(const OrderedArchiveRows &) = delete;
+
+    // Where the rows are.
+    const Connections::Binding &binding() const { return m_binding; }
+    // The table's flat rows (each once) and the values of its grouped rows,
+    // by time, then the view's order; both read on after a time through the
+    // index of (time, position).
+    static NarrowListing flatListing();
+    static NarrowListing groupedListing();
+
+private:
+    explicit OrderedArchiveRows(QString name);
+
+    QString m_name;
+    Connections::Binding m_binding;
+};

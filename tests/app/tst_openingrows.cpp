@@ -1,0 +1,328 @@
+// A large analyser archive (no index on its Data) and a large PQDIF file
+// opened through the program's open path, shown flat and grouped, scrolled to
+// their end and loaded whole. The window's thread runs no statement from the
+// open (or the change of grouping) to the first screen; each scroll runs at
+// most the read after the last key handed over, whose plan sorts nothing;
+// the rows, their order and their cells are those of the analysers' ordered
+// listing (the view sorted by its time, each flat row once); the user's
+// archive stays as it was, byte for byte. Worker threads end between the
+// steps: nothing the window reads may hang on a worker's connection.
+#include "support/DbTestUtil.h"
+#include "support/LongWorkProbe.h"
+#include "support/SessionTestUtil.h"
+#include "support/StatementLog.h"
+#include "support/TestMain.h"
+#include "pqdif/PqdifBenchFile.h"
+#include "tables/ZelCFixture.h"
+
+#include "app/Framework.h"
+#include "app/SourceTypeFile.h"
+#include "app/MainWindow.h"
+#include "common/Connections.h"
+#include "common/Prompts.h"
+#include "database/ArchiveManager.h"
+#include "database/DeviceTypes.h"
+#include "tables/GroupedRowReader.h"
+#include "tables/MyAbstractTableModel.h"
+#include "tables/ZelCTableModel.h"
+#include "tables/ui/TableViewPage.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QThread>
+#include <QToolButton>
+
+namespace {
+
+// What a file holds, and which files its folder holds.
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+QStringList folderFiles(const QString &path)
+{
+    return QFileInfo(path).dir().entryList(QDir::Files, QDir::Name);
+}
+
+// A cell as the model or the driver holds it: its kind and its text.
+QString cellText(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    switch (v.userType()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QStringLiteral("i:") + v.toString();
+    case QMetaType::Double:
+        return QStringLiteral("r:") + QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QStringLiteral("t:") + v.toString();
+    }
+}
+
+QString rowText(const QAbstractItemModel &model, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < model.columnCount(); ++c)
+        cells << cellText(model.index(row, c).data(Qt::EditRole));
+    return cells.join(QLatin1Char('|'));
+}
+
+QStringList modelRows(const QAbstractItemModel &model)
+{
+    QStringList rows;
+    rows.reserve(model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << rowText(model, r);
+    return rows;
+}
+
+// The connection's own opening (the registry's settings), no read of rows.
+bool opensConnection(const QString &sql)
+{
+    return sql.startsWith(QLatin1String("PRAGMA foreign_keys")) || sql.startsWith(QLatin1String("PRAGMA journal_mode"))
+           || sql.startsWith(QLatin1String("PRAGMA synchronous"));
+}
+
+QString runsText(const QVector<ProcessStatementLog::Run> &runs)
+{
+    QStringList lines;
+    for (const ProcessStatementLog::Run &run : runs)
+        lines << QFileInfo(run.file).fileName() + QStringLiteral(": ") + run.sql;
+    return lines.join(QLatin1Char('\n'));
+}
+
+template <class T>
+T *child(QWidget *parent, const char *name)
+{
+    return parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+}
+
+constexpr int kArchiveTimes = 40000; // 8 parameters: 320,000 values and more
+constexpr int kPqdifObservations = 54; // 3,750 values each: 202,500 values
+
+} // namespace
+
+class TestOpeningRows : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPrompts *prompts = nullptr;
+    QString m_archive;
+    QString m_pqdif;
+
+    MainWindow *window() { return g_framework->mainWindow.data(); }
+    TableViewPage *tablePage()
+    {
+        return qobject_cast<TableViewPage *>(window()->cachedPages().value(MainWindow::TABLE_VIEW_PAGE));
+    }
+
+    void closeSession()
+    {
+        g_framework->closeOpenedFile();
+        settle();
+    }
+
+    // The rows the analysers' table showed when it sorted them itself: the
+    // view by its time, flat each row once, grouped by GroupedRowReader's
+    // rule.
+    QStringList orderedListing(const QString &file, bool grouped);
+    // The table page's button clicked, its task window waited out.
+    void clickAndWait(const char *button);
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { closeSession(); }
+
+    void openedScrolledAndLoaded_data();
+    void openedScrolledAndLoaded();
+};
+
+void TestOpeningRows::initTestCase()
+{
+    g_framework = new Framework();
+    g_framework->createMainWindow();
+    prompts = new ScriptedPrompts();
+
+    // A folder of its own: nothing may be added beside the user's file.
+    QVERIFY(QDir(QDir::tempPath()).mkpath(QStringLiteral("archive")));
+    m_archive = QDir(QDir::tempPath()).filePath(QStringLiteral("archive/large.ZelCArch"));
+    {
+        QSqlDatabase db = testdb::open(QStringLiteral("largeArchive"), m_archive);
+        QString error;
+        QVERIFY2(ZelCFixture::writeLarge(db, kArchiveTimes, &error), qPrintable(error));
+        // As an analyser leaves it: a plain file, no log beside it.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+    }
+    Connections::remove(QStringLiteral("largeArchive"));
+    m_pqdif = QDir(QDir::tempPath()).filePath(QStringLiteral("large.pqd"));
+    QVERIFY(pqdifbench::writeFile(m_pqdif, true, kPqdifObservations));
+}
+
+void TestOpeningRows::cleanupTestCase()
+{
+    closeSession();
+    delete prompts;
+}
+
+QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
+{
+    // A connection of the test's own, read-only: the user's file stays.
+    const QString name = QStringLiteral("reference");
+    Connections::Options options;
+    options.readOnly = true;
+    Connections::registerFile(name, file, options);
+    QStringList rows;
+    {
+        const QSqlDatabase db = Connections::database(name);
+        if (!grouped) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral(
+                    "SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag FROM DataConnected "
+                    "ORDER BY dateTime")))
+                return {q.lastError().text()};
+            while (q.next()) {
+                QStringList cells;
+                for (int c = 0; c < 6; ++c)
+                    cells << cellText(q.value(c));
+                rows << cells.join(QLatin1Char('|'));
+            }
+        } else {
+            QVariantList keys;
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT name FROM Parameters ORDER BY id"));
+            while (q.next())
+                keys << q.value(0).toString();
+            q.finish();
+            GroupedRowReader reader;
+            if (!reader.open(db, QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime"),
+                             {}, keys, [](int flag) { return flag != 1 && flag != 256; },
+                             GroupedRowReader::Stamp::AsStored))
+                return {reader.errorText()};
+            QVector<QVariant> cells;
+            while (reader.next(cells)) {
+                QStringList texts;
+                for (const QVariant &cell : qAsConst(cells))
+                    texts << cellText(cell);
+                rows << texts.join(QLatin1Char('|'));
+                cells.clear();
+            }
+        }
+    }
+    Connections::remove(name);
+    return rows;
+}
+
+void TestOpeningRows::clickAndWait(const char *button)
+{
+    QPushButton *b = child<QPushButton>(tablePage(), button);
+    QVERIFY(b);
+    b->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!longwork::progressWindow(window()) && !QApplication::overrideCursor(), 120000);
+    settle();
+}
+
+void TestOpeningRows::openedScrolledAndLoaded_data()
+{
+    QTest::addColumn<bool>("pqdif");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("archive flat") << false << false;
+    QTest::newRow("PQDIF flat") << true << false;
+    QTest::newRow("archive grouped") << false << true;
+    QTest::newRow("PQDIF grouped") << true << true;
+}
+
+void TestOpeningRows::openedScrolledAndLoaded()
+{
+    QFETCH(bool, pqdif);
+    QFETCH(bool, grouped);
+    QThread *gui = qApp->thread();
+    const QByteArray before = digest(m_archive);
+    const QStringList filesBefore = folderFiles(m_archive);
+
+    ProcessStatementLog log;
+    g_framework->openFile(pqdif ? m_pqdif : m_archive, pqdif ? ZelDX : ZelC, ZelC_DATA_FILE, {});
+    child<QToolButton>(window(), "tableViewButton")->click();
+    settle();
+    MyAbstractTableModel *model = g_framework->tableModel;
+    QVERIFY(qobject_cast<ZelCTableModel *>(model));
+    QCOMPARE(model->thread(), gui);
+    auto *view = tablePage() ? tablePage()->findChild<QTableView *>() : nullptr;
+    QVERIFY(view && view->model() == model);
+    QVERIFY(model->rowCount() > 0 && model->canFetchMore(QModelIndex()));
+    QVERIFY2(log.runsOn(gui).isEmpty(), qPrintable(runsText(log.runsOn(gui))));
+    // The reading worker's connections end: the rows shown need none of them.
+    endPoolThreads();
+
+    if (grouped) {
+        log.clear();
+        clickAndWait("groupButton");
+        QVERIFY2(log.runsOn(gui).isEmpty(), qPrintable(runsText(log.runsOn(gui))));
+        QVERIFY(model->canFetchMore(QModelIndex()));
+        endPoolThreads();
+    }
+
+    // Scrolled to the end: the view at its last row asks for more, batch
+    // after batch, and shows them.
+    QScrollBar *bar = view->verticalScrollBar();
+    int continuations = 0;
+    for (int scroll = 0; model->canFetchMore(QModelIndex()); ++scroll) {
+        log.clear();
+        const int shown = model->rowCount();
+        if (scroll % 64 == 0) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+        }
+        if (model->rowCount() == shown)
+            model->fetchMore(QModelIndex());
+        for (const ProcessStatementLog::Run &run : log.runsOn(gui)) {
+            if (opensConnection(run.sql))
+                continue;
+            ++continuations;
+            QVERIFY2(run.sql.contains(QLatin1String(" > ?")), qPrintable(run.sql));
+            const QString plan = ProcessStatementLog::queryPlan(run.file, run.sql);
+            QVERIFY2(!plan.isEmpty() && !plan.contains(QLatin1String("USE TEMP B-TREE")),
+                     qPrintable(run.sql + QLatin1Char('\n') + plan));
+        }
+    }
+    // One read on after the key the worker handed over, stepped on.
+    QCOMPARE(continuations, 1);
+
+    const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
+    const QStringList expected = orderedListing(listed, grouped);
+    QVERIFY(expected.size() > (grouped ? 10000 : 150000));
+    const QStringList scrolled = modelRows(*model);
+    QCOMPARE(scrolled.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        if (scrolled.at(r) != expected.at(r))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(scrolled.at(r), expected.at(r))));
+
+    endPoolThreads();
+    clickAndWait("loadAllData");
+    QCOMPARE(modelRows(*model), expected);
+
+    closeSession();
+    endPoolThreads();
+    QCOMPARE(digest(m_archive), before);
+    QCOMPARE(folderFiles(m_archive), filesBefore);
+}
+
+QUORLOG_TEST_MAIN(TestOpeningRows)
+#include "tst_openingrows.moc"
