@@ -101,6 +101,11 @@ private:
     // then leaves), any window moved into the area.
     void shown()
     {
+        if (!m_window->isWindow()) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+            return;
+        }
         m_handle = m_window->windowHandle();
         if (m_handle)
             m_handle->installEventFilter(this);
