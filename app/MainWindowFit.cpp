@@ -99,6 +99,17 @@ public:
     }
 };
 
+// Styled by the sheet applied now; a button keeps the size it measured until
+// a change event drops it.
+void polishAgain(QWidget *button)
+{
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(button, &changed);
+    button->updateGeometry();
+}
+
 // A button's width in one state, measured on a stand-in of it that the
 // sheets style as the menu's own.
 int widthAs(QToolButton &probe, const QToolButton *button, bool selected, bool grayed)
@@ -112,11 +123,7 @@ int widthAs(QToolButton &probe, const QToolButton *button, bool selected, bool g
     probe.setProperty("selected", selected);
     probe.setProperty("grayed", grayed);
     probe.setEnabled(!grayed);
-    probe.style()->unpolish(&probe);
-    probe.style()->polish(&probe);
-    // The hint is kept until a change event drops it.
-    QEvent changed(QEvent::StyleChange);
-    QCoreApplication::sendEvent(&probe, &changed);
+    polishAgain(&probe);
     return probe.sizeHint().width();
 }
 
@@ -149,11 +156,8 @@ void MainWindow::fitMenuToSheet()
     menuSheet = sheet;
     // Buttons polished before the sheet came keep the measures of the style
     // before it.
-    for (QToolButton *button : qAsConst(menuButtons)) {
-        button->style()->unpolish(button);
-        button->style()->polish(button);
-        button->updateGeometry();
-    }
+    for (QToolButton *button : qAsConst(menuButtons))
+        polishAgain(button);
     QToolButton probe(ui->leftToolbarFrame);
     int widest = 0;
     for (const QToolButton *button : qAsConst(menuButtons)) {

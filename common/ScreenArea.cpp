@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -33,8 +34,13 @@ QMargins ownFrame(const QWidget *window)
 // The client size of a window that would be `size` in an area, with a frame
 // of `m`: bounded by the area, never below what its contents need nor outside
 // the window's own limits.
-QSize bounded(const QWidget *window, const QSize &size, const QRect &area, const QMargins &m)
+QSize bounded(QWidget *window, const QSize &size, const QRect &area, const QMargins &m)
 {
+    // What the contents of a shown window need now, not at the last layout
+    // pass.
+    if (window->isVisible())
+        if (QLayout *layout = window->layout())
+            layout->activate();
     QSize fitted = size;
     if (area.isValid())
         fitted = fitted.boundedTo(area.size().shrunkBy(m));
@@ -83,12 +89,19 @@ protected:
                 break;
             case QEvent::Move:
             case QEvent::Resize:
-                later();
+                if (!m_framed)
+                    later();
+                break;
+            case QEvent::LayoutRequest:
+                // Framed, but its contents needed more than the area then
+                // (the theme's sheet not applied yet): again once they change.
+                if (m_framed)
+                    later();
                 break;
             default:
                 break;
             }
-        } else if (watched == m_handle && event->type() == QEvent::Expose) {
+        } else if (watched == m_handle && event->type() == QEvent::Expose && !m_framed) {
             m_exposed = true;
             later();
         }
@@ -157,11 +170,16 @@ private:
             }
             return;
         }
-        fit(margins);
+        const bool inside = fit(margins);
+        if (!m_framed) {
+            m_framed = true;
+            m_window->setProperty(framedProperty, true);
+        }
+        if (!inside)
+            return;
         m_window->removeEventFilter(this);
         if (m_handle)
             m_handle->removeEventFilter(this);
-        m_window->setProperty(framedProperty, true);
         deleteLater();
     }
 
@@ -170,16 +188,18 @@ private:
         return !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     }
 
-    void fit(const QMargins &margins)
+    // Whether the frame now lies in the area.
+    bool fit(const QMargins &margins)
     {
         const QRect area = available(m_window);
         if (!area.isValid() || !normal())
-            return;
+            return true;
         const QSize size = bounded(m_window, m_window->size(), area, margins);
         const QPoint frameAt = m_window->geometry().topLeft() - QPoint(margins.left(), margins.top());
-        const QPoint to = into(area, QRect(frameAt, outer(size, margins)));
-        if (size != m_window->size() || to != frameAt)
-            place(size, to, margins);
+        const QRect frame(into(area, QRect(frameAt, outer(size, margins))), outer(size, margins));
+        if (size != m_window->size() || frame.topLeft() != frameAt)
+            place(size, frame.topLeft(), margins);
+        return area.contains(frame);
     }
 
     // The client's own rectangle: exact whatever frame Qt assumed.
@@ -193,6 +213,7 @@ private:
     bool m_pending = false;
     bool m_exposed = false;
     bool m_fittedBare = false;
+    bool m_framed = false;
 };
 
 } // namespace
