@@ -1,7 +1,7 @@
-// The main window on a small screen: the pages scroll where the room left to
-// them is smaller than a page needs (the console takes its room from them),
-// so the window never grows past the screen; the footer's notice gives way,
-// and the menu keeps one width.
+// The main window on a small screen: the pages scroll up and down where the
+// room left to them is lower than a page needs (the console takes its room
+// from them), so the window never grows past the screen; the footer's notice
+// gives way, and the menu keeps one width.
 #include "app/MainWindow.h"
 
 #include "ui_MainWindow.h"
@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -66,6 +67,38 @@ private:
 };
 
 namespace {
+
+// The pages' scroll area is as wide as the widest page needs, with room for
+// its scroll bar: a page is never cut at its right, only scrolled up and down.
+class PageWidth : public QObject
+{
+public:
+    PageWidth(QScrollArea *scroll, QWidget *pages)
+        : QObject(scroll)
+        , m_scroll(scroll)
+    {
+        pages->installEventFilter(this);
+        fit(pages);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            fit(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    void fit(QWidget *pages) const
+    {
+        const int width = pages->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width()
+                          + 2 * m_scroll->frameWidth();
+        if (m_scroll->minimumWidth() != width)
+            m_scroll->setMinimumWidth(width);
+    }
+
+    QScrollArea *m_scroll;
+};
 
 // The footer's notice is drawn cut short with an ellipsis where the window is
 // narrower than it, rather than holding the window wider than the screen.
@@ -135,10 +168,12 @@ void MainWindow::fitToScreen()
     scroll->setObjectName(QStringLiteral("pageScrollArea"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->splitter->insertWidget(0, scroll);
     scroll->setWidget(ui->stackedWidget);
     // The pages' own background shows, as it did without the scroll area.
     scroll->viewport()->setAutoFillBackground(false);
+    new PageWidth(scroll, ui->stackedWidget);
 
     // The notice gives way only once the gaps beside it are gone.
     ui->horizontalSpacer->changeSize(0, 10, QSizePolicy::Expanding, QSizePolicy::Minimum);
