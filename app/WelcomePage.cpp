@@ -52,6 +52,10 @@ WelcomePage::WelcomePage(QWidget *parent)
     ui->setupUi(this);
     TRACE_FUNC();
     new ShrinkingPicture(ui->mainImage);
+    // The form lets the name and version shrink to 20 pixels, under the
+    // logo: once the picture no longer holds the page high, they keep the
+    // height their texts need.
+    ui->gridFrame2->setMinimumHeight(0);
     changeLogo();
     ui->versionLabel->setText(tr("Version ") + QStringLiteral(QUORLOG_VERSION));
 }
