@@ -11,7 +11,9 @@ width=$1 height=$2 where=$3 panel=$4
 dir=$(mktemp -d)
 server=
 wm=
+reader=
 finish() {
+  [ -n "$reader" ] && kill "$reader" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$server" ] && kill "$server" 2>/dev/null
   wait 2>/dev/null
@@ -61,4 +63,7 @@ case "$area" in
   *) echo "work area '$area', not '$expected'" >&2; exit 1 ;;
 esac
 echo "display :$number"
-cat >/dev/null
+# Waited for in the background: a signal then ends the script at once.
+cat <&0 >/dev/null &
+reader=$!
+wait "$reader"
