@@ -5,6 +5,7 @@
 #include "acquisition/FtpTransfers.h"
 #include "app/MainWindow.h"
 #include "common/Trace.h"
+#include "common/ScreenArea.h"
 #include "ui_DataImportDialog.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ DataImportDialog::DataImportDialog(char sourceMode, const DeviceCfg &cfg, QWidge
 {
     ui->setupUi(this);
     TRACE() << "Function Name: " << "DataImportDialog::DataImportDialog(char, const DeviceCfg&, QWidget*)";
+    // 1129 x 764 where the screen's free area holds it, otherwise that area.
+    screenArea::fitWindow(this);
     m_importer = [this](const QString &path, const QString &counterText) {
         return g_framework
                && g_framework->importData(path, counterText, m_deviceCfg.type, m_deviceCfg.id, m_deviceCfg.extraText);

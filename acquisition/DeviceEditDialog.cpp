@@ -3,6 +3,7 @@
 #include "app/Framework.h"
 #include "common/Prompts.h"
 #include "common/Trace.h"
+#include "common/ScreenArea.h"
 #include "ui_DeviceEditDialog.h"
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ DeviceEditDialog::DeviceEditDialog(EditType editType, bool moxbDeviceExists, boo
 {
     ui->setupUi(this);
     TRACE_FUNC();
+    screenArea::fitWindow(this);
     deviceId = 0;
     setWindowFlags((Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
     ui->lineEditIP->setPlaceholderText(QStringLiteral("192.168.1.1"));

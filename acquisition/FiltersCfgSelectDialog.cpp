@@ -2,6 +2,7 @@
 
 #include "app/Framework.h"
 #include "common/Trace.h"
+#include "common/ScreenArea.h"
 
 #include <QBrush>
 #include <QColor>
@@ -45,6 +46,7 @@ void FiltersCfgSelectDialog::initDialog()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("FiltersCfgSelectDialog"));
     resize(517, 376);
+    screenArea::fitWindow(this);
     ui->gridLayout = new QGridLayout(this);
     ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
     ui->tableWidget = new QTableWidget(this);

@@ -2,6 +2,7 @@
 
 #include "app/Framework.h"
 #include "common/Trace.h"
+#include "common/ScreenArea.h"
 #include "ui_AboutDialog.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     ui->setupUi(this);
     TRACE_FUNC();
     setFixedSize(446, 546);
+    screenArea::fitWindow(this);
 
     // Links stay readable on both kinds of theme; the palette is the
     // application's, so links elsewhere follow it too.

@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "common/Trace.h"
+#include "common/ScreenArea.h"
 #include "ui_DeviceSelectDialog.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ DeviceSelectDialog::DeviceSelectDialog(QWidget *parent)
     TRACE_FUNC();
     ui->setupUi(this);
     selectedDevice = DEVICE_UNDEFINED;
+    screenArea::fitWindow(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }

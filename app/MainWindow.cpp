@@ -4,7 +4,6 @@
 #include "app/ConsoleWidget.h"
 #include "app/Framework.h"
 #include "app/Language.h"
-#include "common/ContentsWidth.h"
 #include "common/ProgressDialog.h"
 #include "common/ScreenArea.h"
 #include "app/guidePage.h"
@@ -81,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The menu buttons' form minimum (70) lets the window squeeze the menu to
     // its own 230, below what the longest label needs in the theme's font
     // ("DIGITA…GN CHECK"): the menu keeps the width its buttons ask for.
-    keepContentsWidth(ui->leftToolbarFrame, ContentsNeed::SizeHint);
+    fitToScreen();
 
     settings = new QSettings(g_framework ? g_framework->configFilePath : QString(), QSettings::IniFormat, this);
 
@@ -105,9 +104,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->consoleFrameLayout->addWidget(console);
 
     ui->logstViewButton->hide();
-    // 1325 x 850 where the screen holds it; on a smaller screen (1366 x 768)
-    // the window takes the screen's free area, so that the footer's buttons
-    // stay on it.
+    // 1325 x 850 where the screen's free area holds it, frame included;
+    // otherwise that area.
     screenArea::fitFirstSize(this, QSize(1325, 850));
     registerHost(this, this);
 }
@@ -309,6 +307,7 @@ void MainWindow::applyTheme(int index)
     if (!g_framework)
         return;
     g_framework->loadTheme(index);
+    fitMenuToSheet();
     refreshPageIcons(ui->stackedWidget->currentWidget());
     console->updateIcons();
 

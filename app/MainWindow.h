@@ -13,6 +13,7 @@
 #include <functional>
 
 class ConsoleWidget;
+class MenuWidth;
 class ThemeWindow;
 class QSettings;
 class QToolButton;
@@ -132,6 +133,11 @@ private:
     void fillFileFilters();
     void openFile(const QString &path, avaibleDevices_t device, int sourceType, const QStringList &furtherFiles);
     void warnInvalidFile(const QString &text);
+    // Small screens (MainWindowFit.cpp): the pages in a scroll area, the
+    // footer's notice that gives way, the menu's one width.
+    void fitToScreen();
+    // Measures the menu's buttons under the sheet applied, once per sheet.
+    void fitMenuToSheet();
 
     Ui::MainWindow *ui;
     QSettings *settings;
@@ -142,4 +148,7 @@ private:
     QPointer<ThemeWindow> themeWindow;
     PageFactory pageFactory;
     OpenFileHandler openFileHandler;
+    MenuWidth *menuWidth = nullptr;
+    QString menuSheet;
+    bool menuSheetMeasured = false;
 };

@@ -1,6 +1,7 @@
 #include "app/MoxBSourceDataSelectorDialog.h"
 
 #include "common/Prompts.h"
+#include "common/ScreenArea.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@ MoxBSourceDataSelectorDialog::MoxBSourceDataSelectorDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("MoxBSourceDataSelectorDialog"));
     resize(311, 212);
+    screenArea::fitWindow(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
     auto *mainLayout = new QHBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "app/SettingFileDialog.h"
+#include "common/ScreenArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@ SettingFileDialog::SettingFileDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("SettingFileDialog"));
     resize(287, 206);
+    screenArea::fitWindow(this);
 
     auto *layout = new QVBoxLayout(this);
     label = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "app/SourceDataSelectorDialog.h"
 
 #include "app/SourceTypeFile.h"
+#include "common/ScreenArea.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@ SourceDataSelectorDialog::SourceDataSelectorDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("SourceDataSelectorDialog"));
     resize(315, 200);
+    screenArea::fitWindow(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
     auto *mainLayout = new QHBoxLayout(this);

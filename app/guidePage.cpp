@@ -1,6 +1,7 @@
 #include "app/guidePage.h"
 
 #include "app/Framework.h"
+#include "common/ScreenArea.h"
 #include "ui_guidePage.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@ guidePage::guidePage(QWidget *parent)
     , settings(nullptr)
 {
     ui->setupUi(this);
+    screenArea::fitWindow(this);
     ui->textBrowser->setHtml(QString());
 
     // The saved language, so a change takes effect at the next opening.

@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "common/Trace.h"
+#include "common/ScreenArea.h"
 #include "ui_PdfConverterDialog.h"
 
 PdfConverterDialog::PdfConverterDialog(QString title, QWidget *parent)
@@ -10,6 +11,7 @@ PdfConverterDialog::PdfConverterDialog(QString title, QWidget *parent)
 {
     TRACE_FUNC();
     ui->setupUi(this);
+    screenArea::fitWindow(this);
     accepted = false;
     defaultTitle = std::move(title);
     ui->pdfReportTitle->setPlaceholderText(defaultTitle);

@@ -1,6 +1,7 @@
 #include "reports/EnergyReportDialogs.h"
 
 #include "common/Prompts.h"
+#include "common/ScreenArea.h"
 #include "ui_AddEnergyTariffDialog.h"
 #include "ui_EnergyReportExtraRowSelectDialog.h"
 
@@ -22,6 +23,7 @@ AddEnergyTariffDialog::AddEnergyTariffDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setFixedDialogFlags(this);
+    screenArea::fitWindow(this);
 }
 
 AddEnergyTariffDialog::~AddEnergyTariffDialog()
@@ -57,6 +59,7 @@ EnergyReportExtraRowSelectDialog::EnergyReportExtraRowSelectDialog(QWidget *pare
 {
     ui->setupUi(this);
     setFixedDialogFlags(this);
+    screenArea::fitWindow(this);
     ui->addExtraRowLine->setEnabled(false);
 }
 

@@ -6,6 +6,7 @@
 #include "common/Prompts.h"
 #include "common/SaveFileName.h"
 #include "common/Trace.h"
+#include "common/WrappingRow.h"
 #include "export/PdfConverter.h"
 #include "export/PdfConverterDialog.h"
 #include "reports/AbstractReportModel.h"
@@ -79,11 +80,22 @@ ReportViewPage::ReportViewPage(QWidget *parent)
     ui->tabWidget->removeTab(2);
     ui->tabWidget->removeTab(1);
     // The form lets the report's frame shrink to 600 pixels and its buttons
-    // below their texts: "Zaznacz wszystkie" was cut in Polish.
+    // below their texts: "Zaznacz wszystkie" was cut in Polish. Side by side
+    // the two need more than the parameters' column gets in Polish: they go
+    // on in a second row instead.
     for (QPushButton *button : {ui->checkAllParamButton, ui->uncheckAllParamButton})
         button->setMinimumWidth(button->sizeHint().width());
-    ui->frame_3->setMinimumWidth(
-        qMax(ui->frame_3->minimumWidth(), ui->frame_3->layout()->minimumSize().width()));
+    auto *buttonRow = new WrappingRow;
+    buttonRow->setSpacing(ui->horizontalLayout_15->spacing());
+    buttonRow->setContentsMargins(ui->horizontalLayout_15->contentsMargins());
+    while (QLayoutItem *item = ui->horizontalLayout_15->takeAt(0))
+        buttonRow->addItem(item);
+    delete ui->horizontalLayout_15;
+    ui->horizontalLayout_15 = nullptr;
+    ui->frame_21->setLayout(buttonRow);
+    // As wide as its contents need whenever they change (the theme's sheet
+    // comes after the page is built).
+    keepContentsWidth(ui->frame_3);
     keepContentsWidth(this);
 }
 

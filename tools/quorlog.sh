@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev zlib1g-dev libsqlite3-dev
   python3 python3-pyftpdlib python3-openssl openssl proftpd-core proftpd-mod-crypto
   poppler-utils gnupg fonts-dejavu-core valgrind fonts-dejavu-extra fonts-symbola sqlite3
+  xvfb jwm x11-utils
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "common/Prompts.h"
 #include "common/ScreenArea.h"
 #include "support/DbTestUtil.h"
+#include "support/ScreenFit.h"
 #include "support/SessionTestUtil.h"
 
 #include <QAbstractItemView>
@@ -117,49 +118,6 @@ class TestMainWindow : public QObject
     QToolButton *button(MainWindow &window, const QString &name)
     {
         return window.findChild<QToolButton *>(name);
-    }
-
-    // Why the window does not fit the area (empty when it does): its frame
-    // and what its contents need, and the footer's buttons, in view on it.
-    static QString fitsIn(QWidget *window, const QRect &area)
-    {
-        if (!area.contains(window->frameGeometry()))
-            return QStringLiteral("the window at %1,%2 %3 x %4")
-                .arg(window->frameGeometry().x())
-                .arg(window->frameGeometry().y())
-                .arg(window->frameGeometry().width())
-                .arg(window->frameGeometry().height());
-        const QSize need = window->minimumSizeHint();
-        if (need.width() > area.width() || need.height() > area.height())
-            return QStringLiteral("its contents need %1 x %2").arg(need.width()).arg(need.height());
-        // Every control shown lies on the window, but for what a scroll
-        // area's viewport scrolls to.
-        for (QWidget *w : window->findChildren<QWidget *>()) {
-            if (!w->isVisible() || w->isWindow() || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
-                                                       || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w)))
-                continue;
-            bool scrolled = false;
-            for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-                if (qobject_cast<QAbstractScrollArea *>(p) && p != w)
-                    scrolled = true;
-            const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-            if (!scrolled && !window->rect().contains(at))
-                return QStringLiteral("%1 (%2) at %3,%4 %5 x %6 off the window")
-                    .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
-                    .arg(at.x())
-                    .arg(at.y())
-                    .arg(at.width())
-                    .arg(at.height());
-        }
-        for (const char *name : {"consoleButton", "themeToggle"}) {
-            QWidget *w = window->findChild<QWidget *>(QLatin1String(name));
-            if (!w || !w->isVisible())
-                return QStringLiteral("%1 not shown").arg(QLatin1String(name));
-            const QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
-            if (!area.contains(shown) || !window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
-                return QStringLiteral("%1 at %2,%3 off the screen").arg(QLatin1String(name)).arg(shown.x()).arg(shown.y());
-        }
-        return QString();
     }
 
 private slots:
@@ -778,43 +736,43 @@ private slots:
     }
 
     // Started as the program starts (window shown, then the theme), on the
-    // screen given: the window opens at 1325 x 850 where the screen's free
-    // area holds it, otherwise at that area (1325 x 768 on a 1366 x 768
-    // screen: without a window manager the footer with SHOW CONSOLE and the
-    // theme button lay below it at 850). On no page and in neither language
-    // does it grow past the area (the data-filter page with instruments in
-    // Polish once took it to 1,451 wide), and a language reload, which
-    // rebuilds it, fits it again. The menu's labels stay whole.
+    // screen's free area given: the window, frame included, opens within it
+    // at 1325 x 850 or as much of that as the area holds, on every page, in
+    // both languages, with the console shown and hidden, and after a
+    // language reload, which rebuilds it; every control can be reached, the
+    // pages scrolled where a page is higher than the room left to it. The
+    // window never grows (the console shown once left it 747 high, below a
+    // 720 screen, for good), and the menu keeps one width per language
+    // whatever was shown and however the window was started (280 at the
+    // first start, 260 after a session once held the window at 1295 on a
+    // 1280 screen). The menu's labels stay whole.
     void fitsTheScreen_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QRect>("area");
-        QTest::addColumn<bool>("bounded"); // the area's height bounds the window, its frame included
-        // The console shown too: the welcome page's form asks 600 pixels, so
-        // the window with the console needs 747.
-        QTest::addColumn<bool>("console");
-        const QRect small(0, 0, 1366, 768);
-        QTest::newRow("English, 1366 x 768") << "en" << small << true << true;
-        QTest::newRow("Polish, 1366 x 768") << "pl" << small << true << true;
-        // A desktop panel of 24 pixels at the top.
-        QTest::newRow("English, 1366 x 768 below a panel") << "en" << QRect(0, 24, 1366, 744) << true << false;
-        QTest::newRow("English, 1920 x 1080") << "en" << QRect(0, 0, 1920, 1080) << false << true;
-        QTest::newRow("Polish, 1920 x 1080") << "pl" << QRect(0, 0, 1920, 1080) << false << true;
+        const struct
+        {
+            const char *name;
+            QRect area;
+        } areas[] = {
+            {"1280 x 720", QRect(0, 0, 1280, 720)},
+            {"1366 x 768 below a 28 pixel panel", QRect(0, 28, 1366, 740)},
+            {"1366 x 768", QRect(0, 0, 1366, 768)},
+            {"1920 x 1080", QRect(0, 0, 1920, 1080)},
+        };
+        for (const auto &row : areas) {
+            QTest::addRow("English, %s", row.name) << "en" << row.area;
+            QTest::addRow("Polish, %s", row.name) << "pl" << row.area;
+        }
     }
 
     void fitsTheScreen()
     {
         QFETCH(QString, code);
         QFETCH(QRect, area);
-        QFETCH(bool, bounded);
-        QFETCH(bool, console);
         ScriptedPrompts prompts;
-        // The first size: 1325 wide, and 850 high or as high as the area
-        // lets the window's frame be (offscreen's frame adds a few pixels).
-        const auto firstSize = [bounded, area](QWidget *window) {
-            return bounded ? window->width() == 1325 && window->frameGeometry().height() == area.height()
-                           : window->size() == QSize(1325, 850);
-        };
+        // The menu's width at each language's first measure, across rows.
+        static QMap<QString, int> menuWidths;
         screenArea::setAvailable(area);
         // Whatever happens, the next test finds the desktop's screen and English.
         struct Restore
@@ -825,42 +783,60 @@ private slots:
                 g_framework->setLanguage(QStringLiteral("en"), false);
             }
         } restore;
+        // The window opened at 1325 x 850, or bounded by the area less its
+        // frame (offscreen's frame adds a few pixels); its menu as wide as
+        // before in that language; every control in reach.
+        const auto opened = [&area](QWidget *window, const QString &language) -> QString {
+            const QSize frame = window->frameGeometry().size() - window->size();
+            const QSize first = QSize(1325, 850).boundedTo(area.size() - frame);
+            if (window->size() != first)
+                return QStringLiteral("opened %1 x %2, not %3 x %4")
+                    .arg(window->width())
+                    .arg(window->height())
+                    .arg(first.width())
+                    .arg(first.height());
+            QFrame *menu = window->findChild<QFrame *>("leftToolbarFrame");
+            if (!menuWidths.contains(language))
+                menuWidths.insert(language, menu->width());
+            if (menu->width() != menuWidths.value(language))
+                return QStringLiteral("menu %1 wide, not %2").arg(menu->width()).arg(menuWidths.value(language));
+            if (menu->width() < 230)
+                return QStringLiteral("menu %1 wide").arg(menu->width());
+            for (QToolButton *b : menu->findChildren<QToolButton *>())
+                if (b->isVisible() && b->width() < b->sizeHint().width())
+                    return QStringLiteral("%1 %2 < %3").arg(b->text()).arg(b->width()).arg(b->sizeHint().width());
+            return unreachable(window, area);
+        };
         g_framework->setLanguage(code, false);
         g_framework->createMainWindow();
         QPointer<MainWindow> window = g_framework->mainWindow.data();
         QVERIFY(window);
         settle();
-        QVERIFY2(firstSize(window), qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
-        // The menu is 230 wide at least, and as wide as its longest label needs.
-        QFrame *menu = window->findChild<QFrame *>("leftToolbarFrame");
-        QVERIFY(menu->minimumWidth() >= 230);
-        QVERIFY(menu->width() >= 230);
-        for (QToolButton *b : menu->findChildren<QToolButton *>())
-            if (b->isVisible())
-                QVERIFY2(b->width() >= b->sizeHint().width(),
-                         qPrintable(QStringLiteral("%1 %2 < %3").arg(b->text()).arg(b->width()).arg(b->sizeHint().width())));
-        QVERIFY2(fitsIn(window, area).isEmpty(), qPrintable(fitsIn(window, area)));
+        QVERIFY(window->property(screenArea::framedProperty).toBool());
+        QString why = opened(window, code);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        const QSize first = window->size();
 
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("width-%1.qdb").arg(code));
         QVERIFY(writeDatabase(path));
         g_framework->openFile(path, INTERNAL_DB, 0, {});
         settle();
         QTRY_VERIFY(g_framework->getSessionInfo().isOpen);
+        QToolButton *consoleButton = window->findChild<QToolButton *>("consoleButton");
+        QFrame *consoleFrame = window->findChild<QFrame *>("consoleFrame");
         for (int page = MainWindow::WELCOME_PAGE; page <= MainWindow::DIGITAL_SIGN_PAGE; ++page) {
             window->changePage(MainWindow::EPageIndexes(page));
             settle();
-            const QString where = QStringLiteral("page %1: ").arg(page);
-            QVERIFY2(fitsIn(window, area).isEmpty(), qPrintable(where + fitsIn(window, area)));
-            QCOMPARE(window->width(), 1325);
-        }
-        // The console shown takes its room from the pages, not from the screen.
-        if (console) {
-            QToolButton *consoleButton = window->findChild<QToolButton *>("consoleButton");
-            consoleButton->click();
-            settle();
-            QVERIFY(window->findChild<QFrame *>("consoleFrame")->isVisible());
-            QVERIFY2(fitsIn(window, area).isEmpty(),
-                     qPrintable(QStringLiteral("console shown: ") + fitsIn(window, area)));
+            for (const bool console : {false, true}) {
+                if (consoleFrame->isVisible() != console)
+                    consoleButton->click();
+                settle();
+                QCOMPARE(consoleFrame->isVisible(), console);
+                why = opened(window, code);
+                const QString where = QStringLiteral("page %1, console %2: ").arg(page).arg(console ? "shown" : "hidden");
+                QVERIFY2(why.isEmpty(), qPrintable(where + why));
+                QCOMPARE(window->size(), first);
+            }
             consoleButton->click();
             settle();
         }
@@ -868,12 +844,13 @@ private slots:
         settle();
 
         // The other language, as the menu's reload does it: a new window.
-        g_framework->setLanguage(code == QLatin1String("en") ? QStringLiteral("pl") : QStringLiteral("en"), true);
+        const QString other = code == QLatin1String("en") ? QStringLiteral("pl") : QStringLiteral("en");
+        g_framework->setLanguage(other, true);
         settle();
         QPointer<MainWindow> rebuilt = g_framework->mainWindow.data();
         QVERIFY(rebuilt && rebuilt != window);
-        QVERIFY(firstSize(rebuilt));
-        QVERIFY2(fitsIn(rebuilt, area).isEmpty(), qPrintable(fitsIn(rebuilt, area)));
+        why = opened(rebuilt, other);
+        QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("rebuilt: ") + why));
         delete rebuilt.data();
         delete window.data();
         g_framework->mainWindow = nullptr;

@@ -85,6 +85,37 @@ private slots:
         QVERIFY(!page.findChild<QLabel *>(QStringLiteral("grayBackgr"))->pixmap(Qt::ReturnByValue).isNull());
     }
 
+    // A short page (a small screen, the console shown): the picture is drawn
+    // smaller, its proportions kept, and the name and version keep the height
+    // their texts need; a high one shows the picture as it is, never larger.
+    void welcomePictureGivesWay_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("as low as the page can be") << 0;
+        QTest::newRow("lower than the picture") << 450;
+        QTest::newRow("higher than the picture") << 900;
+    }
+
+    void welcomePictureGivesWay()
+    {
+        QFETCH(int, height);
+        WelcomePage page;
+        const QPixmap full = page.findChild<QLabel *>(QStringLiteral("mainImage"))->pixmap(Qt::ReturnByValue);
+        page.resize(1000, qMax(height, page.minimumSizeHint().height()));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.minimumSizeHint().height() < full.height());
+        auto *picture = page.findChild<QLabel *>(QStringLiteral("mainImage"));
+        const QPixmap shown = picture->pixmap(Qt::ReturnByValue);
+        QCOMPARE(shown.height(), qMin(full.height(), picture->contentsRect().height()));
+        // Its proportions, to the pixel the scaling rounds to.
+        QVERIFY(qAbs(shown.width() - double(full.width()) * shown.height() / full.height()) <= 1);
+        for (const char *name : {"Quorlog", "versionLabel"}) {
+            auto *label = page.findChild<QLabel *>(QLatin1String(name));
+            QVERIFY2(label->height() >= qMin(label->minimumSizeHint().height(), label->maximumHeight()), name);
+        }
+    }
+
     void aboutBox_data()
     {
         QTest::addColumn<bool>("light");
