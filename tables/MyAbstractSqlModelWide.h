@@ -191,6 +191,9 @@ private:
     void reportQueryError(const QString &error);
     void setVisibility(const WideListing &listing);
     void forgetStatement();
+    // The rest of a listing after the rows the model holds, read on the
+    // model's thread; its failure told as a failed read is, once.
+    std::shared_ptr<WideRowsRest> restOf(const WideListing &listing, const QVector<int> &flagColumns);
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread.
@@ -203,6 +206,9 @@ private:
     // The listing behind queryModel (invalid for a log), and the export's
     // rows of it.
     WideListing m_listing;
+    // The rows of m_listing not read yet (none: every row is read, or the
+    // statement is no listing).
+    std::shared_ptr<WideRowsRest> m_rest;
     std::unique_ptr<WideRowSource> m_exportSource;
     PackedRows m_exportRows;
     // The failure last told to the user, so a reload does not tell it again.
