@@ -49,7 +49,9 @@ void MoxBTableModel::updateQuery()
 WideListing MoxBTableModel::listing(bool group)
 {
     Q_UNUSED(group)
-    return fileListing(QStringLiteral("Data"), !descending, false);
+    const WideListing shown =
+        shownListing(descending ? WideListing::Order::IdAscending : WideListing::Order::IdDescending);
+    return shown.isValid() ? shown : fileListing(QStringLiteral("Data"), !descending, false);
 }
 
 void MoxBTableModel::takeGrouping(bool group, const WideRowsRead &read)

@@ -159,6 +159,10 @@ protected:
     // (-1 when the count fails).
     void listFileRows(const QString &table, bool descending, bool hideRecord, int *totalRowCount);
     WideListing fileListing(const QString &table, bool descending, bool hideRecord);
+    // The listing shown, in another order; invalid when none is shown. A
+    // change of grouping asks nothing of the database on the model's
+    // thread: its columns are those shown.
+    WideListing shownListing(WideListing::Order order) const;
     // Shows a listing: its statement, the first rows, the columns' visibility.
     // False when the statement is refused (model empty, the error told).
     bool showListing(const WideListing &listing);

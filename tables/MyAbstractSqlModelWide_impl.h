@@ -694,6 +694,14 @@ WideListing MyAbstractSqlModelWide<Table>::fileListing(const QString &table, boo
 }
 
 template <class Table>
+WideListing MyAbstractSqlModelWide<Table>::shownListing(WideListing::Order order) const
+{
+    WideListing listing = m_listing;
+    listing.order = order;
+    return listing;
+}
+
+template <class Table>
 void MyAbstractSqlModelWide<Table>::listFileRows(const QString &table, bool descending, bool hideRecord,
                                                  int *totalRowCount)
 {

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 QString WideListing::text() const
 {
@@ -26,7 +27,10 @@ QString WideListing::text() const
     case Order::TimeGrouped:
         break;
     }
-    return text + QStringLiteral(" ORDER BY date DESC, time DESC, id ASC");
+    // A time's records come newest id first, as the date and time index
+    // holds them walked backwards, so that nothing is sorted; the source
+    // puts them back in id order (WideRowSource::appendRow).
+    return text + QStringLiteral(" ORDER BY date DESC, time DESC, id DESC");
 }
 
 WideListing WideListing::after(const QVariantList &key) const
@@ -124,6 +128,7 @@ WideRowSource::WideRowSource(const WideListing &listing, QVector<int> flagColumn
     if (!listing.isGrouped())
         return;
     m_group = PackedRows(m_columns);
+    m_byId = PackedRows(m_columns);
     QVector<int> channelOf(m_columns, -1);
     const auto key = [this](int c) { return c == m_idColumn || c == m_dateColumn || c == m_timeColumn; };
     for (int c = 0; c < m_columns; ++c) {
@@ -219,6 +224,12 @@ bool WideRowSource::appendRow(PackedRows &rows)
         m_group.appendRow(m_statement);
         ++m_records;
     } while (nextRecord());
+    // Read newest id first: the time's records go back into id order.
+    m_byId.clear();
+    for (qint64 r = m_group.rows() - 1; r >= 0; --r)
+        for (int c = 0; c < m_columns; ++c)
+            m_byId.appendFrom(m_group, r, c);
+    std::swap(m_group, m_byId);
     planTime();
     emitPlanned(rows, m_nextRow++);
     ++m_given;

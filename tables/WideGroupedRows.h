@@ -126,6 +126,7 @@ private:
     // The current time's records when it holds more than one, and the rows
     // made of them: the record each cell of a row comes from (-1: empty).
     PackedRows m_group;
+    PackedRows m_byId; // the same records, read newest first, turned round
     qint64 m_records = 0;
     // The time's date and time cells as SQLite holds them, for comparing.
     struct KeyCell
