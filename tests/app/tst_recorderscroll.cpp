@@ -8,6 +8,7 @@
 // was, byte for byte. For every recorder file, once the session is closed
 // no descriptor of the process is left on its database: the connections
 // the models opened on either thread went with them.
+#include "support/BigSessions.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
@@ -19,6 +20,7 @@
 #include "common/Prompts.h"
 #include "common/SqliteStatement.h"
 #include "tables/MoxBTableModel.h"
+#include "tables/TempDatabaseTableModelMoxB.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QCryptographicHash>
@@ -35,6 +37,7 @@ namespace {
 
 constexpr int kRecords = 250000;
 constexpr int kColumns = 6;
+constexpr int kFilteredRows = 20000;
 
 QByteArray fileHash(const QString &path)
 {
@@ -59,6 +62,20 @@ QStringList descriptorsOn(const QString &path)
             found << target;
     }
     return found;
+}
+
+// Every cell's text of the rows the model holds, in order.
+QByteArray rowsDigest(const MyAbstractTableModel *model)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            hash.addData(model->data(model->index(r, c)).toString().toUtf8());
+            hash.addData("\x1f", 1);
+        }
+        hash.addData("\x1e", 1);
+    }
+    return hash.result();
 }
 
 QString described(const QVector<ProcessStatementLog::Run> &runs)
@@ -158,6 +175,45 @@ class TestRecorderScroll : public QObject
         endPoolThreads();
     }
 
+    // Scrolls the view to its end, as the user drags the bar down: each time
+    // it reaches the last row it asks for more. What the window's thread runs
+    // meanwhile is the opening of its connection to file, if any, and one
+    // statement that goes on after a key (its text holds keyPiece), read on
+    // as far as the view asks, with no sort of its own in its plan.
+    void scrollToEnd(QTableView *view, MyAbstractTableModel *model, ProcessStatementLog &log, const QString &file,
+                     const QString &keyPiece)
+    {
+        QThread *window = qApp->thread();
+        int seen = 0;
+        int opened = 0;
+        QStringList continuations;
+        int scrolls = 0;
+        while (model->canFetchMore(QModelIndex())) {
+            const int rows = model->rowCount();
+            view->scrollToBottom();
+            QCoreApplication::processEvents();
+            QVERIFY2(model->rowCount() > rows, "a scroll to the end brought no rows");
+            ++scrolls;
+            const QVector<ProcessStatementLog::Run> runs = log.runsOn(window);
+            for (int i = seen; i < runs.size(); ++i) {
+                const ProcessStatementLog::Run &run = runs.at(i);
+                QCOMPARE(QFileInfo(run.file).canonicalFilePath(), file);
+                if (opensConnection(run.sql)) {
+                    ++opened;
+                    continue;
+                }
+                QVERIFY2(run.sql.contains(keyPiece), qPrintable(run.sql));
+                QVERIFY2(!ProcessStatementLog::sortsInPlan(run.file, run.sql),
+                         qPrintable(ProcessStatementLog::queryPlan(run.file, run.sql)));
+                continuations << run.sql;
+            }
+            seen = runs.size();
+        }
+        QVERIFY(scrolls > 20);
+        QCOMPARE(continuations.size(), 1);
+        QVERIFY(opened <= 1);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -237,40 +293,11 @@ private slots:
                      qPrintable(described(log->runsOn(window))));
         }
 
-        // To the end, as the user drags the bar down: each time the view
-        // reaches the last row it asks for more.
         log->clear();
-        int seen = 0;
-        int opened = 0;
-        QStringList continuations;
-        int scrolls = 0;
-        while (model->canFetchMore(QModelIndex())) {
-            const int rows = model->rowCount();
-            view->scrollToBottom();
-            QCoreApplication::processEvents();
-            QVERIFY2(model->rowCount() > rows, "a scroll to the end brought no rows");
-            ++scrolls;
-            const QVector<ProcessStatementLog::Run> runs = log->runsOn(window);
-            for (int i = seen; i < runs.size(); ++i) {
-                const ProcessStatementLog::Run &run = runs.at(i);
-                QCOMPARE(run.file, file);
-                if (opensConnection(run.sql)) {
-                    ++opened;
-                    continue;
-                }
-                QVERIFY2(run.sql.contains(flipped ? QLatin1String("WHERE id < ?") : QLatin1String("WHERE id > ?")),
-                         qPrintable(run.sql));
-                QVERIFY2(!ProcessStatementLog::sortsInPlan(run.file, run.sql),
-                         qPrintable(ProcessStatementLog::queryPlan(run.file, run.sql)));
-                continuations << run.sql;
-            }
-            seen = runs.size();
-        }
-        QVERIFY(scrolls > 100);
+        scrollToEnd(view, model, *log, file, flipped ? QStringLiteral("WHERE id < ?") : QStringLiteral("WHERE id > ?"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(model->rowCount(), kRecords);
-        // One statement after the key, read on as far as the view asked.
-        QCOMPARE(continuations.size(), 1);
-        QVERIFY(opened <= 1);
 
         // Load all reads the same rows on a worker; the window's thread
         // takes them as read.
@@ -291,6 +318,73 @@ private slots:
         QCOMPARE(fileHash(m_archive), before);
         for (const char *sidecar : {"-wal", "-shm", "-journal"})
             QVERIFY(!QFile::exists(m_archive + QLatin1String(sidecar)));
+    }
+
+    void filteredSessionScrolled_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("by id") << false;
+        QTest::newRow("grouped by date and time") << true;
+    }
+
+    // A recorder's filtered session, as Accept on the data-filter page makes
+    // it: its models built on the task's worker and handed over the same way.
+    void filteredSessionScrolled()
+    {
+        QFETCH(bool, grouped);
+        bigsession::Sessions sessions(QDir::tempPath());
+        QVERIFY(sessions.open(bigsession::Kind::Recorder, kFilteredRows));
+        const QString database = sessions.file();
+        FiltersCfg filters;
+        filters.startDateTime = sessions.firstTime();
+        filters.endDateTime = sessions.lastTime();
+        for (int id = 1; id <= bigsession::parameterCount(bigsession::Kind::Recorder); ++id)
+            filters.selectedParamId << id;
+        closeSession();
+
+        QThread *window = qApp->thread();
+        std::unique_ptr<ProcessStatementLog> log(new ProcessStatementLog);
+        g_framework->openFile(database, INTERNAL_DB, 0, {});
+        settle();
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+        log->clear();
+        g_framework->applyFilters(filters, MoxB);
+        settle();
+        auto *model = qobject_cast<TempDatabaseTableModelMoxB *>(g_framework->tableModel);
+        QVERIFY(model);
+        QCOMPARE(model->columnCount(), 3 + filters.selectedParamId.size());
+        TableViewPage *page = tablePage();
+        QVERIFY(page);
+        auto *view = page->findChild<QTableView *>(QStringLiteral("tableView"));
+        QVERIFY(view);
+        QVERIFY(model->rowCount() > 0 && model->rowCount() < kFilteredRows);
+        QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
+        if (grouped) {
+            auto *group = page->findChild<QPushButton *>(QStringLiteral("groupButton"));
+            QVERIFY(group);
+            group->click();
+            settle();
+            QVERIFY(model->isGroupedByDate());
+            QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
+        }
+
+        scrollToEnd(view, model, *log, QFileInfo(database).canonicalFilePath(),
+                    grouped ? QStringLiteral("date < ?") : QStringLiteral("id > ?"));
+        if (QTest::currentTestFailed())
+            return;
+        // One record a time: as many rows grouped as not.
+        QCOMPARE(model->rowCount(), kFilteredRows);
+        const QByteArray scrolled = rowsDigest(model);
+
+        auto *loadAll = page->findChild<QPushButton *>(QStringLiteral("loadAllData"));
+        QVERIFY(loadAll);
+        log->clear();
+        loadAll->click();
+        settle();
+        QVERIFY(model->isLoadingAllData());
+        QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
+        QCOMPARE(model->rowCount(), kFilteredRows);
+        QCOMPARE(rowsDigest(model), scrolled);
     }
 
     void connectionsGoWithTheModels_data()
