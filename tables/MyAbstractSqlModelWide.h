@@ -156,7 +156,7 @@ protected:
     WideListing parameterListing(bool fileSession, bool group);
     // The file model's listing: every column of table by id, a column titled
     // "record" hidden where hideRecord; its rows counted into totalRowCount
-    // (-1 when the count fails).
+    // (-1 when the count fails), unless it is null.
     void listFileRows(const QString &table, bool descending, bool hideRecord, int *totalRowCount);
     WideListing fileListing(const QString &table, bool descending, bool hideRecord);
     // The listing shown, in another order; invalid when none is shown. A

@@ -712,7 +712,8 @@ void MyAbstractSqlModelWide<Table>::listFileRows(const QString &table, bool desc
     resultHeaders.clear();
     columnsVisibilityList.clear();
     colNamesGroup.clear();
-    *totalRowCount = countRows(table);
+    if (totalRowCount)
+        *totalRowCount = countRows(table);
     const WideListing listing = fileListing(table, descending, hideRecord);
     if (!listing.isValid()) {
         TRACE() << "Cannot read" << table;

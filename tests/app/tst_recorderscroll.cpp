@@ -280,6 +280,19 @@ private slots:
         for (const ProcessStatementLog::Run &run : log->runs())
             counted = counted || (run.sql.startsWith(QLatin1String("SELECT COUNT(*)")) && run.thread != window);
         QVERIFY(counted);
+        // The CSV export's copy, made on the window's thread, takes the
+        // count rather than count again there.
+        log->clear();
+        {
+            std::unique_ptr<MyAbstractTableModel> copy(g_framework->cloneTableModel());
+            auto *archiveCopy = qobject_cast<MoxBTableModel *>(copy.get());
+            QVERIFY(archiveCopy);
+            QCOMPARE(archiveCopy->getTotalRowCount(), kRecords);
+            QVERIFY(archiveCopy->rowCount() > 0);
+        }
+        for (const ProcessStatementLog::Run &run : log->runsOn(window))
+            QVERIFY2(!run.sql.contains(QLatin1String("COUNT(")), qPrintable(run.sql));
+        log->clear();
 
         if (flipped) {
             auto *group = page->findChild<QPushButton *>(QStringLiteral("groupButton"));
