@@ -23,9 +23,9 @@
 
 namespace widemodel {
 // The rows' query answers the inner model through the driver of no
-// connection, which outlives them: a thread's connection ends with the
-// thread, and a model built on a worker keeps the rows it read there.
-inline QSqlDatabase lastingDriver()
+// connection (this one's), which outlives them: a thread's connection ends
+// with the thread, and a model built on a worker keeps the rows it read there.
+inline QSqlDatabase noConnection()
 {
     return QSqlDatabase();
 }
@@ -225,7 +225,7 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
     m_reportedError.clear();
     const QSqlRecord record = q.record();
     m_rest.reset();
-    queryModel->setQuery(packedQuery(widemodel::lastingDriver().driver(), text, record, PackedRows(record.count()),
+    queryModel->setQuery(packedQuery(widemodel::noConnection().driver(), text, record, PackedRows(record.count()),
                                      std::move(q)));
     resultHeaders = headers;
     m_flagColumns = channelFlagColumns(headers);
@@ -286,7 +286,7 @@ bool MyAbstractSqlModelWide<Table>::showListing(const WideListing &listing)
     std::shared_ptr<WideRowsRest> rest = restOf(listing, flagColumns);
     rest->goOnFrom(source);
     queryModel->setQuery(
-        packedQuery(widemodel::lastingDriver().driver(), listing.text(), record, PackedRows(record.count()), rest));
+        packedQuery(widemodel::noConnection().driver(), listing.text(), record, PackedRows(record.count()), rest));
     m_rest = rest;
     resultHeaders = listing.headers;
     m_flagColumns = flagColumns;
@@ -549,7 +549,7 @@ void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
     m_fill.end();
     {
         ResetScope reset(this);
-        queryModel->setQuery(read.takeRows(widemodel::lastingDriver(), rest));
+        queryModel->setQuery(read.takeRows(widemodel::noConnection(), rest));
         m_rest = rest;
         takeGrouping(group, rows);
         m_reportedError.clear();
@@ -583,7 +583,7 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
     {
         ResetScope reset(this);
         m_rest.reset();
-        queryModel->setQuery(read.takeRows(widemodel::lastingDriver()));
+        queryModel->setQuery(read.takeRows(widemodel::noConnection()));
         loadAllData = true;
         fetchFirstRows();
         TRACE() << "Load all:" << queryModel->rowCount() << "rows";
