@@ -1,13 +1,16 @@
 // A recorder's data archive of a quarter of a million records opened as the
 // user opens it, shown on the table page, its order flipped by the group
-// button or not, and scrolled to its end: from the open to the first screen
-// the window's thread runs no statement, and while it scrolls only the one
-// statement that goes on after the last key the open task read, served by
-// the file's key (no sort of its own). The rows are those of the model's
-// listing, scrolled to the end and after Load all; the archive stays as it
-// was, byte for byte. For every recorder file, once the session is closed
-// no descriptor of the process is left on its database: the connections
-// the models opened on either thread went with them.
+// button or not, and scrolled to its end; a recorder's filtered session the
+// same, by id and grouped. From the open to the first screen the window's
+// thread runs no statement of the table's (the recorder report reads its
+// parameters' names there, by design), and the archive's rows are counted
+// by the open task, a copy for the CSV export counting nothing again; while
+// the table scrolls only one statement runs there, going on after the last
+// key read on the worker, with no sort of its own. The rows are those of the
+// model's listing, scrolled to the end and after Load all; the archive stays
+// as it was, byte for byte. For every recorder file, once the session is
+// closed no descriptor of the process is left on its database: the
+// connections the models opened on either thread went with them.
 #include "support/BigSessions.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
