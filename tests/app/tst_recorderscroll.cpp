@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
 
@@ -401,6 +402,52 @@ private slots:
         QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
         QCOMPARE(model->rowCount(), kFilteredRows);
         QCOMPARE(rowsDigest(model), scrolled);
+    }
+
+    void logOpened_data()
+    {
+        QTest::addColumn<int>("sourceType");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("alarm log") << int(MoxB_ALARM_FILE_Sqlite3) << QStringLiteral("AlarmLog");
+        QTest::newRow("audit log") << int(MoxB_AUDIT_FILE_Sqlite3) << QStringLiteral("AuditLog");
+    }
+
+    // A recorder's log is read whole by the open task and handed over as
+    // read: the window's thread runs nothing of it.
+    void logOpened()
+    {
+        QFETCH(int, sourceType);
+        QFETCH(QString, table);
+        const QString path = QDir(QDir::tempPath()).filePath(table + QStringLiteral(".sqlite3"));
+        QFile::remove(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("log_writer"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, dateTime TEXT, what TEXT)").arg(table)));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO %1 (dateTime, what) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                                          "SELECT i + 1 FROM n WHERE i + 1 < 3000) SELECT datetime(1768361436 + i, "
+                                          "'unixepoch'), 'entry ' || i FROM n")
+                               .arg(table)));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("log_writer"));
+        QThread *window = qApp->thread();
+
+        std::unique_ptr<ProcessStatementLog> log(new ProcessStatementLog);
+        g_framework->openFile(path, MoxB, sourceType, {});
+        settle();
+        MyAbstractTableModel *model = g_framework->tableModel;
+        QVERIFY(model);
+        QCOMPARE(model->thread(), window);
+        TableViewPage *page = tablePage();
+        QVERIFY(page);
+        QCOMPARE(model->rowCount(), 3000);
+        QVERIFY(!model->canFetchMore(QModelIndex()));
+        QCOMPARE(model->data(model->index(2999, 2)).toString(), QStringLiteral("entry 2999"));
+        QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
     }
 
     void connectionsGoWithTheModels_data()
