@@ -93,8 +93,17 @@ DeferredCheckpoint::~DeferredCheckpoint()
 void checkpointUnlessCancelled(const QSqlDatabase &db, QAtomicInteger<char> *cancelFlag)
 {
     sqlite3 *handle = db.isOpen() ? Connections::handle(db) : nullptr;
-    if (!handle || (cancelFlag && cancelFlag->loadAcquire() == 1))
+    if (!handle)
         return;
+    // What is left in the log is moved off the window's thread.
+    const auto leftOver = [handle]() {
+        if (const char *file = sqlite3_db_filename(handle, "main"))
+            Connections::noteLeftOverLog(QString::fromUtf8(file));
+    };
+    if (cancelFlag && cancelFlag->loadAcquire() == 1) {
+        leftOver();
+        return;
+    }
     // No progress handler is called while pages are copied, but the copying
     // looks at the connection's interrupt: a thread of its own sets it. One
     // that comes just as the copying ends is cleared by the next statement
@@ -114,10 +123,14 @@ void checkpointUnlessCancelled(const QSqlDatabase &db, QAtomicInteger<char> *can
         watcher->start();
     }
     // Passive: readers of the file go on, and what they still read stays in the log.
-    sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int frames = -1;
+    int copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
     done.storeRelease(1);
     if (watcher) {
         watcher->wait();
         delete watcher;
     }
+    if (rc != SQLITE_OK || frames != copied)
+        leftOver();
 }

@@ -62,5 +62,6 @@ private:
 // Moves the connection's write-ahead log into the database file, unless the
 // cancel flag is 1, and stops within moments of it turning 1. Stopping loses
 // nothing: what was committed stays committed, and a later checkpoint moves
-// the rest of the log.
+// the rest of the log, never on the window's thread
+// (Connections::noteLeftOverLog).
 void checkpointUnlessCancelled(const QSqlDatabase &db, QAtomicInteger<char> *cancelFlag);

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QSet>
+#include <QThreadPool>
 #include <QThreadStorage>
 #include <QUrl>
 
@@ -85,6 +87,7 @@ struct Opened
     QString path;
     bool open = false;     // opened on the registration's file
     bool writable = false; // SQLite may keep its log and index files beside it
+    bool scratch = false;  // a temporary database
 };
 
 struct Registry
@@ -144,6 +147,23 @@ bool openOn(const Registry &r, const QString &path)
     return false;
 }
 
+bool onWindowThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// A connection of this registry is open on the file (a canonical path).
+bool isOpenAnywhere(const QString &file)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    for (const Opened &o : qAsConst(r.opened))
+        if (o.open && QFileInfo(o.path).canonicalFilePath() == file)
+            return true;
+    return false;
+}
+
 // Once the last connection to a file that is no longer at its path has
 // closed, the log and index files SQLite left beside the path belong to
 // nothing: they go, so nothing stays in the user's folder. A log that still
@@ -172,13 +192,69 @@ void removeOrphanedSidecars(const QStringList &paths)
 // The files of the connections this thread has just taken out of the
 // registry, looked at once they are closed.
 thread_local QStringList t_claimedPaths;
+// Those connections' entries, by their Qt names.
+thread_local QHash<QString, Opened> t_claimed;
 
 // Under the mutex: an entry leaves the registry.
 QHash<QString, Opened>::iterator claim(Registry &r, QHash<QString, Opened>::iterator it)
 {
     if (it->writable)
         t_claimedPaths.append(it->path);
+    t_claimed.insert(it.key(), *it);
     return r.opened.erase(it);
+}
+
+// Files whose log a stopped checkpoint left, by their canonical paths.
+struct LeftOverLogs
+{
+    QMutex mutex;
+    QSet<QString> paths;
+};
+
+LeftOverLogs &leftOverLogs()
+{
+    static LeftOverLogs *logs = new LeftOverLogs; // a worker may end after static destruction began
+    return *logs;
+}
+
+bool hasLeftOverLog(const QString &path)
+{
+    LeftOverLogs &logs = leftOverLogs();
+    QMutexLocker lock(&logs.mutex);
+    return !path.isEmpty() && logs.paths.contains(path);
+}
+
+void forgetLeftOverLog(const QString &path)
+{
+    LeftOverLogs &logs = leftOverLogs();
+    QMutexLocker lock(&logs.mutex);
+    logs.paths.remove(path);
+}
+
+// Moves a left-over log into its file on a worker, through a connection of
+// its own (never one that creates the file): what readers still read stays
+// in the log, and the last close of the file moves it.
+void moveLeftOverLog(const QString &path)
+{
+    QThreadPool::globalInstance()->start([path]() {
+        sqlite3 *db = nullptr;
+        bool moved = false;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 10000);
+            int frames = -1;
+            int copied = -1;
+            // A read opens the log; a connection that has not read has none
+            // to move.
+            moved = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK
+                    && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) == SQLITE_OK
+                    && frames == copied;
+        } else {
+            moved = !QFileInfo::exists(path); // gone with its log's use
+        }
+        sqlite3_close(db);
+        if (moved)
+            forgetLeftOverLog(path);
+    });
 }
 
 // Connections this thread closed whose entry in Qt's list goes at its next
@@ -221,12 +297,39 @@ void closeClaimed(const QStringList &own, const QStringList &others, bool now = 
 {
     QStringList paths;
     paths.swap(t_claimedPaths);
+    QHash<QString, Opened> claimed;
+    claimed.swap(t_claimed);
+    // The window's thread never moves a left-over log, as SQLite's last close
+    // of the file would (another thread's connection to such a file is left
+    // to that thread: claimEndedOf).
+    QHash<QString, bool> leftOver; // canonical path -> a temporary database's
+    if (onWindowThread()) {
+        for (const QString &conn : own) {
+            const Opened entry = claimed.value(conn);
+            const QString file = entry.open ? QFileInfo(entry.path).canonicalFilePath() : QString();
+            if (!hasLeftOverLog(file))
+                continue;
+            const QSqlDatabase db = QSqlDatabase::database(conn, false);
+            if (sqlite3 *raw = db.isOpen() ? Connections::handle(db) : nullptr) {
+                sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                leftOver.insert(file, entry.scratch);
+            }
+        }
+    }
     for (const QString &conn : own)
         closeOwn(conn, now);
     if (!QCoreApplication::instance())
         return;
     for (const QString &conn : others)
         QSqlDatabase::removeDatabase(conn);
+    for (auto it = leftOver.cbegin(); it != leftOver.cend(); ++it) {
+        if (isOpenAnywhere(it.key()))
+            continue; // the last close, elsewhere, moves it
+        if (it.value())
+            forgetLeftOverLog(it.key()); // the next open starts the file anew
+        else
+            moveLeftOverLog(it.key());
+    }
     paths.removeDuplicates();
     removeOrphanedSidecars(paths);
 }
@@ -280,9 +383,15 @@ quint64 threadTag()
 // busy ones stay for their owners to drop.
 void claimEndedOf(Registry &r, const QString &name, quint64 me, QStringList *own, QStringList *others)
 {
+    // The window's thread leaves another thread's connection to a file with
+    // a left-over log to that thread, whose close moves the log.
+    const bool onWindow = onWindowThread();
     for (auto it = r.opened.begin(); it != r.opened.end();) {
         const bool ownerBusy = it->owner == r.guiThreadTag || r.busy.value(it->owner) > 0;
-        if (it->logical == name && !r.isLive(it->logical, it->generation) && (it->owner == me || !ownerBusy)) {
+        const bool leaveToOwner = onWindow && it->owner != me && it->open
+                                  && it->logical == name && hasLeftOverLog(QFileInfo(it->path).canonicalFilePath());
+        if (it->logical == name && !r.isLive(it->logical, it->generation) && (it->owner == me || !ownerBusy)
+            && !leaveToOwner) {
             (it->owner == me ? own : others)->append(it.key());
             it = claim(r, it);
         } else {
@@ -514,6 +623,7 @@ QSqlDatabase connectionFor(const QString &name, quint64 generation)
                 entry.owner = me;
                 entry.path = QFileInfo(reg.path).absoluteFilePath();
                 entry.writable = !reg.options.readOnly;
+                entry.scratch = reg.options.scratch;
                 r.opened.insert(conn, entry);
             }
         }
@@ -628,6 +738,16 @@ Connections::TaskScope::~TaskScope()
     closeClaimed(stale, {}, outermost);
     if (outermost)
         removeClosed();
+}
+
+void Connections::noteLeftOverLog(const QString &path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return;
+    LeftOverLogs &logs = leftOverLogs();
+    QMutexLocker lock(&logs.mutex);
+    logs.paths.insert(file);
 }
 
 bool Connections::hasMoved(const QSqlDatabase &db)

@@ -74,6 +74,14 @@ public:
     // SQLite's own handle of an open connection (null for another driver).
     static sqlite3 *handle(const QSqlDatabase &db);
 
+    // The file's write-ahead log holds pages a stopped checkpoint left
+    // (common/CancelWatch). SQLite's last close of a file moves its log into
+    // it, which for such a log takes about as long as the commit that wrote
+    // it: a connection to the file closed on the window's thread leaves the
+    // log, and once none is left open a worker moves it (a temporary
+    // database's is left to the next open, which starts the file anew).
+    static void noteLeftOverLog(const QString &path);
+
     // An open connection whose file is no longer the one at its path
     // (deleted, renamed or replaced since it was opened): SQLite still
     // reads the old file through it.

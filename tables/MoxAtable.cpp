@@ -64,7 +64,9 @@ void MoxAtable::updateQuery()
 WideListing MoxAtable::listing(bool group)
 {
     Q_UNUSED(group)
-    return fileListing(QStringLiteral("DataMoxA"), !descending, true);
+    const WideListing shown =
+        shownListing(descending ? WideListing::Order::IdAscending : WideListing::Order::IdDescending);
+    return shown.isValid() ? shown : fileListing(QStringLiteral("DataMoxA"), !descending, true);
 }
 
 void MoxAtable::takeGrouping(bool group, const WideRowsRead &read)

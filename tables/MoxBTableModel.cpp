@@ -12,6 +12,15 @@ MoxBTableModel::MoxBTableModel(QSqlDatabase db, QObject *parent)
     updateQuery();
 }
 
+MoxBTableModel::MoxBTableModel(QSqlDatabase db, int counted, QObject *parent)
+    : MyAbstractSqlModelMoxB(db, parent)
+    , totalRowCount(counted)
+    , m_counted(counted >= 0)
+{
+    TRACE_FUNC() << db.databaseName() << db.connectionName();
+    updateQuery();
+}
+
 MoxBTableModel::~MoxBTableModel()
 {
     TRACE_FUNC();
@@ -20,7 +29,7 @@ MoxBTableModel::~MoxBTableModel()
 
 MyAbstractTableModel *MoxBTableModel::clone() const
 {
-    return new MoxBTableModel(currentConnection(), nullptr);
+    return new MoxBTableModel(currentConnection(), m_counted ? totalRowCount : -1, nullptr);
 }
 
 QList<bool> MoxBTableModel::getColumnsVisibilityList() const
@@ -43,20 +52,28 @@ QString MoxBTableModel::getDateTimeFormat() const
 
 void MoxBTableModel::updateQuery()
 {
-    listFileRows(QStringLiteral("Data"), descending, false, &totalRowCount);
+    listFileRows(QStringLiteral("Data"), descending, false, m_counted ? nullptr : &totalRowCount);
+    m_counted = m_counted || totalRowCount >= 0;
 }
 
 WideListing MoxBTableModel::listing(bool group)
 {
     Q_UNUSED(group)
-    return fileListing(QStringLiteral("Data"), !descending, false);
+    WideListing next = shownListing(descending ? WideListing::Order::IdAscending : WideListing::Order::IdDescending);
+    if (!next.isValid())
+        next = fileListing(QStringLiteral("Data"), !descending, false);
+    if (m_counted)
+        next.countTable.clear();
+    return next;
 }
 
 void MoxBTableModel::takeGrouping(bool group, const WideRowsRead &read)
 {
     Q_UNUSED(group)
     descending = !descending;
-    totalRowCount = read.counted();
+    if (!m_counted)
+        totalRowCount = read.counted();
+    m_counted = m_counted || totalRowCount >= 0;
 }
 
 int MoxBTableModel::getDataExportRowCnt()

@@ -27,6 +27,14 @@ protected:
     void takeGrouping(bool group, const WideRowsRead &read) override;
 
 private:
+    // A copy over the same archive, its rows counted already (counted >= 0).
+    MoxBTableModel(QSqlDatabase db, int counted, QObject *parent);
+
     int totalRowCount = 0; // -1 when the count failed
     bool descending = false;
+    // The archive is read in place and never changed by the program: its
+    // rows are counted once, by the first reload (the open task's, on its
+    // worker), and a copy takes the count rather than count again on its
+    // own thread (an export's copy is made on the window's).
+    bool m_counted = false;
 };

@@ -156,9 +156,13 @@ protected:
     WideListing parameterListing(bool fileSession, bool group);
     // The file model's listing: every column of table by id, a column titled
     // "record" hidden where hideRecord; its rows counted into totalRowCount
-    // (-1 when the count fails).
+    // (-1 when the count fails), unless it is null.
     void listFileRows(const QString &table, bool descending, bool hideRecord, int *totalRowCount);
     WideListing fileListing(const QString &table, bool descending, bool hideRecord);
+    // The listing shown, in another order; invalid when none is shown. A
+    // change of grouping asks nothing of the database on the model's
+    // thread: its columns are those shown.
+    WideListing shownListing(WideListing::Order order) const;
     // Shows a listing: its statement, the first rows, the columns' visibility.
     // False when the statement is refused (model empty, the error told).
     bool showListing(const WideListing &listing);
@@ -191,6 +195,9 @@ private:
     void reportQueryError(const QString &error);
     void setVisibility(const WideListing &listing);
     void forgetStatement();
+    // The rest of a listing after the rows the model holds, read on the
+    // model's thread; its failure told as a failed read is, once.
+    std::shared_ptr<WideRowsRest> restOf(const WideListing &listing, const QVector<int> &flagColumns);
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread.
@@ -203,6 +210,9 @@ private:
     // The listing behind queryModel (invalid for a log), and the export's
     // rows of it.
     WideListing m_listing;
+    // The rows of m_listing not read yet (none: every row is read, or the
+    // statement is no listing).
+    std::shared_ptr<WideRowsRest> m_rest;
     std::unique_ptr<WideRowSource> m_exportSource;
     PackedRows m_exportRows;
     // The failure last told to the user, so a reload does not tell it again.

@@ -21,6 +21,16 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+namespace widemodel {
+// The rows' query answers the inner model through the driver of no
+// connection (this one's), which outlives them: a thread's connection ends
+// with the thread, and a model built on a worker keeps the rows it read there.
+inline QSqlDatabase noConnection()
+{
+    return QSqlDatabase();
+}
+} // namespace widemodel
+
 template <class Table>
 MyAbstractSqlModelWide<Table>::MyAbstractSqlModelWide(QSqlDatabase database, QObject *parent)
     : MyAbstractTableModel(parent)
@@ -45,6 +55,13 @@ MyAbstractSqlModelWide<Table>::~MyAbstractSqlModelWide()
 {
     dropExportQuery();
     endRowExport();
+    // The statements go before the hold on the registration: the last hold
+    // closes the thread's connection, which SQLite refuses (and never frees)
+    // while a statement of it is open.
+    m_fill.end();
+    m_rest.reset();
+    delete queryModel;
+    queryModel = nullptr;
 }
 
 template <class Table>
@@ -207,7 +224,9 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
     }
     m_reportedError.clear();
     const QSqlRecord record = q.record();
-    queryModel->setQuery(packedQuery(db.driver(), text, record, PackedRows(record.count()), std::move(q)));
+    m_rest.reset();
+    queryModel->setQuery(packedQuery(widemodel::noConnection().driver(), text, record, PackedRows(record.count()),
+                                     std::move(q)));
     resultHeaders = headers;
     m_flagColumns = channelFlagColumns(headers);
     m_queryText = text;
@@ -219,12 +238,26 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
 template <class Table>
 void MyAbstractSqlModelWide<Table>::forgetStatement()
 {
+    m_rest.reset();
     queryModel->clear();
     resultHeaders.clear();
     m_flagColumns.clear();
     m_queryText.clear();
     m_queryValues.clear();
     m_listing = WideListing();
+}
+
+template <class Table>
+std::shared_ptr<WideRowsRest> MyAbstractSqlModelWide<Table>::restOf(const WideListing &listing,
+                                                                   const QVector<int> &flagColumns)
+{
+    const QPointer<MyAbstractSqlModelWide> self(this);
+    auto failed = [self](const QString &error) {
+        // A file that is gone is the session's to tell.
+        if (self && !self->databaseGone())
+            self->reportQueryError(error);
+    };
+    return std::make_shared<WideRowsRest>(m_binding, listing, flagColumns, &storedFlagValid, failed);
 }
 
 template <class Table>
@@ -248,7 +281,13 @@ bool MyAbstractSqlModelWide<Table>::showListing(const WideListing &listing)
         return false;
     }
     m_reportedError.clear();
-    queryModel->setQuery(packedQuery(db.driver(), listing.text(), record, PackedRows(record.count()), source));
+    // The statement read on as the view asks; should the model move to
+    // another thread, the rows go on there after the last key read here.
+    std::shared_ptr<WideRowsRest> rest = restOf(listing, flagColumns);
+    rest->goOnFrom(source);
+    queryModel->setQuery(
+        packedQuery(widemodel::noConnection().driver(), listing.text(), record, PackedRows(record.count()), rest));
+    m_rest = rest;
     resultHeaders = listing.headers;
     m_flagColumns = flagColumns;
     m_queryText = listing.text();
@@ -500,37 +539,18 @@ void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
     // beginGrouping made it.
     auto &rows = static_cast<WideRowsRead &>(read);
     const WideListing shown = rows.listing();
-    std::shared_ptr<PackedRowSource> rest;
+    std::shared_ptr<WideRowsRest> rest;
     if (rows.more()) {
         // The rows after the first screen follow its last key, read on this
-        // thread as the view asks; their statement failing is told as a
-        // failed read is, once.
-        const WideListing after = shown.after(rows.lastKey());
-        const QVector<int> flagColumns = rows.flagColumns();
-        const Connections::Binding binding = m_binding;
-        auto open = [after, flagColumns, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
-            const QSqlDatabase here = appdb::readConnection(binding);
-            if (!here.isOpen()) {
-                *error = here.lastError().text();
-                return nullptr;
-            }
-            auto source = std::make_shared<WideRowSource>(after, flagColumns, &storedFlagValid);
-            if (source->open(here))
-                return source;
-            *error = source->errorText();
-            return nullptr;
-        };
-        const QPointer<MyAbstractSqlModelWide> self(this);
-        auto failed = [self](const QString &error) {
-            if (self && !self->databaseGone())
-                self->reportQueryError(error);
-        };
-        rest = std::make_shared<DeferredRowSource>(open, failed);
+        // thread as the view asks.
+        rest = restOf(shown, rows.flagColumns());
+        rest->startAfter(rows.lastKey());
     }
     m_fill.end();
     {
         ResetScope reset(this);
-        queryModel->setQuery(read.takeRows(currentConnection(), rest));
+        queryModel->setQuery(read.takeRows(widemodel::noConnection(), rest));
+        m_rest = rest;
         takeGrouping(group, rows);
         m_reportedError.clear();
         resultHeaders = shown.headers;
@@ -562,7 +582,8 @@ void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
     m_fill.end();
     {
         ResetScope reset(this);
-        queryModel->setQuery(read.takeRows(currentConnection()));
+        m_rest.reset();
+        queryModel->setQuery(read.takeRows(widemodel::noConnection()));
         loadAllData = true;
         fetchFirstRows();
         TRACE() << "Load all:" << queryModel->rowCount() << "rows";
@@ -673,6 +694,14 @@ WideListing MyAbstractSqlModelWide<Table>::fileListing(const QString &table, boo
 }
 
 template <class Table>
+WideListing MyAbstractSqlModelWide<Table>::shownListing(WideListing::Order order) const
+{
+    WideListing listing = m_listing;
+    listing.order = order;
+    return listing;
+}
+
+template <class Table>
 void MyAbstractSqlModelWide<Table>::listFileRows(const QString &table, bool descending, bool hideRecord,
                                                  int *totalRowCount)
 {
@@ -683,7 +712,8 @@ void MyAbstractSqlModelWide<Table>::listFileRows(const QString &table, bool desc
     resultHeaders.clear();
     columnsVisibilityList.clear();
     colNamesGroup.clear();
-    *totalRowCount = countRows(table);
+    if (totalRowCount)
+        *totalRowCount = countRows(table);
     const WideListing listing = fileListing(table, descending, hideRecord);
     if (!listing.isValid()) {
         TRACE() << "Cannot read" << table;
@@ -698,18 +728,26 @@ template <class Table>
 bool MyAbstractSqlModelWide<Table>::event(QEvent *e)
 {
     if (e->type() == QEvent::ThreadChange && m_binding.isRegistered()) {
-        // Still on the old thread: let go of its connection's statements here
-        // and run the query again on the new thread's own connection there;
-        // the posted call moves along with the model. The emptied inner model
-        // must not keep the old connection's driver either (clear() would):
-        // the old thread's connection ends with that thread.
-        m_fill.end();
-        {
-            ResetScope reset(this);
-            queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));
+        // Still on the thread left, whose connection serves it alone: its
+        // statements go here, and nothing is run again on the new thread.
+        // The rows read stay; the rest follows the last key given, prepared
+        // on the new thread when its view asks for more.
+        if (m_fill.isRunning()) {
+            // A load-all in force: its rows are read where its statement is.
+            m_fill.end();
+            while (fetchBatch()) {
+            }
+        }
+        if (m_rest) {
+            m_rest->handOver();
+        } else {
+            // A statement of no listing (a log, a settings table) cannot go
+            // on after a key: what it has left is read here.
+            while (fetchBatch()) {
+            }
         }
         dropExportQuery();
-        QMetaObject::invokeMethod(this, [this]() { reload(); }, Qt::QueuedConnection);
+        endRowExport();
     }
     return MyAbstractTableModel::event(e);
 }

@@ -41,5 +41,7 @@ void TempDatabaseTableModelMoxA::updateQuery()
 
 WideListing TempDatabaseTableModelMoxA::listing(bool group)
 {
-    return parameterListing(!m_filtered, group);
+    const WideListing shown =
+        shownListing(group ? WideListing::Order::TimeGrouped : WideListing::Order::IdAscending);
+    return shown.isValid() ? shown : parameterListing(!m_filtered, group);
 }

@@ -38,5 +38,7 @@ void TempDatabaseTableModelMoxB::updateQuery()
 
 WideListing TempDatabaseTableModelMoxB::listing(bool group)
 {
-    return parameterListing(!m_filtered, group);
+    const WideListing shown =
+        shownListing(group ? WideListing::Order::TimeGrouped : WideListing::Order::IdAscending);
+    return shown.isValid() ? shown : parameterListing(!m_filtered, group);
 }

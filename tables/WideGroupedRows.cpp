@@ -3,6 +3,7 @@
 #include "common/CancelWatch.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "database/ApplicationDatabaseFile.h"
 #include "database/RecorderMerge.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 QString WideListing::text() const
 {
@@ -25,7 +27,10 @@ QString WideListing::text() const
     case Order::TimeGrouped:
         break;
     }
-    return text + QStringLiteral(" ORDER BY date DESC, time DESC, id ASC");
+    // A time's records come newest id first, as the date and time index
+    // holds them walked backwards, so that nothing is sorted; the source
+    // puts them back in id order (WideRowSource::appendRow).
+    return text + QStringLiteral(" ORDER BY date DESC, time DESC, id DESC");
 }
 
 WideListing WideListing::after(const QVariantList &key) const
@@ -123,6 +128,7 @@ WideRowSource::WideRowSource(const WideListing &listing, QVector<int> flagColumn
     if (!listing.isGrouped())
         return;
     m_group = PackedRows(m_columns);
+    m_byId = PackedRows(m_columns);
     QVector<int> channelOf(m_columns, -1);
     const auto key = [this](int c) { return c == m_idColumn || c == m_dateColumn || c == m_timeColumn; };
     for (int c = 0; c < m_columns; ++c) {
@@ -218,10 +224,46 @@ bool WideRowSource::appendRow(PackedRows &rows)
         m_group.appendRow(m_statement);
         ++m_records;
     } while (nextRecord());
+    // Read newest id first: the time's records go back into id order.
+    m_byId.clear();
+    for (qint64 r = m_group.rows() - 1; r >= 0; --r)
+        for (int c = 0; c < m_columns; ++c)
+            m_byId.appendFrom(m_group, r, c);
+    std::swap(m_group, m_byId);
     planTime();
     emitPlanned(rows, m_nextRow++);
     ++m_given;
     return true;
+}
+
+bool WideRowSource::endHere(PackedRows &rest)
+{
+    // The time being given goes whole: the rows after it follow its key.
+    while (m_nextRow < m_planRows) {
+        emitPlanned(rest, m_nextRow++);
+        ++m_given;
+    }
+    if (!m_done) {
+        m_done = true;
+        m_stoppedEarly = true;
+        if (m_given > 0) {
+            if (m_listing.isGrouped()) {
+                m_lastKey = {keyValue(m_dateKey), keyValue(m_timeKey)};
+            } else if (m_idColumn >= 0) {
+                // The statement stands on the last row given.
+                m_lastKey = {m_statement.value(m_idColumn)};
+            } else {
+                // Nothing to go on from: the rest is read here.
+                m_done = false;
+                m_stoppedEarly = false;
+                m_stopAfter = -1;
+                while (appendRow(rest)) {
+                }
+            }
+        }
+    }
+    m_statement.finalize();
+    return m_stoppedEarly;
 }
 
 bool WideRowSource::stepRow()
@@ -306,6 +348,86 @@ void WideRowSource::planTime()
             if (c >= 0)
                 plan[c] = first;
         }
+    }
+}
+
+WideRowsRest::WideRowsRest(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
+                           bool (*valid)(int), Failed failed)
+    : m_binding(std::move(binding))
+    , m_listing(std::move(listing))
+    , m_flagColumns(std::move(flagColumns))
+    , m_valid(valid)
+    , m_failed(std::move(failed))
+{
+}
+
+void WideRowsRest::startAfter(const QVariantList &key)
+{
+    m_after = key;
+}
+
+bool WideRowsRest::appendRow(PackedRows &rows)
+{
+    if (m_heldGiven < m_held.rows()) {
+        for (int c = 0; c < m_held.columns(); ++c)
+            rows.appendFrom(m_held, m_heldGiven, c);
+        if (++m_heldGiven == m_held.rows()) {
+            m_held = PackedRows();
+            m_heldGiven = 0;
+        }
+        return true;
+    }
+    if (m_done)
+        return false;
+    if (!m_source) {
+        const QSqlDatabase db = appdb::readConnection(m_binding);
+        if (!db.isOpen()) {
+            fail(db.lastError().text());
+            return false;
+        }
+        auto source = std::make_shared<WideRowSource>(m_after.isEmpty() ? m_listing : m_listing.after(m_after),
+                                                      m_flagColumns, m_valid);
+        if (!source->open(db)) {
+            fail(source->errorText());
+            return false;
+        }
+        m_source = std::move(source);
+    }
+    if (m_source->appendRow(rows))
+        return true;
+    // Its statement goes now, as the driver's does at the end.
+    const QString error = m_source->errorText();
+    m_source.reset();
+    m_done = true;
+    if (!error.isEmpty())
+        fail(error);
+    return false;
+}
+
+void WideRowsRest::handOver()
+{
+    if (!m_source)
+        return; // nothing prepared here: the next thread prepares it
+    m_held = PackedRows(m_source->columns());
+    m_heldGiven = 0;
+    const bool more = m_source->endHere(m_held);
+    // A source that gave nothing leaves the key it was opened after.
+    if (!m_source->lastKey().isEmpty())
+        m_after = m_source->lastKey();
+    m_done = !more;
+    m_source.reset();
+    if (m_held.rows() == 0)
+        m_held = PackedRows();
+}
+
+void WideRowsRest::fail(const QString &error)
+{
+    m_done = true;
+    m_error = error.isEmpty() ? QStringLiteral("Statement failed") : error;
+    if (m_failed) {
+        const Failed failed = std::move(m_failed);
+        m_failed = nullptr;
+        failed(m_error);
     }
 }
 

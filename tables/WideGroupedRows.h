@@ -27,6 +27,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,7 +78,13 @@ public:
     bool appendRow(PackedRows &rows) override;
     QString errorText() const override { return m_error; }
     int columns() const { return m_columns; }
-    // Ended at stopAfter with rows still to come.
+    // Ends where the rows given so far end, on the thread it was opened on:
+    // the rest of the time whose rows it was giving (grouped) goes into rest,
+    // and its statement goes. True when rows are still to come: they follow
+    // listing.after(lastKey()), or the whole listing when lastKey() is empty
+    // (nothing was given).
+    bool endHere(PackedRows &rest);
+    // Ended at stopAfter (or endHere) with rows still to come.
     bool stoppedEarly() const override { return m_stoppedEarly; }
     QVariantList lastKey() const override { return m_lastKey; }
     // The columns as describeStatement found them (set by whoever asked).
@@ -119,6 +126,7 @@ private:
     // The current time's records when it holds more than one, and the rows
     // made of them: the record each cell of a row comes from (-1: empty).
     PackedRows m_group;
+    PackedRows m_byId; // the same records, read newest first, turned round
     qint64 m_records = 0;
     // The time's date and time cells as SQLite holds them, for comparing.
     struct KeyCell
@@ -135,6 +143,52 @@ private:
     QVector<int> m_plan;
     int m_planRows = 0;
     int m_nextRow = 0;
+};
+
+// The rows of a listing that a table model has not read yet, read as its view
+// asks on the thread the model lives on: from a statement opened already
+// (the first screen's, kept on), or, once the model has moved to another
+// thread or after a read on a worker, from the listing after the last key
+// given, prepared when the view first asks for more. Moving (handOver, on
+// the thread left) runs nothing: the statement of the thread left goes
+// there, and the rows go on after the key on the next thread; every row
+// comes once. A failure, of the open or of a later step, is told once
+// through failed, on the reading thread.
+class WideRowsRest final : public PackedRowSource
+{
+public:
+    using Failed = std::function<void(const QString &error)>;
+    // The rows of listing from its start; binding gives each thread's
+    // connection.
+    WideRowsRest(Connections::Binding binding, WideListing listing, QVector<int> flagColumns, bool (*valid)(int),
+                 Failed failed);
+
+    // Goes on from source, opened on the calling thread and not read yet.
+    void goOnFrom(std::shared_ptr<WideRowSource> source) { m_source = std::move(source); }
+    // The rows after key (a source's lastKey) rather than from the start.
+    void startAfter(const QVariantList &key);
+
+    bool appendRow(PackedRows &rows) override;
+    QString errorText() const override { return m_error; }
+    // On the thread the rows were read on so far, before the model leaves
+    // it: see above.
+    void handOver();
+
+private:
+    void fail(const QString &error);
+
+    Connections::Binding m_binding;
+    WideListing m_listing;
+    QVector<int> m_flagColumns;
+    bool (*m_valid)(int);
+    Failed m_failed;
+    std::shared_ptr<WideRowSource> m_source; // on the thread that opened it
+    // Rows of the time being given when the statement went, given first.
+    PackedRows m_held;
+    qint64 m_heldGiven = 0;
+    QVariantList m_after; // empty: from the listing's start
+    bool m_done = false;
+    QString m_error;
 };
 
 // A change of grouping (or of the order) of a wide table, read on a worker:

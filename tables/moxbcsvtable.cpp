@@ -69,7 +69,9 @@ void moxbcsvtable::updateQuery()
 WideListing moxbcsvtable::listing(bool group)
 {
     Q_UNUSED(group)
-    return fileListing(QStringLiteral("DataMoxB"), !descending, true);
+    const WideListing shown =
+        shownListing(descending ? WideListing::Order::IdAscending : WideListing::Order::IdDescending);
+    return shown.isValid() ? shown : fileListing(QStringLiteral("DataMoxB"), !descending, true);
 }
 
 void moxbcsvtable::takeGrouping(bool group, const WideRowsRead &read)

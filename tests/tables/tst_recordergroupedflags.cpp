@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -124,6 +125,8 @@ private slots:
     void channelsShareRows();
     void changeOnWorkerGoesOn_data();
     void changeOnWorkerGoesOn();
+    void handedOverGoesOn_data();
+    void handedOverGoesOn();
     void readGoesOnAfterAnyRow_data();
     void readGoesOnAfterAnyRow();
     void laterRowsMeetTheStore_data();
@@ -483,6 +486,80 @@ void TestRecorderGroupedFlags::changeOnWorkerGoesOn()
     }
 }
 
+void TestRecorderGroupedFlags::handedOverGoesOn_data()
+{
+    changeOnWorkerGoesOn_data();
+}
+
+// A model built on a worker, its grouping changed there, then handed to
+// this thread (as a session's models are): the rows the worker read stay,
+// nothing is read again, and the later rows go on after them as the view
+// asks, every row as a model built here shows it.
+void TestRecorderGroupedFlags::handedOverGoesOn()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, group);
+    const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
+    QVector<QStringList> rows;
+    for (int n = 0; n < 2600; ++n) {
+        const int second = n * 2 / 3; // two records share every other second
+        const QString time = QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
+                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
+    }
+    std::unique_ptr<MyAbstractTableModel> fresh;
+    std::function<MyAbstractTableModel *(const QSqlDatabase &)> build;
+    if (model == QLatin1String("file session") || model == QLatin1String("application database")) {
+        fresh = recorderModel(model != QLatin1String("file session"), bare, rows);
+        MyAbstractTableModel *original = fresh.get();
+        build = [original](const QSqlDatabase &) { return original->clone(); };
+    } else {
+        const QString name = QStringLiteral("file_%1").arg(++m_serial);
+        m_names << name;
+        QSqlDatabase db = testdb::open(name, m_dir.filePath(name + QStringLiteral(".sqlite")), testdb::Sync::Scratch);
+        QVector<QStringList> withRecord;
+        for (int i = 0; i < rows.size(); ++i)
+            withRecord << QStringList{rows.at(i).at(0), rows.at(i).at(1), QString::number(i)} + rows.at(i).mid(2);
+        rectable::writeTexts(db, model, QStringList{QStringLiteral("record")} + bare, withRecord);
+        build = [model](const QSqlDatabase &here) -> MyAbstractTableModel * {
+            if (model == QLatin1String("DataMoxB"))
+                return new moxbcsvtable(here);
+            if (model == QLatin1String("Data"))
+                return new MoxBTableModel(here);
+            return new MoxAtable(here);
+        };
+        fresh.reset(build(db));
+    }
+    QVERIFY(fresh);
+    fresh->setGroupByDate(group);
+    const QString name = m_names.last();
+    QThread *here = QThread::currentThread();
+    QThread *builtOn = nullptr;
+    const QFuture<MyAbstractTableModel *> built = QtConcurrent::run([&]() {
+        const Connections::TaskScope scope;
+        builtOn = QThread::currentThread();
+        MyAbstractTableModel *m = build(Connections::database(name));
+        m->setGroupByDate(group);
+        m->moveToThread(here);
+        return m;
+    });
+    // Not waitForFinished: it may run a task not started yet on this thread.
+    while (!built.isFinished())
+        QThread::msleep(1);
+    std::unique_ptr<MyAbstractTableModel> handed(built.result());
+    QVERIFY(builtOn != here);
+    QCOMPARE(handed->thread(), here);
+    // The first screen as the worker read it, at once.
+    QVERIFY(handed->rowCount() >= MyAbstractSqlModelMoxB::FirstFetchRows);
+    QVERIFY(handed->canFetchMore(QModelIndex()));
+    const QStringList expected = shownRows(*fresh);
+    const QStringList got = shownRows(*handed);
+    QCOMPARE(got.size(), expected.size());
+    for (int r = 0; r < got.size(); ++r)
+        QVERIFY2(got.at(r) == expected.at(r), qPrintable(QStringLiteral("row %1: %2, not %3").arg(r).arg(got.at(r), expected.at(r))));
+    QCOMPARE(handed->getColumnsVisibilityList(), fresh->getColumnsVisibilityList());
+}
+
 void TestRecorderGroupedFlags::readGoesOnAfterAnyRow_data()
 {
     // Records: "date time A-value A-flag"; "-" for a missing date or time.
@@ -529,6 +606,16 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
     listing.select = QStringLiteral("SELECT * FROM DataMoxB");
     listing.order = WideListing::Order(order);
     const QVector<int> flags = MyAbstractSqlModelMoxB::channelFlagColumns(listing.headers);
+    const auto texts = [](const PackedRows &packed) {
+        QStringList out;
+        for (qint64 r = 0; r < packed.rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < packed.columns(); ++c)
+                cells << (packed.value(r, c).isNull() ? QStringLiteral("null") : packed.value(r, c).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
     const auto readAll = [&](const WideListing &l, qint64 stopAfter, QVariantList *key, bool *stopped) {
         WideRowSource source(l, flags, &MyAbstractSqlModelMoxB::storedFlagValid);
         PackedRows packed(listing.headers.size());
@@ -539,14 +626,7 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
         }
         *key = source.lastKey();
         *stopped = source.stoppedEarly();
-        QStringList out;
-        for (qint64 r = 0; r < packed.rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < packed.columns(); ++c)
-                cells << (packed.value(r, c).isNull() ? QStringLiteral("null") : packed.value(r, c).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
+        return texts(packed);
     };
     QVariantList key;
     bool stopped = false;
@@ -562,6 +642,29 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
             got += readAll(listing.after(key), -1, &key, &more);
         }
         QVERIFY2(got == whole, qPrintable(QStringLiteral("after %1: %2").arg(first).arg(got.join(QStringLiteral(" / ")))));
+    }
+    // The same when the reading thread lets go after any row (its model
+    // moves to another thread): the rest of the time being given comes from
+    // the source, the rows after it from its key, the whole listing when it
+    // gave none.
+    for (int first = 0; first <= whole.size(); ++first) {
+        WideRowSource source(listing, flags, &MyAbstractSqlModelMoxB::storedFlagValid);
+        PackedRows packed(listing.headers.size());
+        QVERIFY(source.open(db));
+        for (int i = 0; i < first && source.appendRow(packed); ++i) {
+        }
+        const bool more = source.endHere(packed);
+        // At the very end it may not know yet that nothing follows.
+        QVERIFY(more || first >= whole.size() - 1);
+        QStringList got = texts(packed);
+        QVERIFY(got.size() >= first);
+        if (more) {
+            QCOMPARE(source.lastKey().isEmpty(), first == 0);
+            bool stoppedAgain = false;
+            got += readAll(first == 0 ? listing : listing.after(source.lastKey()), -1, &key, &stoppedAgain);
+        }
+        QVERIFY2(got == whole,
+                 qPrintable(QStringLiteral("let go after %1: %2").arg(first).arg(got.join(QStringLiteral(" / ")))));
     }
 }
 
