@@ -4,6 +4,7 @@
 // gives way, and the menu keeps one width.
 #include "app/MainWindow.h"
 
+#include "common/ContentsWidth.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -67,38 +67,6 @@ private:
 };
 
 namespace {
-
-// The pages' scroll area is as wide as the widest page needs, with room for
-// its scroll bar: a page is never cut at its right, only scrolled up and down.
-class PageWidth : public QObject
-{
-public:
-    PageWidth(QScrollArea *scroll, QWidget *pages)
-        : QObject(scroll)
-        , m_scroll(scroll)
-    {
-        pages->installEventFilter(this);
-        fit(pages);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            fit(static_cast<QWidget *>(watched));
-        return false;
-    }
-
-private:
-    void fit(QWidget *pages) const
-    {
-        const int width = pages->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width()
-                          + 2 * m_scroll->frameWidth();
-        if (m_scroll->minimumWidth() != width)
-            m_scroll->setMinimumWidth(width);
-    }
-
-    QScrollArea *m_scroll;
-};
 
 // The footer's notice is drawn cut short with an ellipsis where the window is
 // narrower than it, rather than holding the window wider than the screen.
@@ -173,7 +141,9 @@ void MainWindow::fitToScreen()
     scroll->setWidget(ui->stackedWidget);
     // The pages' own background shows, as it did without the scroll area.
     scroll->viewport()->setAutoFillBackground(false);
-    new PageWidth(scroll, ui->stackedWidget);
+    // As wide as the widest page needs, with room for the scroll bar: a page
+    // is never cut at its right, only scrolled up and down.
+    keepPanelWidth(scroll);
 
     // The notice gives way only once the gaps beside it are gone.
     ui->horizontalSpacer->changeSize(0, 10, QSizePolicy::Expanding, QSizePolicy::Minimum);

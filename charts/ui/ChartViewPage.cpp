@@ -6,6 +6,7 @@
 #include "charts/ui/ChartLegendElement.h"
 #include "charts/ui/QChartViewer.h"
 #include "charts/ui/QViewPortControl.h"
+#include "common/ContentsWidth.h"
 #include "common/Prompts.h"
 #include "common/SaveFileName.h"
 #include "common/StagedFiles.h"
@@ -80,9 +81,15 @@ void ChartViewPage::build()
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(8);
     }
-    // The legend wraps its names to the column's visible width, even where a
-    // check box's text makes the column scroll sideways.
+    // The legend wraps its names to the column's visible width.
     ui->scrollArea->viewport()->installEventFilter(this);
+    // The tool column keeps the width its form gives it (the indicator lists,
+    // which elide longer names, have their form's room), or more where its
+    // panel needs more beside the scroll bar, and the page's smallest width
+    // holds it: its size policy alone lets the chart take that room.
+    ui->toolsFrame->setMinimumWidth(ui->toolsFrame->maximumWidth());
+    keepPanelWidth(ui->scrollArea, ui->toolsFrame);
+    keepContentsWidth(this);
     applyTheme();
     updateIcons();
 

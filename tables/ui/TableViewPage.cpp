@@ -2,6 +2,7 @@
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "common/ContentsWidth.h"
 #include "common/ProgressDialog.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
@@ -54,6 +55,10 @@ TableViewPage::TableViewPage(QWidget *parent)
 
     updateColumnsVisibility();
     updateButtonsText();
+    // The tool bar's buttons share its width evenly, never below what their
+    // texts need; the form's 630 pixels are less than that in Polish.
+    keepHintWidths(ui->toolBarFrame);
+    keepContentsWidth(this);
 }
 
 TableViewPage::~TableViewPage()

@@ -6,16 +6,21 @@
 #include "common/PaletteContrast.h"
 #include "common/Prompts.h"
 #include "support/ClosedFolder.h"
+#include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
 #include "ui_ChartViewPage.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,7 +144,10 @@ private slots:
         ChartViewPage page(nullptr, nullptr);
         Ui_ChartViewPage *ui = page.form();
         QCOMPARE(page.objectName(), QStringLiteral("ChartViewPage"));
-        QCOMPARE(page.minimumWidth(), 630);
+        // The form's 630 pixels at least, and all its layout needs: the step
+        // buttons beside the tool column at its form's width.
+        QVERIFY(page.minimumWidth() >= 630);
+        QCOMPARE(page.minimumWidth(), qMax(630, page.layout()->totalMinimumSize().width()));
         // Room for the widest check box beside the vertical scroll bar.
         QCOMPARE(ui->toolsFrame->maximumWidth(), 227);
         QCOMPARE(ui->scrollFrame->maximumHeight(), 100);
@@ -293,6 +301,65 @@ private slots:
             if (i < 2)
                 QVERIFY(inkBottom > line);
         }
+    }
+
+    // At the page's smallest width the tool column keeps its form's width,
+    // or more where its panel needs more beside the scroll bar (a longer
+    // text, a sheet's wider scroll bar): nothing in it is cut at the right,
+    // and the step buttons keep their room beside it.
+    void toolColumnAtTheSmallestWidth_data()
+    {
+        QTest::addColumn<QString>("longerText");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("wider");
+        QTest::newRow("the form's") << QString() << QString() << false;
+        QTest::newRow("a longer check box text")
+            << QStringLiteral("Draw the lines between the dots of every series") << QString() << true;
+        QTest::newRow("a wider scroll bar") << QString() << QStringLiteral("QScrollBar:vertical { width: 60px; }")
+                                            << true;
+    }
+
+    void toolColumnAtTheSmallestWidth()
+    {
+        QFETCH(QString, longerText);
+        QFETCH(QString, sheet);
+        QFETCH(bool, wider);
+        QStringList units;
+        for (int i = 0; i < 24; ++i) // enough for the column to scroll
+            units << QStringLiteral("V");
+        auto page = openPage(10, units);
+        Ui_ChartViewPage *ui = page->form();
+        const int formWidth = ui->toolsFrame->maximumWidth();
+        if (!longerText.isEmpty())
+            ui->drawLinesCheckBox->setText(longerText);
+        page->setStyleSheet(sheet);
+        settle(); // the panel's layout, then the page's
+        page->resize(page->minimumWidth(), 562);
+        settle();
+
+        QCOMPARE(ui->toolsFrame->width() > formWidth, wider);
+        QVERIFY(ui->toolsFrame->width() >= formWidth);
+        QVERIFY(ui->scrollArea->verticalScrollBar()->isVisible());
+        QWidget *viewport = ui->scrollArea->viewport();
+        QVERIFY2(viewport->width() >= ui->scrollAreaWidgetContents->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(viewport->width())
+                                .arg(ui->scrollAreaWidgetContents->minimumSizeHint().width())));
+        for (QWidget *w : ui->scrollAreaWidgetContents->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)))
+                continue;
+            const QRect shown(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            QVERIFY2(shown.left() >= 0 && shown.right() < viewport->width(), qPrintable(w->objectName()));
+            if (auto *b = qobject_cast<QCheckBox *>(w))
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        }
+        // The step buttons at their width, clear of each other and of the column.
+        const QRect previous = ui->previousButton->geometry();
+        const QRect next(ui->nextButton->mapTo(page.get(), QPoint(0, 0)), ui->nextButton->size());
+        QVERIFY(previous.width() >= ui->previousButton->minimumWidth());
+        QVERIFY(next.width() >= ui->nextButton->minimumWidth());
+        QVERIFY(ui->previousButton->mapTo(page.get(), QPoint(0, 0)).x() + previous.width() <= next.left());
+        QVERIFY(next.right() < ui->toolsFrame->mapTo(page.get(), QPoint(0, 0)).x());
     }
 
     void legendElement()

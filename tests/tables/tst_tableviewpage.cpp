@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "support/DbTestUtil.h"
+#include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 #include "tables/BrenaFileWriter.h"
 #include "tables/BrenaTableModel.h"
@@ -101,6 +102,8 @@ private slots:
     void formStructure();
     void groupTwiceReturnsToFlat();
     void adjustToWidthToggles();
+    void toolBarAtTheSmallestWidth_data();
+    void toolBarAtTheSmallestWidth();
     void loadAllHeaderModes_data();
     void loadAllHeaderModes();
     void groupKeepsStretchWhenFitted();
@@ -230,6 +233,61 @@ void TestTableViewPage::adjustToWidthToggles()
     adjust->click();
     QCOMPARE(adjust->text(), QStringLiteral("  Adjust to width"));
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+// The tool bar's buttons share its width evenly (their size policy ignores
+// their hint), yet at the page's smallest width each keeps what its text and
+// icon need: the form's 630 pixels give way to longer texts (a translation's)
+// or a sheet's wider padding.
+void TestTableViewPage::toolBarAtTheSmallestWidth_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("wider");
+    QTest::newRow("the form's") << QStringList() << QString() << false;
+    QTest::newRow("longer texts") << QStringList{QStringLiteral("  Group the rows by their date"),
+                                                 QStringLiteral("  Adjust the columns to the width"),
+                                                 QStringLiteral("  Load all the data of the session")}
+                                  << QString() << true;
+    QTest::newRow("one longer text") << QStringList{QString(), QString(),
+                                                    QStringLiteral("  Load all the rows the session holds at once")}
+                                     << QString() << true;
+    QTest::newRow("a sheet's padding") << QStringList() << QStringLiteral("QPushButton { padding: 0 90px; }") << true;
+}
+
+void TestTableViewPage::toolBarAtTheSmallestWidth()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, sheet);
+    QFETCH(bool, wider);
+    TableViewPage page;
+    page.show();
+    settle();
+    const char *names[] = {"groupButton", "adjustToWidth", "loadAllData"};
+    for (int i = 0; i < texts.size(); ++i)
+        if (!texts[i].isEmpty())
+            button(page, names[i])->setText(texts[i]);
+    page.setStyleSheet(sheet);
+    settle(); // the row's layout, then the page's
+
+    QCOMPARE(page.minimumWidth() > 630, wider);
+    page.resize(page.minimumWidth(), 594);
+    settle();
+    int left = 0; // each button clear of the one before it and inside the row
+    for (const char *name : names) {
+        QPushButton *b = button(page, name);
+        QCOMPARE(b->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QVERIFY2(b->width() >= b->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(b->text()).arg(b->width()).arg(b->sizeHint().width())));
+        QVERIFY2(b->x() >= left, name);
+        left = b->geometry().right() + 1;
+    }
+    QVERIFY(left <= page.findChild<QFrame *>(QStringLiteral("toolBarFrame"))->width());
+    // Wide, they share the row evenly again.
+    page.resize(1600, 594);
+    settle();
+    for (const char *name : names)
+        QVERIFY(qAbs(button(page, name)->width() - button(page, "groupButton")->width()) <= 1);
 }
 
 void TestTableViewPage::loadAllHeaderModes_data()
