@@ -1,6 +1,7 @@
 #include "common/Connections.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
@@ -582,22 +583,26 @@ void TestTempDatabaseTableModel::fetchCap()
     m.fetchMore(QModelIndex());
     QCOMPARE(m.rowCount(), capped);
     // The user learns once that rows are out of reach, how many, and whether
-    // grouping by date would reach them.
+    // grouping by date would reach them: when the counts on the pool end.
+    consolespy::waitForIcon(&m, console, 2);
     QCOMPARE(consolespy::withIcon(console, 2), QList<QVariant>{flatNotice.arg(capped)});
 
     m.setLoadAllData(true);
     QVERIFY(m.rowCount() >= limit);
     QVERIFY(m.rowCount() < limit + 256);
+    endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), 1); // once per view
     m.setGroupByDate(true);
     QTRY_VERIFY(!m.isFillingInBackground());
     if (groupedNotice.isEmpty()) {
         QCOMPARE(m.rowCount(), 1000);
+        endPoolThreads();
         QCOMPARE(consolespy::withIcon(console, 2).size(), 1);
     } else {
         // The grouped view is cut off too, and says so.
         QVERIFY(m.rowCount() >= limit);
         QVERIFY(m.rowCount() < limit + 256);
+        consolespy::waitForIcon(&m, console, 2, 2);
         QCOMPARE(consolespy::withIcon(console, 2),
                  (QList<QVariant>{flatNotice.arg(capped), groupedNotice.arg(m.rowCount())}));
     }
@@ -605,6 +610,7 @@ void TestTempDatabaseTableModel::fetchCap()
     m.setGroupByDate(false);
     m.setGroupByDate(true);
     QTRY_VERIFY(!m.isFillingInBackground());
+    endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), notices); // once per view
 
     m.setFetchLimit(0); // back to the product cap
@@ -612,6 +618,7 @@ void TestTempDatabaseTableModel::fetchCap()
     m.setLoadAllData(true);
     QCOMPARE(m.rowCount(), 1000); // every time stamp
     QVERIFY(!m.isFillingInBackground());
+    endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), notices);
 }
 
