@@ -2,6 +2,7 @@
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
 #include "support/SessionTestUtil.h"
+#include "support/StatementLog.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
@@ -11,9 +12,11 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <memory>
 
@@ -98,6 +101,8 @@ private slots:
     void parametersWithoutInstrumentColumn();
     void fetchCap_data();
     void fetchCap();
+    void capCountStopsWithTheModel_data();
+    void capCountStopsWithTheModel();
     void groupToggleFillsInBackground();
     void fewOfManyParameters_data();
     void fewOfManyParameters();
@@ -620,6 +625,58 @@ void TestTempDatabaseTableModel::fetchCap()
     QVERIFY(!m.isFillingInBackground());
     endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), notices);
+}
+
+void TestTempDatabaseTableModel::capCountStopsWithTheModel_data()
+{
+    QTest::addColumn<bool>("counted"); // the count ended before the model went
+    QTest::newRow("gone before the count starts") << false;
+    QTest::newRow("gone before its notice") << true;
+}
+
+// The model goes while its notice's count is on the pool: a count that has
+// not started never reads the file, one that ended tells nobody.
+void TestTempDatabaseTableModel::capCountStopsWithTheModel()
+{
+    QFETCH(bool, counted);
+    ProcessStatementLog log;
+    auto *m = new TempDatabaseTableModel(m_large);
+    m->setFetchLimit(600);
+    QSignalSpy console(m, &MyAbstractTableModel::consoleMessage);
+    endPoolThreads();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore holding;
+    QSemaphore released;
+    if (!counted) {
+        // The pool's only thread held: the count waits behind it.
+        pool->setMaxThreadCount(1);
+        pool->start([&holding, &released]() {
+            holding.release();
+            released.acquire();
+        });
+        holding.acquire();
+    }
+    log.clear();
+    while (m->canFetchMore(QModelIndex()))
+        m->fetchMore(QModelIndex());
+    QVERIFY(m->rowCount() >= 600);
+    if (counted)
+        pool->waitForDone(); // its notice posted, not delivered
+    delete m;
+    released.release();
+    endPoolThreads();
+    pool->setMaxThreadCount(threads);
+
+    QVERIFY(consolespy::withIcon(console, 2).isEmpty());
+    // What ran on the pool: the count's connection and its statements.
+    QStringList pooled;
+    for (const ProcessStatementLog::Run &run : log.runs())
+        if (run.thread != qApp->thread())
+            pooled << run.sql;
+    QCOMPARE(pooled.filter(QStringLiteral("SELECT COUNT(*) FROM Parameters CROSS JOIN Data")).size(), counted ? 1 : 0);
+    if (!counted)
+        QCOMPARE(pooled, QStringList());
 }
 
 // With load-all in force, a change of grouping returns with the first screen
