@@ -317,8 +317,8 @@ private:
     void tellFetchCap(const CapNotice &notice, const CapCounts &counts);
     // Counts on the pool, on a read-only connection of the count's own to
     // the rows' file, and tells the notice when the count ends. It stops
-    // when the model goes or the session of its file closes
-    // (QueryInterrupt); a model gone meanwhile is told nothing.
+    // when the model goes, the session of its file closes or the program
+    // ends (QueryInterrupt); a model gone meanwhile is told nothing.
     void startCapCount(const CapNotice &notice);
     void dropExportQuery();
     // What a worker reads a form's rows with, taken here by value: the flat

@@ -12,6 +12,7 @@
 #include "tables/GroupedRowReader.h"
 #include "tables/PackedResult.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlField>
@@ -163,6 +164,8 @@ void MyAbstractSqlModel::startCapCount(const CapNotice &notice)
                                          [](const std::shared_ptr<QueryInterrupt> &s) { return s.use_count() == 1; }),
                           m_capCountStops.end());
     m_capCountStops << stop;
+    // Nor does the program's end wait for it: the session stays open then.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [stop]() { stop->interrupt(); });
     const QPointer<MyAbstractSqlModel> self(this);
     QThreadPool::globalInstance()->start([self, notice, read, file, stop]() {
         CapCounts counts;

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent>
 #include <memory>
 
@@ -109,6 +110,8 @@ private slots:
     void cloneStartsFlatAndLazy();
     void queryTimeLine();
     void builtOnWorkerReadOnGuiThread();
+    // Last: the application's loop ends here, once for the process.
+    void capCountStopsAtTheEnd();
 
 private:
     QSqlDatabase makeDb(const QString &name);
@@ -677,6 +680,41 @@ void TestTempDatabaseTableModel::capCountStopsWithTheModel()
     QCOMPARE(pooled.filter(QStringLiteral("SELECT COUNT(*) FROM Parameters CROSS JOIN Data")).size(), counted ? 1 : 0);
     if (!counted)
         QCOMPARE(pooled, QStringList());
+}
+
+// The program's loop ends while the notice's count waits for the pool: the
+// end does not wait for it (the session stays open then), it never reads the
+// file, and nothing is told.
+void TestTempDatabaseTableModel::capCountStopsAtTheEnd()
+{
+    ProcessStatementLog log;
+    TempDatabaseTableModel m(m_large);
+    m.setFetchLimit(600);
+    QSignalSpy console(&m, &MyAbstractTableModel::consoleMessage);
+    endPoolThreads();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore holding;
+    QSemaphore released;
+    pool->start([&holding, &released]() {
+        holding.release();
+        released.acquire();
+    });
+    holding.acquire();
+    log.clear();
+    while (m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+    QVERIFY(m.rowCount() >= 600);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCOMPARE(qApp->exec(), 0);
+    released.release();
+    endPoolThreads();
+    pool->setMaxThreadCount(threads);
+
+    QVERIFY(consolespy::withIcon(console, 2).isEmpty());
+    for (const ProcessStatementLog::Run &run : log.runs())
+        QVERIFY2(run.thread == qApp->thread(), qPrintable(run.sql));
 }
 
 // With load-all in force, a change of grouping returns with the first screen
