@@ -459,7 +459,8 @@ ImportDataWorker::End ImportDataWorker::analyserArchive()
     End end = End::Failed;
     {
         const CancelWatch watch(m_source, &m_fw.cancelFlag);
-        ZelCTableModel model(m_source, nullptr);
+        // Read through its export pages alone: no screen of rows.
+        ZelCTableModel model(m_source, ZelCTableModel::PagesOnly(), nullptr);
         end = merge(&model);
     }
     closeSource();

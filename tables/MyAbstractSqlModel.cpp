@@ -1,6 +1,7 @@
 #include "tables/MyAbstractSqlModel.h"
 
 #include "common/Connections.h"
+#include "common/QueryInterrupt.h"
 #include "common/Trace.h"
 #include "common/SqlUtil.h"
 #include "tables/FlatRowSource.h"
@@ -47,6 +48,8 @@ MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, FiltersCfg filters, QObj
 
 MyAbstractSqlModel::~MyAbstractSqlModel()
 {
+    for (const std::shared_ptr<QueryInterrupt> &stop : qAsConst(m_capCountStops))
+        stop->interrupt();
     endRowExport();
     dropExportQuery();
 }

@@ -11,9 +11,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariantList>
+#include <QVector>
+
+#include <memory>
 
 class FlatRowSource;
 class PackedRowSource;
+class QueryInterrupt;
 class QSqlQuery;
 class QSqlQueryModel;
 class SqliteStatement;
@@ -147,10 +151,6 @@ protected:
     // statement is reported (icon 3) and leaves the model empty.
     bool setGroupedQuery(const QStringList &columnNames);
 
-    // Rows of the table grouped by date (GroupedRowReader's rule); -1 when
-    // not known. Asked once the flat table reaches the fetch cap, so the notice
-    // can tell whether grouping would show every row.
-    virtual qint64 groupedRowCount();
 
     // A statement of one number (a count) and its values; none: not known.
     struct CountStatement
@@ -177,6 +177,17 @@ protected:
                                                          QString *error);
     // The grouped rows by GroupedRowReader's rule; -1 when not known.
     static qint64 countGrouped(const QSqlDatabase &db, const GroupedRead &read);
+    // How the rows of the table grouped by date (GroupedRowReader's rule)
+    // are counted once a view reaches the fetch cap, so that the notice can
+    // tell whether grouping would show every row: their read, or the number
+    // known without one (a model without parameters groups none; -1: not
+    // known). Taken on the model's thread; nothing is run.
+    struct GroupedCount
+    {
+        GroupedRead read;
+        qint64 known = -1;
+    };
+    virtual GroupedCount groupedCount();
     // What the grouped rows of the statement given are read with.
     GroupedRead groupedRead(const QString &text, const QVariantList &values) const;
     GroupedRead groupedRead(const NarrowListing &listing) const { return groupedRead(listing.text(), listing.values); }
@@ -272,16 +283,43 @@ private:
     bool fetchBatch();
     // After the last rows of a fill: the notice when the cap stopped it.
     void filled();
-    // Tells the user once per view (flat, grouped) that the cap hides rows.
+    // Tells the user once per view (flat, grouped) that the cap hides rows:
+    // with the counts a Load all's worker made, or once a count on the pool
+    // ends (startCapCount).
     void noteFetchCap();
     // The rows of the statement shown, and grouped by date (flat view only);
-    // -1 where not known. On the calling thread's connection.
+    // -1 where not known.
     struct CapCounts
     {
         qint64 total = -1;
         qint64 grouped = -1;
     };
-    CapCounts capCounts();
+    // What they are counted with, taken by value on the model's thread: the
+    // flat statement's count or the grouped rows, and the grouped rows of
+    // the flat view.
+    struct CapCountRead
+    {
+        CountStatement total;
+        GroupedCount totalGroups;
+        GroupedCount grouped;
+    };
+    CapCountRead capCountRead();
+    // The counts, on the calling thread's connection db.
+    static CapCounts countCap(const QSqlDatabase &db, const CapCountRead &read);
+    // The notice of a view that reached the cap: grouped or flat, the rows
+    // it shows, and the counts.
+    struct CapNotice
+    {
+        bool grouped = false;
+        int shown = 0;
+        int limit = 0;
+    };
+    void tellFetchCap(const CapNotice &notice, const CapCounts &counts);
+    // Counts on the pool, on a read-only connection of the count's own to
+    // the rows' file, and tells the notice when the count ends. It stops
+    // when the model goes, the session of its file closes or the program
+    // ends (QueryInterrupt); a model gone meanwhile is told nothing.
+    void startCapCount(const CapNotice &notice);
     void dropExportQuery();
     // What a worker reads a form's rows with, taken here by value: the flat
     // statement or the grouped rows (columns named), at most cap rows (none:
@@ -353,6 +391,8 @@ private:
     // Counted on a load-all's worker for the notice, taken by noteFetchCap.
     bool m_hasCapCounts = false;
     CapCounts m_capCounts;
+    // The counts on the pool for the notice, stopped when the model goes.
+    QVector<std::shared_ptr<QueryInterrupt>> m_capCountStops;
 
     // Export paging keeps its cursor between sequential pages.
     quint64 m_exportPosition = 0; // records delivered by the cursor so far

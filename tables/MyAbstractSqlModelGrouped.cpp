@@ -114,10 +114,10 @@ PackedRows::Layout MyAbstractSqlModel::groupedLayout(int columns)
     return layout;
 }
 
-qint64 MyAbstractSqlModel::groupedRowCount()
+MyAbstractSqlModel::GroupedCount MyAbstractSqlModel::groupedCount()
 {
     const NarrowListing listing = groupedListing();
     if (!listing.isValid())
-        return -1;
-    return countGrouped(rowsConnection(), groupedRead(listing));
+        return {};
+    return {groupedRead(listing), -1};
 }

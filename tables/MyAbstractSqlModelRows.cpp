@@ -3,6 +3,8 @@
 #include "tables/MyAbstractSqlModel.h"
 
 #include "common/Connections.h"
+#include "common/GuiCall.h"
+#include "common/QueryInterrupt.h"
 #include "common/SqliteStatement.h"
 #include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
@@ -10,11 +12,15 @@
 #include "tables/GroupedRowReader.h"
 #include "tables/PackedResult.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QThreadPool>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,16 +86,27 @@ void MyAbstractSqlModel::filled()
         noteFetchCap();
 }
 
-MyAbstractSqlModel::CapCounts MyAbstractSqlModel::capCounts()
+MyAbstractSqlModel::CapCountRead MyAbstractSqlModel::capCountRead()
 {
-    CapCounts counts;
+    CapCountRead read;
     if (m_groupedRows) {
-        counts.total = groupedRowCount();
-        return counts;
+        read.totalGroups = groupedCount();
+        return read;
     }
-    counts.total = runCount(rowsConnection(), rowCountStatement(m_lastQueryText, m_lastQueryValues));
+    read.total = rowCountStatement(m_lastQueryText, m_lastQueryValues);
     if (!pivot)
-        counts.grouped = groupedRowCount();
+        read.grouped = groupedCount();
+    return read;
+}
+
+MyAbstractSqlModel::CapCounts MyAbstractSqlModel::countCap(const QSqlDatabase &db, const CapCountRead &read)
+{
+    const auto groups = [&db](const GroupedCount &count) {
+        return count.read.text.isEmpty() ? count.known : countGrouped(db, count.read);
+    };
+    CapCounts counts;
+    counts.total = read.total.text.isEmpty() ? groups(read.totalGroups) : runCount(db, read.total);
+    counts.grouped = groups(read.grouped);
     return counts;
 }
 
@@ -126,12 +143,66 @@ void MyAbstractSqlModel::noteFetchCap()
     if (noted || m_lastQueryText.isEmpty())
         return;
     noted = true;
-    const CapCounts counts = m_hasCapCounts ? m_capCounts : capCounts();
+    const CapNotice notice{pivot, queryModel->rowCount(), m_fetchLimit};
+    if (m_hasCapCounts)
+        tellFetchCap(notice, m_capCounts);
+    else
+        startCapCount(notice);
+}
+
+void MyAbstractSqlModel::startCapCount(const CapNotice &notice)
+{
+    // The counts read every row (an analyser's flat rows through a DISTINCT
+    // that sorts): never on the window's thread, which only reads on after
+    // a key.
+    const CapCountRead read = capCountRead();
+    const QString file = m_rowsBinding.path();
+    // Closing the session of the model's file stops it too: a retired model
+    // may go only later.
+    const auto stop = std::make_shared<QueryInterrupt>(m_binding.path());
+    m_capCountStops.erase(std::remove_if(m_capCountStops.begin(), m_capCountStops.end(),
+                                         [](const std::shared_ptr<QueryInterrupt> &s) { return s.use_count() == 1; }),
+                          m_capCountStops.end());
+    m_capCountStops << stop;
+    // Nor does the program's end wait for it: the session stays open then.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [stop]() { stop->interrupt(); });
+    const QPointer<MyAbstractSqlModel> self(this);
+    QThreadPool::globalInstance()->start([self, notice, read, file, stop]() {
+        CapCounts counts;
+        {
+            // A read-only connection of the count's own: a reader never
+            // writes the file or its log, and the session's connections may
+            // close under it. Removed again on this thread.
+            static QAtomicInt serial;
+            const QString name = QStringLiteral("rows_cap_count_%1").arg(serial.fetchAndAddRelaxed(1) + 1);
+            Connections::TaskScope connections;
+            if (!stop->isInterrupted() && !file.isEmpty()) {
+                Connections::Options options;
+                options.readOnly = true;
+                Connections::registerFile(name, file, options);
+                const QSqlDatabase db = Connections::database(name);
+                if (db.isOpen()) {
+                    stop->attach(db);
+                    counts = countCap(db, read);
+                    stop->release();
+                }
+                Connections::remove(name);
+            }
+        }
+        // Stopped: its model or session is going, and nobody is told.
+        if (stop->isInterrupted())
+            return;
+        callQueued(self, [notice, counts](MyAbstractSqlModel *model) { model->tellFetchCap(notice, counts); });
+    });
+}
+
+void MyAbstractSqlModel::tellFetchCap(const CapNotice &notice, const CapCounts &counts)
+{
     const qint64 total = counts.total;
-    const QString shown = QString::number(queryModel->rowCount());
+    const QString shown = QString::number(notice.shown);
     const QString all = QString::number(total);
     QString message;
-    if (pivot) {
+    if (notice.grouped) {
         message = total >= 0 ? tr("The table grouped by date shows the first %1 of %2 rows. The CSV export reaches "
                                   "all of them.")
                                    .arg(shown, all)
@@ -140,14 +211,14 @@ void MyAbstractSqlModel::noteFetchCap()
                                    .arg(shown);
     } else {
         const qint64 grouped = counts.grouped;
-        if (grouped >= 0 && grouped <= m_fetchLimit)
+        if (grouped >= 0 && grouped <= notice.limit)
             message = total >= 0 ? tr("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
                                       "reaches all of them.")
                                        .arg(shown, all)
                                  : tr("The table shows the first %1 rows only. Grouping by date or the CSV export "
                                       "reaches all of them.")
                                        .arg(shown);
-        else if (grouped > m_fetchLimit)
+        else if (grouped > notice.limit)
             message = total >= 0 ? tr("The table shows the first %1 of %2 rows. Grouped by date it has %3 rows, cut "
                                       "off at the same limit; the CSV export reaches all of them.")
                                        .arg(shown, all, QString::number(grouped))
@@ -184,13 +255,16 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
     std::shared_ptr<AllRowsRead> read;
     const QString text = form.listing.text();
     const qint64 limit = m_fetchLimit;
-    const CountStatement total = form.grouped || !counts ? CountStatement() : rowCountStatement(text, form.listing.values);
+    CapCountRead capRead;
+    if (counts && !form.grouped)
+        capRead.total = rowCountStatement(text, form.listing.values);
     // The flat view's notice tells how many rows grouping would show.
     GroupedRead grouped;
     if (counts && !form.grouped) {
         const NarrowListing groupedValues = groupedListing();
         if (groupedValues.isValid())
             grouped = groupedRead(groupedValues);
+        capRead.grouped.read = grouped;
     }
     // Where the flat rows are the grouped rows' values, both counts come
     // from the read's own pass.
@@ -201,6 +275,7 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
         for (int c = 0; c < form.columns.size(); ++c)
             record.append(QSqlField(form.columns.at(c), c == 0 ? QVariant::String : QVariant::Double));
         shownGroups = groupedRead(form.listing);
+        capRead.totalGroups.read = shownGroups;
         const qint64 stopAfter = firstScreen ? cap : -1;
         read = std::make_shared<AllRowsRead>(
             m_rowsBinding, text, record,
@@ -244,16 +319,15 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint
     if (counts) {
         // The notice of a table the cap cuts counts its rows, on the worker
         // too.
-        read->afterRows = [limit, total, shownGroups, grouped](AllRowsRead &rows) {
+        read->afterRows = [limit, capRead](AllRowsRead &rows) {
             if (rows.rows() < limit)
                 return;
             if (rows.countedRows() >= 0 && rows.countedGrouped() >= 0) {
                 rows.extra = {rows.countedRows(), rows.countedGrouped()};
                 return;
             }
-            const QSqlDatabase db = rows.connection();
-            const qint64 all = shownGroups.text.isEmpty() ? runCount(db, total) : countGrouped(db, shownGroups);
-            rows.extra = {all, countGrouped(db, grouped)};
+            const CapCounts capCounts = countCap(rows.connection(), capRead);
+            rows.extra = {capCounts.total, capCounts.grouped};
         };
     }
     return read;

@@ -165,9 +165,11 @@ void TempDatabaseTableModel::reportQueryTime(qint64 ms)
         reportConsole(tr("Table data query time: ") + QString::number(ms) + QStringLiteral(" ms"), 0);
 }
 
-qint64 TempDatabaseTableModel::groupedRowCount()
+MyAbstractSqlModel::GroupedCount TempDatabaseTableModel::groupedCount()
 {
-    return paramIds.isEmpty() ? 0 : MyAbstractSqlModel::groupedRowCount();
+    if (paramIds.isEmpty())
+        return {GroupedRead(), 0};
+    return MyAbstractSqlModel::groupedCount();
 }
 
 QList<int> TempDatabaseTableModel::selectedOnce() const

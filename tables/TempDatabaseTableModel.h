@@ -18,7 +18,7 @@ public:
     void updateQuery() override;
 
 protected:
-    qint64 groupedRowCount() override;
+    GroupedCount groupedCount() override;
     NarrowListing groupedListing() override;
     CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
     NarrowListing flatListing() override;

@@ -32,6 +32,12 @@ ZelCTableModel::ZelCTableModel(QSqlDatabase db, std::shared_ptr<const OrderedArc
     init();
 }
 
+ZelCTableModel::ZelCTableModel(QSqlDatabase db, PagesOnly, QObject *parent)
+    : MyAbstractSqlModel(db, parent)
+{
+    TRACE_FUNC() << db.databaseName() << db.connectionName();
+}
+
 void ZelCTableModel::init()
 {
     if (m_ordered) {
@@ -236,9 +242,11 @@ void ZelCTableModel::reportQueryTime(qint64 ms)
     reportConsole(tr("Table data query time: ") + QString::number(ms) + QStringLiteral(" ms"), 0);
 }
 
-qint64 ZelCTableModel::groupedRowCount()
+MyAbstractSqlModel::GroupedCount ZelCTableModel::groupedCount()
 {
-    return paramNames.isEmpty() ? 0 : MyAbstractSqlModel::groupedRowCount();
+    if (paramNames.isEmpty())
+        return {GroupedRead(), 0};
+    return MyAbstractSqlModel::groupedCount();
 }
 
 NarrowListing ZelCTableModel::groupedListing()

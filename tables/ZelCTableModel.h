@@ -29,6 +29,13 @@ public:
     // Its rows those ordered (their scratch database), its parameters and
     // export pages db's.
     ZelCTableModel(QSqlDatabase db, std::shared_ptr<const OrderedArchiveRows> ordered, QObject *parent = nullptr);
+    // A model of db's parameters and export pages alone, as the import reads
+    // them: it shows no rows and reads none (the first screen of an archive
+    // without a time index would sort every row first).
+    struct PagesOnly
+    {
+    };
+    ZelCTableModel(QSqlDatabase db, PagesOnly, QObject *parent = nullptr);
     ~ZelCTableModel() override;
 
     MyAbstractTableModel *clone() const override;
@@ -45,7 +52,7 @@ public:
     static bool readsInTimeOrder(const QSqlDatabase &db);
 
 protected:
-    qint64 groupedRowCount() override;
+    GroupedCount groupedCount() override;
     NarrowListing groupedListing() override;
     NarrowListing flatListing() override;
     QStringList groupedColumns() const override;

@@ -4,6 +4,7 @@
 // session of the same database is being read.
 #include "support/SessionTestUtil.h"
 #include "support/ConsoleSpyUtil.h"
+#include "support/StatementLog.h"
 #include "support/TestMain.h"
 
 #include "app/Framework.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -376,9 +378,27 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
 
+        ProcessStatementLog log;
         QVERIFY(import(path, ZelC, id));
         QCOMPARE(testdb::column(appDb(), QStringLiteral("SELECT flag FROM Data ORDER BY dateTime")),
                  (QStringList{"1", "2", "2", "0"}));
+        // The import reads the archive's values through its own export read
+        // alone: before it nothing sorts, and the view the table shows is not
+        // read (its rows in time order would be sorted first).
+        QStringList beforeExport;
+        bool exported = false;
+        for (const ProcessStatementLog::Run &run : log.runs()) {
+            if (QFileInfo(run.file).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+                continue;
+            QVERIFY2(!run.sql.contains(QLatin1String("FROM DataConnected")), qPrintable(run.sql));
+            exported = exported || run.sql.startsWith(QLatin1String("SELECT idParameters, dateTime, value, flag FROM Data"));
+            if (!exported)
+                beforeExport << run.sql;
+        }
+        QVERIFY(exported);
+        QVERIFY(!beforeExport.isEmpty());
+        for (const QString &sql : qAsConst(beforeExport))
+            QVERIFY2(!ProcessStatementLog::sortsInPlan(path, sql), qPrintable(sql));
         QCOMPARE(testdb::column(appDb(), QStringLiteral("SELECT name || unit FROM Parameters")), QStringList{"U1V"});
         QVERIFY(!Connections::contains(QStringLiteral("temp_Data_con")));
         QFile f(path);

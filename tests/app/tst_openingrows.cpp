@@ -7,6 +7,10 @@
 // listing (the view sorted by its time, each flat row once); the user's
 // archive stays as it was, byte for byte. Worker threads end between the
 // steps: nothing the window reads may hang on a worker's connection.
+// Scrolled to the fetch cap, the table's notice counts its rows on the pool,
+// never on the window's thread, and a count the session's close overtakes
+// never reads the file.
+#include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
 #include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
@@ -23,7 +27,7 @@
 #include "database/ArchiveManager.h"
 #include "database/DeviceTypes.h"
 #include "tables/GroupedRowReader.h"
-#include "tables/MyAbstractTableModel.h"
+#include "tables/MyAbstractSqlModel.h"
 #include "tables/ZelCTableModel.h"
 #include "tables/ui/TableViewPage.h"
 
@@ -31,12 +35,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlError>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -142,6 +150,9 @@ class TestOpeningRows : public QObject
     QStringList orderedListing(const QString &file, bool grouped);
     // The table page's button clicked, its task window waited out.
     void clickAndWait(const char *button);
+    // The file opened through the program's open path and shown in the
+    // table page; its model, or null.
+    MyAbstractSqlModel *openShown(bool pqdif);
 
 private slots:
     void initTestCase();
@@ -150,6 +161,9 @@ private slots:
 
     void openedScrolledAndLoaded_data();
     void openedScrolledAndLoaded();
+    void capNoticeCountedOnThePool_data();
+    void capNoticeCountedOnThePool();
+    void capCountStopsWithTheSession();
 };
 
 void TestOpeningRows::initTestCase()
@@ -322,6 +336,148 @@ void TestOpeningRows::openedScrolledAndLoaded()
     endPoolThreads();
     QCOMPARE(digest(m_archive), before);
     QCOMPARE(folderFiles(m_archive), filesBefore);
+}
+
+MyAbstractSqlModel *TestOpeningRows::openShown(bool pqdif)
+{
+    g_framework->openFile(pqdif ? m_pqdif : m_archive, pqdif ? ZelDX : ZelC, ZelC_DATA_FILE, {});
+    child<QToolButton>(window(), "tableViewButton")->click();
+    settle();
+    auto *model = qobject_cast<MyAbstractSqlModel *>(g_framework->tableModel);
+    auto *view = tablePage() ? tablePage()->findChild<QTableView *>() : nullptr;
+    return view && view->model() == model ? model : nullptr;
+}
+
+void TestOpeningRows::capNoticeCountedOnThePool_data()
+{
+    QTest::addColumn<bool>("pqdif");
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<int>("cap");
+    // The archive's 40,000 times grouped fit under the larger cap.
+    QTest::newRow("archive flat, grouping reaches all") << false << false << 50000;
+    QTest::newRow("archive flat, grouping cut off too") << false << false << 5000;
+    QTest::newRow("PQDIF flat") << true << false << 5000;
+    QTest::newRow("archive grouped") << false << true << 5000;
+    QTest::newRow("PQDIF grouped") << true << true << 5000;
+}
+
+// Scrolled to the cap: the window's thread goes on reading after the key
+// alone, the counts (the analyser's DISTINCT rows, the grouped rows) run on
+// the pool, and the notice tells their numbers once.
+void TestOpeningRows::capNoticeCountedOnThePool()
+{
+    QFETCH(bool, pqdif);
+    QFETCH(bool, grouped);
+    QFETCH(int, cap);
+    QThread *gui = qApp->thread();
+    ProcessStatementLog log;
+    MyAbstractSqlModel *model = openShown(pqdif);
+    QVERIFY(model);
+    model->setFetchLimit(cap);
+    QSignalSpy console(model, SIGNAL(consoleMessage(QString, int)));
+    if (grouped)
+        clickAndWait("groupButton");
+    endPoolThreads();
+
+    log.clear();
+    QScrollBar *bar = tablePage()->findChild<QTableView *>()->verticalScrollBar();
+    while (model->canFetchMore(QModelIndex())) {
+        const int shown = model->rowCount();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        if (model->rowCount() == shown)
+            model->fetchMore(QModelIndex());
+    }
+    const int shown = model->rowCount();
+    QVERIFY(shown >= cap);
+    consolespy::waitForIcon(model, console, 2);
+
+    for (const ProcessStatementLog::Run &run : log.runsOn(gui)) {
+        if (opensConnection(run.sql))
+            continue;
+        QVERIFY2(!run.sql.contains(QLatin1String("COUNT"), Qt::CaseInsensitive), qPrintable(run.sql));
+        QVERIFY2(run.sql.contains(QLatin1String(" > ?")), qPrintable(run.sql));
+        QVERIFY2(!ProcessStatementLog::sortsInPlan(run.file, run.sql), qPrintable(run.sql));
+    }
+    QStringList counted;
+    for (const ProcessStatementLog::Run &run : log.runs())
+        if (run.thread != gui && run.sql.contains(QLatin1String("COUNT(*)")))
+            counted << run.sql;
+    QCOMPARE(counted.size(), grouped ? 0 : 1);
+
+    const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
+    const int groupedRows = orderedListing(listed, true).size();
+    QString expected;
+    if (grouped) {
+        expected = QStringLiteral("The table grouped by date shows the first %1 of %2 rows. The CSV export reaches "
+                                  "all of them.")
+                       .arg(shown)
+                       .arg(groupedRows);
+    } else {
+        const int rows = orderedListing(listed, false).size();
+        expected = groupedRows <= cap
+                       ? QStringLiteral("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
+                                        "reaches all of them.")
+                             .arg(shown)
+                             .arg(rows)
+                       : QStringLiteral("The table shows the first %1 of %2 rows. Grouped by date it has %3 rows, "
+                                        "cut off at the same limit; the CSV export reaches all of them.")
+                             .arg(shown)
+                             .arg(rows)
+                             .arg(groupedRows);
+    }
+    QCOMPARE(consolespy::withIcon(console, 2), QList<QVariant>{expected});
+
+    // Once per view: the view asks again at the cap, nothing more is counted.
+    log.clear();
+    model->fetchMore(QModelIndex());
+    bar->setValue(bar->maximum());
+    endPoolThreads();
+    QCOMPARE(model->rowCount(), shown);
+    QCOMPARE(consolespy::withIcon(console, 2).size(), 1);
+    QVERIFY2(log.runs().isEmpty(), qPrintable(runsText(log.runs())));
+    closeSession();
+    endPoolThreads();
+}
+
+// The session closed while the count waits for a thread of the pool (its
+// only one held): the model lives on until the window lets it go, but the
+// count never reads the file, and nothing is told.
+void TestOpeningRows::capCountStopsWithTheSession()
+{
+    ProcessStatementLog log;
+    MyAbstractSqlModel *model = openShown(false);
+    QVERIFY(model);
+    model->setFetchLimit(5000);
+    QSignalSpy console(model, SIGNAL(consoleMessage(QString, int)));
+    endPoolThreads();
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore holding;
+    QSemaphore released;
+    pool->start([&holding, &released]() {
+        holding.release();
+        released.acquire();
+    });
+    holding.acquire();
+    log.clear();
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    QVERIFY(model->rowCount() >= 5000);
+    const QPointer<MyAbstractSqlModel> retired(model);
+    g_framework->closeOpenedFile();
+    QVERIFY(retired);
+    released.release();
+    endPoolThreads();
+    pool->setMaxThreadCount(threads);
+
+    QVERIFY(consolespy::withIcon(console, 2).isEmpty());
+    for (const ProcessStatementLog::Run &run : log.runs())
+        QVERIFY2(!run.sql.contains(QLatin1String("COUNT"), Qt::CaseInsensitive), qPrintable(run.sql));
+    closeSession();
+    endPoolThreads();
 }
 
 QUORLOG_TEST_MAIN(TestOpeningRows)

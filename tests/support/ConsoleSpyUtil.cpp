@@ -1,5 +1,7 @@
 #include "support/ConsoleSpyUtil.h"
 
+#include <QEventLoop>
+
 namespace consolespy {
 
 QList<QVariant> texts(const QSignalSpy &spy, const std::function<bool(int icon)> &iconMatches)
@@ -10,6 +12,15 @@ QList<QVariant> texts(const QSignalSpy &spy, const std::function<bool(int icon)>
             out << args.at(0);
     }
     return out;
+}
+
+void waitForIcon(QObject *sender, const QSignalSpy &spy, int icon, int count)
+{
+    while (withIcon(spy, icon).size() < count) {
+        QEventLoop loop;
+        QObject::connect(sender, SIGNAL(consoleMessage(QString, int)), &loop, SLOT(quit()));
+        loop.exec();
+    }
 }
 
 } // namespace consolespy

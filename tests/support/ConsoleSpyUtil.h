@@ -34,6 +34,12 @@ inline int count(const QSignalSpy &spy, const QString &text, int icon)
     return withIcon(spy, icon).count(QVariant(text));
 }
 
+// Runs the event loop until the spy on sender's consoleMessage(QString, int)
+// holds count messages with this icon: what is told once work on the pool
+// ended comes through a queued call. No time bound: a message that never
+// comes ends the test at its own limit.
+void waitForIcon(QObject *sender, const QSignalSpy &spy, int icon, int count = 1);
+
 // The texts of every consoleMessage(QString, int) an object emits, from
 // whichever thread (a worker's lines arrive before its task ends).
 class Lines : public QObject

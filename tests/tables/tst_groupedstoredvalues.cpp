@@ -19,6 +19,7 @@
 #include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
 #include "readers/ZelBArchiveWriter.h"
+#include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
 #include "tables/AllRowsRead.h"
 #include "support/SessionTestUtil.h"
@@ -458,6 +459,8 @@ void TestGroupedStoredValues::flatNoticeCountsGroupedRows()
     QSignalSpy console(&table, SIGNAL(consoleMessage(QString, int)));
     while (table.canFetchMore(QModelIndex()))
         table.fetchMore(QModelIndex());
+    // Told once its counts on the pool end.
+    consolespy::waitForIcon(&table, console, 2);
     QCOMPARE(notices(console), QStringList{QStringLiteral("The table shows the first %1 of 1400 rows. Grouped by "
                                                           "date it has 800 rows, cut off at the same limit; the CSV "
                                                           "export reaches all of them.")
@@ -467,6 +470,7 @@ void TestGroupedStoredValues::flatNoticeCountsGroupedRows()
     while (table.canFetchMore(QModelIndex()))
         table.fetchMore(QModelIndex());
     QVERIFY(table.rowCount() < 800);
+    consolespy::waitForIcon(&table, console, 2);
     QCOMPARE(notices(console), QStringList{QStringLiteral("The table grouped by date shows the first %1 of 800 "
                                                           "rows. The CSV export reaches all of them.")
                                                .arg(table.rowCount())});

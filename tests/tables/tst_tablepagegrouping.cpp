@@ -419,6 +419,9 @@ void TestTablePageGrouping::servedRows()
             loaded->setGroupByDate(true);
         QSignalSpy loadedConsole(loaded.get(), SIGNAL(consoleMessage(QString, int)));
         loaded->setLoadAllData(true);
+        // A load on the window's thread tells it once its counts on the
+        // pool end.
+        consolespy::waitForIcon(loaded.get(), loadedConsole, 2);
         QCOMPARE(capNotices(console, group), capNotices(loadedConsole, group));
         QCOMPARE(capNotices(console, group).size(), 1);
     }
@@ -658,6 +661,7 @@ void TestTablePageGrouping::loadAllNoticeCounts()
     loaded.setFetchLimit(cap);
     QSignalSpy loadedConsole(&loaded, SIGNAL(consoleMessage(QString, int)));
     loaded.setLoadAllData(true);
+    consolespy::waitForIcon(&loaded, loadedConsole, 2);
     const QStringList notice = capNotices(loadedConsole, false);
     QCOMPARE(notice.size(), 1);
     QCOMPARE(capNotices(console, false), notice);

@@ -14,6 +14,7 @@
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
+#include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
 #include "support/ModelTexts.h"
 #include "support/MoxBCsvWriter.h"
@@ -508,6 +509,9 @@ void TestTablePageLoadAll::loadAllAsBefore()
     QSignalSpy beforeConsole(before.get(), SIGNAL(consoleMessage(QString, int)));
     before->setLoadAllData(true);
     QVERIFY(before->rowCount() > 1000);
+    // Cut by the cap: the notice comes once its counts on the pool end.
+    if (kind != Recorder && before->rowCount() >= kMeterCap)
+        consolespy::waitForIcon(before.get(), beforeConsole, 2);
 
     m_model = makeWatched(Kind(kind));
     WatchedRead::Watch *watch = watchOf(m_model.get());
@@ -559,7 +563,13 @@ void TestTablePageLoadAll::loadAllAsBefore()
     QCOMPARE(cells(*m_model), cells(*before));
     QCOMPARE(m_model->canFetchMore(QModelIndex()), before->canFetchMore(QModelIndex()));
     QCOMPARE(m_model->getColumnsVisibilityList(), before->getColumnsVisibilityList());
-    QCOMPARE(lines(console), lines(beforeConsole));
+    // The same lines: the load on the window's thread tells the notice after
+    // its time, the worker's counts let the page's come first.
+    QStringList told = lines(console);
+    QStringList toldBefore = lines(beforeConsole);
+    told.sort();
+    toldBefore.sort();
+    QCOMPARE(told, toldBefore);
     if (kind == MeterShare && !grouped) {
         // The notice counts the rows the flat table holds: the chosen
         // parameter without a record has none in it.

@@ -1,6 +1,8 @@
 #include "common/Connections.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/SessionTestUtil.h"
+#include "support/StatementLog.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
 #include "tables/TempDatabaseTableModel.h"
@@ -10,9 +12,12 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent>
 #include <memory>
 
@@ -97,12 +102,16 @@ private slots:
     void parametersWithoutInstrumentColumn();
     void fetchCap_data();
     void fetchCap();
+    void capCountStopsWithTheModel_data();
+    void capCountStopsWithTheModel();
     void groupToggleFillsInBackground();
     void fewOfManyParameters_data();
     void fewOfManyParameters();
     void cloneStartsFlatAndLazy();
     void queryTimeLine();
     void builtOnWorkerReadOnGuiThread();
+    // Last: the application's loop ends here, once for the process.
+    void capCountStopsAtTheEnd();
 
 private:
     QSqlDatabase makeDb(const QString &name);
@@ -582,22 +591,26 @@ void TestTempDatabaseTableModel::fetchCap()
     m.fetchMore(QModelIndex());
     QCOMPARE(m.rowCount(), capped);
     // The user learns once that rows are out of reach, how many, and whether
-    // grouping by date would reach them.
+    // grouping by date would reach them: when the counts on the pool end.
+    consolespy::waitForIcon(&m, console, 2);
     QCOMPARE(consolespy::withIcon(console, 2), QList<QVariant>{flatNotice.arg(capped)});
 
     m.setLoadAllData(true);
     QVERIFY(m.rowCount() >= limit);
     QVERIFY(m.rowCount() < limit + 256);
+    endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), 1); // once per view
     m.setGroupByDate(true);
     QTRY_VERIFY(!m.isFillingInBackground());
     if (groupedNotice.isEmpty()) {
         QCOMPARE(m.rowCount(), 1000);
+        endPoolThreads();
         QCOMPARE(consolespy::withIcon(console, 2).size(), 1);
     } else {
         // The grouped view is cut off too, and says so.
         QVERIFY(m.rowCount() >= limit);
         QVERIFY(m.rowCount() < limit + 256);
+        consolespy::waitForIcon(&m, console, 2, 2);
         QCOMPARE(consolespy::withIcon(console, 2),
                  (QList<QVariant>{flatNotice.arg(capped), groupedNotice.arg(m.rowCount())}));
     }
@@ -605,6 +618,7 @@ void TestTempDatabaseTableModel::fetchCap()
     m.setGroupByDate(false);
     m.setGroupByDate(true);
     QTRY_VERIFY(!m.isFillingInBackground());
+    endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), notices); // once per view
 
     m.setFetchLimit(0); // back to the product cap
@@ -612,7 +626,95 @@ void TestTempDatabaseTableModel::fetchCap()
     m.setLoadAllData(true);
     QCOMPARE(m.rowCount(), 1000); // every time stamp
     QVERIFY(!m.isFillingInBackground());
+    endPoolThreads();
     QCOMPARE(consolespy::withIcon(console, 2).size(), notices);
+}
+
+void TestTempDatabaseTableModel::capCountStopsWithTheModel_data()
+{
+    QTest::addColumn<bool>("counted"); // the count ended before the model went
+    QTest::newRow("gone before the count starts") << false;
+    QTest::newRow("gone before its notice") << true;
+}
+
+// The model goes while its notice's count is on the pool: a count that has
+// not started never reads the file, one that ended tells nobody.
+void TestTempDatabaseTableModel::capCountStopsWithTheModel()
+{
+    QFETCH(bool, counted);
+    ProcessStatementLog log;
+    auto *m = new TempDatabaseTableModel(m_large);
+    m->setFetchLimit(600);
+    QSignalSpy console(m, &MyAbstractTableModel::consoleMessage);
+    endPoolThreads();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore holding;
+    QSemaphore released;
+    if (!counted) {
+        // The pool's only thread held: the count waits behind it.
+        pool->setMaxThreadCount(1);
+        pool->start([&holding, &released]() {
+            holding.release();
+            released.acquire();
+        });
+        holding.acquire();
+    }
+    log.clear();
+    while (m->canFetchMore(QModelIndex()))
+        m->fetchMore(QModelIndex());
+    QVERIFY(m->rowCount() >= 600);
+    if (counted)
+        pool->waitForDone(); // its notice posted, not delivered
+    delete m;
+    released.release();
+    endPoolThreads();
+    pool->setMaxThreadCount(threads);
+
+    QVERIFY(consolespy::withIcon(console, 2).isEmpty());
+    // What ran on the pool: the count's connection and its statements.
+    QStringList pooled;
+    for (const ProcessStatementLog::Run &run : log.runs())
+        if (run.thread != qApp->thread())
+            pooled << run.sql;
+    QCOMPARE(pooled.filter(QStringLiteral("SELECT COUNT(*) FROM Parameters CROSS JOIN Data")).size(), counted ? 1 : 0);
+    if (!counted)
+        QCOMPARE(pooled, QStringList());
+}
+
+// The program's loop ends while the notice's count waits for the pool: the
+// end does not wait for it (the session stays open then), it never reads the
+// file, and nothing is told.
+void TestTempDatabaseTableModel::capCountStopsAtTheEnd()
+{
+    ProcessStatementLog log;
+    TempDatabaseTableModel m(m_large);
+    m.setFetchLimit(600);
+    QSignalSpy console(&m, &MyAbstractTableModel::consoleMessage);
+    endPoolThreads();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore holding;
+    QSemaphore released;
+    pool->start([&holding, &released]() {
+        holding.release();
+        released.acquire();
+    });
+    holding.acquire();
+    log.clear();
+    while (m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+    QVERIFY(m.rowCount() >= 600);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCOMPARE(qApp->exec(), 0);
+    released.release();
+    endPoolThreads();
+    pool->setMaxThreadCount(threads);
+
+    QVERIFY(consolespy::withIcon(console, 2).isEmpty());
+    for (const ProcessStatementLog::Run &run : log.runs())
+        QVERIFY2(run.thread == qApp->thread(), qPrintable(run.sql));
 }
 
 // With load-all in force, a change of grouping returns with the first screen
