@@ -76,6 +76,12 @@ InnerProgressDialog *inner(const QPointer<QProgressDialog> &dialog)
 
 } // namespace
 
+ProgressWatch *ProgressWatch::instance()
+{
+    static ProgressWatch *watch = new ProgressWatch();
+    return watch;
+}
+
 ProgressDialog::ProgressDialog(int maximum, QString text, QWidget *parent, bool cancelable)
     : QWidget(parent)
     , m_cancelable(cancelable)
@@ -167,8 +173,10 @@ void ProgressDialog::setMaximum(int maximum)
         postMaximum(QPointer<ProgressDialog>(this), maximum);
         return;
     }
-    if (m_dialog)
-        m_dialog->setMaximum(maximum);
+    if (!m_dialog)
+        return;
+    m_dialog->setMaximum(maximum);
+    told();
 }
 
 QProgressDialog *ProgressDialog::progressDialog() const
@@ -180,6 +188,7 @@ void ProgressDialog::updateText(QString text)
 {
     m_text = text;
     showLabel();
+    told();
 }
 
 void ProgressDialog::showLabel()
@@ -212,6 +221,7 @@ void ProgressDialog::update(int value)
     if (!self)
         return;
     --m_settingValue;
+    told();
     if (finished && !m_taskRunning)
         close();
 }
@@ -228,6 +238,7 @@ void ProgressDialog::beginTask()
     // and acted on after the task, or start a second one.
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->show();
+    told();
 }
 
 void ProgressDialog::endTask()
@@ -245,14 +256,21 @@ void ProgressDialog::setPhase(const QString &phase, int maximum)
 {
     if (!m_dialog || m_dialog->wasCanceled())
         return;
+    // The phase is this one from here on, also for the events that setting
+    // the value runs (a lock taken there comes back to it). Its line shows
+    // with its scale and value, unless those events named another phase.
     m_phase = phase;
-    showLabel();
     m_dialog->setRange(0, qMax(0, maximum));
     QPointer<ProgressDialog> self(this);
     ++m_settingValue;
     m_dialog->setValue(0);
-    if (self)
-        --m_settingValue;
+    if (!self)
+        return;
+    --m_settingValue;
+    if (!m_dialog || m_phase != phase)
+        return;
+    showLabel();
+    told();
 }
 
 void ProgressDialog::lockCancel(const QString &phase)
@@ -275,6 +293,7 @@ void ProgressDialog::unlockCancel()
         return;
     inner(m_dialog)->setCancelLocked(false);
     setPhase(m_phaseBeforeLock, m_maximumBeforeLock);
+    told();
     // The program's end came while the Cancel was locked: the rest of the
     // task is cancelled now, as the end cancels every task.
     if (programend::requested() && m_cancelable)
@@ -335,6 +354,7 @@ void ProgressDialog::onCanceled()
         m_phase = tr("Cancelling");
         showLabel();
         m_dialog->setRange(0, 0);
+        told();
     }
     emit canceled();
     // Only a task's heap dialog (run with exec) disposes of itself; a busy

@@ -22,6 +22,24 @@
 #include <QWidget>
 
 class QProgressDialog;
+class ProgressDialog;
+
+// Every progress window's state as it is set: its text and phase line, its
+// value and scale, its Cancel locked, unlocked or pressed, on the window's
+// thread, after the change. Whoever records long work listens here (a look
+// every few milliseconds misses a phase that is shorter).
+class ProgressWatch : public QObject
+{
+    Q_OBJECT
+public:
+    static ProgressWatch *instance();
+
+signals:
+    void changed(ProgressDialog *dialog);
+
+private:
+    ProgressWatch() = default;
+};
 
 class ProgressDialog : public QWidget
 {
@@ -106,6 +124,7 @@ public slots:
 private:
     void closeInner(bool processEvents);
     void showLabel();
+    void told() { emit ProgressWatch::instance()->changed(this); }
 
     QPointer<QProgressDialog> m_dialog;
     bool m_cancelable;

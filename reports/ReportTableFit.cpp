@@ -24,12 +24,15 @@ ReportTableFit::ReportTableFit(QTableView *view)
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this]() { scheduleRows(false); });
     // Other rows come into view.
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this]() { scheduleRows(true); });
-    view->viewport()->installEventFilter(this);
+    m_viewport = view->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 bool ReportTableFit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
+    // Nothing of the view is called here: the viewport's last events come
+    // while the view is being destroyed, no longer a table view.
+    if (event->type() == QEvent::Resize && watched == m_viewport)
         scheduleRows(true);
     return QObject::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 class QTableView;
 
@@ -39,6 +40,7 @@ private:
     void fitRows(bool tallerOnly);
 
     QPointer<QTableView> m_view;
+    QPointer<QWidget> m_viewport; // compared while the view is being destroyed: no call on the view
     QTimer m_timer;
     bool m_fitColumns = true;
     int m_nextColumn = -1; // the next column of the pass, -1 when none is pending

@@ -168,6 +168,11 @@ void note(const QString &program, const QString &home)
     writeNotes(notes);
 }
 
+// The lock is held to read and rewrite the notes, never while gpgconf runs:
+// an agent that does not answer keeps gpgconf for its whole limit, and
+// another copy's note(), on its window's thread, would wait for it. The
+// notes of the agents ended are taken out once they are ended, so that a
+// copy killed meanwhile leaves them for the next start.
 void endOwn()
 {
     QList<Note> ended;
@@ -177,20 +182,24 @@ void endOwn()
     }
     if (ended.isEmpty())
         return;
-    const NotesLock lock;
-    const QList<Note> notes = readNotes();
-    QList<Note> kept;
     QSet<QString> othersRunning;
-    for (const Note &note : notes) {
-        if (!ownMark().isEmpty() && note.mark == ownMark())
-            continue;
-        kept << note;
-        if (!processmark::ended(note.mark))
-            othersRunning << note.home;
+    {
+        const NotesLock lock;
+        for (const Note &note : readNotes())
+            if ((ownMark().isEmpty() || note.mark != ownMark()) && !processmark::ended(note.mark))
+                othersRunning << note.home;
     }
     for (const Note &note : qAsConst(ended))
         if (!othersRunning.contains(note.home))
             endAgent(note);
+    if (ownMark().isEmpty())
+        return;
+    const NotesLock lock;
+    const QList<Note> notes = readNotes();
+    QList<Note> kept;
+    for (const Note &note : notes)
+        if (note.mark != ownMark())
+            kept << note;
     if (kept.size() != notes.size())
         writeNotes(kept);
 }
@@ -199,28 +208,42 @@ void endLeftOver()
 {
     if (!QFile::exists(notesPath()))
         return;
-    const NotesLock lock;
-    const QList<Note> notes = readNotes();
-    QList<Note> running;
-    QList<Note> left;
-    QSet<QString> runningHomes;
-    for (const Note &note : notes) {
-        if (processmark::ended(note.mark)) {
-            left << note;
-        } else {
-            running << note;
-            runningHomes << note.home;
+    QSet<QByteArray> left;
+    QList<Note> toEnd;
+    {
+        const NotesLock lock;
+        QSet<QString> runningHomes;
+        QList<Note> leftNotes;
+        for (const Note &note : readNotes()) {
+            if (processmark::ended(note.mark)) {
+                leftNotes << note;
+                left << encode(note);
+            } else {
+                runningHomes << note.home;
+            }
+        }
+        QSet<QString> done;
+        for (const Note &note : qAsConst(leftNotes)) {
+            if (runningHomes.contains(note.home) || done.contains(note.home))
+                continue;
+            done << note.home;
+            toEnd << note;
         }
     }
-    QSet<QString> done;
-    for (const Note &note : qAsConst(left)) {
-        if (runningHomes.contains(note.home) || done.contains(note.home))
-            continue;
-        done << note.home;
+    if (left.isEmpty())
+        return;
+    for (const Note &note : qAsConst(toEnd))
         endAgent(note);
-    }
-    if (!left.isEmpty())
-        writeNotes(running);
+    // Only the notes looked at: a copy that ended meanwhile is the next
+    // start's to handle.
+    const NotesLock lock;
+    const QList<Note> notes = readNotes();
+    QList<Note> kept;
+    for (const Note &note : notes)
+        if (!left.contains(encode(note)))
+            kept << note;
+    if (kept.size() != notes.size())
+        writeNotes(kept);
 }
 
 } // namespace gpgagents

@@ -198,9 +198,13 @@ private slots:
             // The press reached the Cancel while the work ran, and a Cancel
             // before anything was kept ended it as one.
             QVERIFY2(probe.cancelPressedWhileRunning(),
-                     qPrintable(QStringLiteral("the Cancel got the click only after the work (largest gap %1 ms at %2)")
+                     qPrintable(QStringLiteral("the Cancel got the click only after the work (clicked in %1 at %2 ms "
+                                               "of %3; largest gap %4 ms at %5; %6)")
+                                    .arg(probe.clickedPhase())
+                                    .arg(probe.clickedAtMs())
+                                    .arg(probe.elapsedMs())
                                     .arg(probe.largestGapMs())
-                                    .arg(probe.largestGapAt())));
+                                    .arg(probe.largestGapAt(), seen)));
             if (mustCancel)
                 QVERIFY2(outcome.cancelled, qPrintable(QStringLiteral("Cancel in %1 ended %2 ms later, not as a cancel")
                                                            .arg(probe.clickedPhase())

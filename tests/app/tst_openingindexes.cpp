@@ -102,11 +102,12 @@ QPair<qint64, qint64> middlePage(const QString &path)
     return {middle, middle + pageSize};
 }
 
-// What a 10 ms timer on the window's thread saw during one open.
+// What the window showed during one open, and what a 10 ms timer on its
+// thread saw.
 struct Watched
 {
     bool windowAllAlong = true; // a progress window in view at every tick while the task ran, until a cancel
-    QStringList labels;         // the texts the progress window showed, in order
+    QStringList labels;         // the texts the progress window showed, in order, as they were set
     QStringList heldLabels;     // what it showed at the turns the build was held, one per hold
     bool cancelReceived = false; // the Cancel button got the click while the build was held
 };
@@ -158,6 +159,12 @@ class TestOpeningIndexes : public QObject
                     taskEnded.storeRelease(1);
             },
             Qt::DirectConnection);
+        // The texts as they are set: a short phase shows between two ticks.
+        const longwork::WindowStates states(window(), [&w](QProgressDialog *shown) {
+            const QString phase = longwork::phaseOf(shown);
+            if (w.labels.value(w.labels.size() - 1) != phase)
+                w.labels << phase;
+        });
         QTimer user;
         user.setInterval(10);
         connect(&user, &QTimer::timeout, [&]() {
@@ -175,8 +182,6 @@ class TestOpeningIndexes : public QObject
                 return;
             }
             const QString phase = longwork::phaseOf(shown);
-            if (w.labels.value(w.labels.size() - 1) != phase)
-                w.labels << phase;
             if (!hold || hold->held() == 0 || cancelled)
                 return;
             w.heldLabels << phase;

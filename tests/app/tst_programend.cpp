@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 using longwork::Operations;
@@ -31,8 +32,8 @@ namespace {
 
 // Sends the process a signal once the progress window over the main window
 // shows a phase (and at least a value in it), as the desktop would at any
-// moment; notes what the window said then.
-class SignalAtMoment : public QObject
+// moment: at the change itself, so a short phase is not missed.
+class SignalAtMoment
 {
 public:
     SignalAtMoment(int signal, const QString &phase, int value)
@@ -40,22 +41,23 @@ public:
         , m_phase(phase)
         , m_value(value)
     {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this]() {
-            const QProgressDialog *window = longwork::progressWindow(g_framework->mainWindow.data());
-            if (!window || longwork::phaseOf(window) != m_phase || window->value() < m_value)
-                return;
-            m_timer.stop();
-            m_sentIn = m_phase;
-            ::kill(::getpid(), m_signal);
-        });
     }
 
-    void start() { m_timer.start(); }
+    void start()
+    {
+        m_states = std::make_unique<longwork::WindowStates>(g_framework->mainWindow.data(),
+                                                            [this](QProgressDialog *window) {
+                                                                if (sent() || longwork::phaseOf(window) != m_phase
+                                                                    || window->value() < m_value)
+                                                                    return;
+                                                                m_sentIn = m_phase;
+                                                                ::kill(::getpid(), m_signal);
+                                                            });
+    }
     bool sent() const { return !m_sentIn.isEmpty(); }
 
 private:
-    QTimer m_timer;
+    std::unique_ptr<longwork::WindowStates> m_states;
     int m_signal;
     QString m_phase;
     int m_value;

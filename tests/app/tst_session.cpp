@@ -2,6 +2,7 @@
 // the progress dialog, the success and failure tails, cancel, the models'
 // thread and lifetime against the window's pages, closing, clearing foreign
 // tables, and the flag mapping.
+#include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -390,23 +391,17 @@ private slots:
         QVERIFY(!path.isEmpty());
         QVERIFY(QFileInfo(path).size() > 8 * 1024 * 1024);
 
+        // The user's Cancel once the window shows progress, posted from its
+        // first value: the read may be short.
         bool cancelled = false;
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, [&]() {
-            for (QProgressDialog *d : window()->findChildren<QProgressDialog *>()) {
-                QPushButton *button = d->findChild<QPushButton *>();
-                if (d->isVisible() && d->value() > 0 && button && !cancelled) {
-                    cancelled = true;
-                    button->click(); // the user's Cancel
-                }
+        const longwork::WindowStates states(window(), [&cancelled](QProgressDialog *d) {
+            QPushButton *button = d->findChild<QPushButton *>();
+            if (d->value() > 0 && button && !cancelled) {
+                cancelled = true;
+                QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
             }
         });
-        poll.start();
-        QElapsedTimer timer;
-        timer.start();
         g_framework->openFile(path, ZelB, 0, {});
-        poll.stop();
         settle();
 
         QVERIFY(cancelled);

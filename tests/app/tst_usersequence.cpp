@@ -235,17 +235,11 @@ class TestUserSequence : public QObject
         longwork::Probe probe(window());
         probe.clickAt({QString(), 0, 0, Moment::Cancel});
         probe.clickWhen([&hold]() { return hold.held() > 0; });
-        QTimer letGo;
-        letGo.setInterval(5);
-        connect(&letGo, &QTimer::timeout, [&hold, &probe]() {
-            if (probe.cancelPressedWhileRunning())
-                hold.release();
-        });
-        letGo.start();
+        // The read goes on once the click has reached the Cancel.
+        connect(&probe, &longwork::Probe::cancelPressed, &probe, [&hold]() { hold.release(); });
         probe.start();
         start();
         probe.stop();
-        letGo.stop();
         hold.release();
         settle();
         const QString seen = QStringLiteral("phases seen: ") + probe.phases().join(QStringLiteral(" / "));

@@ -4,6 +4,7 @@
 #include "common/ProgressDialog.h"
 #include "common/Prompts.h"
 #include "support/ClosedFolder.h"
+#include "support/LongWorkProbe.h"
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
 #include "tables/MyAbstractTableModel.h"
@@ -75,18 +76,17 @@ private:
     int m_columns;
 };
 
-// Watches the export's progress window from the window's thread: the phases
-// and values it showed, and a click on its Cancel at the first sight of a
-// phase (at a value of at least `value`).
-class WindowWatch : public QObject
+// Records the export's progress window as it is set: the phases and values
+// it showed, and a click on its Cancel at the first showing of a phase (at a
+// value of at least `value`).
+class WindowWatch
 {
 public:
     WindowWatch(const QString &cancelIn = QString(), int value = 0)
         : m_cancelIn(cancelIn)
         , m_value(value)
+        , m_states(nullptr, [this](QProgressDialog *window) { seen(window); })
     {
-        connect(&m_timer, &QTimer::timeout, this, &WindowWatch::turn);
-        m_timer.start(5);
     }
 
     QStringList phases;      // in the order shown
@@ -95,15 +95,9 @@ public:
     bool clicked = false;
 
 private:
-    void turn()
+    void seen(QProgressDialog *window)
     {
-        QProgressDialog *window = nullptr;
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible())
-                window = p;
-        if (!window)
-            return;
-        const QString phase = window->labelText().section(QLatin1Char('\n'), -1);
+        const QString phase = longwork::phaseOf(window);
         if (phases.isEmpty() || phases.last() != phase)
             phases << phase;
         if (phase == QLatin1String("Writing the pages")) {
@@ -112,14 +106,15 @@ private:
         }
         if (!clicked && !m_cancelIn.isEmpty() && phase == m_cancelIn && window->value() >= m_value)
             if (QPushButton *cancel = window->findChild<QPushButton *>()) {
-                cancel->click();
+                // The user's click comes once the window's call has returned.
+                QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
                 clicked = true;
             }
     }
 
-    QTimer m_timer;
     QString m_cancelIn;
     int m_value;
+    longwork::WindowStates m_states;
 };
 
 QString run(const QString &program, const QStringList &args)

@@ -143,6 +143,8 @@ private slots:
     void rowsShareTheHeightOfTheRowsInView();
     void themeChangeRecoloursTheReportAsMade();
     void themeChangeAfterCancelKeepsTheReport();
+    void deletedWithItsReportShown_data();
+    void deletedWithItsReportShown();
 
 private:
     template <class T>
@@ -964,6 +966,40 @@ void TestReportViewPage::themeChangeAfterCancelKeepsTheReport()
     delete m_page;
     m_page = nullptr;
     g_framework->reportModel = nullptr;
+}
+
+// A page deleted with its report in view, while the table is still being
+// fitted or after: the fit goes with its view, and nothing of it runs on the
+// view being destroyed (the sanitizer build reports any such call) or later.
+void TestReportViewPage::deletedWithItsReportShown_data()
+{
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("while fitting") << false;
+    QTest::newRow("fitted") << true;
+}
+
+void TestReportViewPage::deletedWithItsReportShown()
+{
+    QFETCH(bool, fitted);
+    m_page->resize(900, 600);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    tick(20);
+    child<QPushButton>("generateBasicReportButton")->click();
+    auto *table = child<QTableView>("tableView");
+    QPointer<ReportTableFit> fit = table->findChild<ReportTableFit *>();
+    QVERIFY(fit);
+    QVERIFY(m_model->rowCount() > 0);
+    if (fitted) {
+        while (!fit->isDone())
+            QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!fit->isDone());
+    }
+    delete m_page;
+    m_page = nullptr;
+    QVERIFY(!fit);
+    QCoreApplication::processEvents();
 }
 
 QUORLOG_TEST_MAIN(TestReportViewPage)

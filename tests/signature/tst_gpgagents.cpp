@@ -34,6 +34,10 @@ namespace {
 
 const char ChildGpgFolder[] = "QUORLOG_AGENT_CHILD_GPG";
 const char ChildKey[] = "QUORLOG_AGENT_CHILD_KEY";
+// A copy that only ends agents: "end <gpg> <folder>" notes the folder and
+// ends its agents as the program's end does; "start" ends what the notes
+// file holds of ended copies, as the program's start does.
+const char ChildEnds[] = "QUORLOG_AGENT_CHILD_ENDS";
 // The theme the child stores right before it says it is ready.
 constexpr int ChildTheme = 3;
 
@@ -58,6 +62,21 @@ int childMain(int argc, char *argv[])
     const int code = program::run();
     program::finish();
     return code;
+}
+
+int endingChildMain(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorlog"));
+    const QStringList what = qEnvironmentVariable(ChildEnds).split(QLatin1Char('\n'));
+    if (what.value(0) == QLatin1String("end")) {
+        gpgagents::note(what.value(1), what.value(2));
+        gpgagents::endOwn();
+    } else {
+        gpgagents::endLeftOver();
+    }
+    return 0;
 }
 
 bool processRuns(const QByteArray &pid)
@@ -407,12 +426,92 @@ private slots:
         QCOMPARE(notedFolders(gpgagents::notesPath(), running.processId()), QStringList{shared});
         QFile::remove(gpgagents::notesPath());
     }
+
+    // Another copy ends agents (at its end, or its start ending what a
+    // killed copy left) through a gpgconf that never returns, as with a
+    // stopped agent: this copy's note, taken before gpg runs on the window's
+    // thread, is written and returns meanwhile, and the other copy then
+    // takes out only the notes it ended.
+    void noteWhileAnotherCopyEndsAgents_data()
+    {
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("the other copy's end") << true;
+        QTest::newRow("the other copy's start") << false;
+    }
+
+    void noteWhileAnotherCopyEndsAgents()
+    {
+        QFETCH(bool, atEnd);
+        QFile::remove(gpgagents::notesPath());
+        const QString base = path(QStringLiteral("stuck-%1").arg(atEnd));
+        const QString stuckGpg = base + QStringLiteral("/bin/gpg");
+        const QString stuckHome = base + QStringLiteral("/keys");
+        const QString inside = base + QStringLiteral("/inside");
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/bin")) && QDir().mkpath(stuckHome));
+        {
+            // Beside the gpg of the note is where the program takes gpgconf from.
+            QFile gpgconf(base + QStringLiteral("/bin/gpgconf"));
+            QVERIFY(gpgconf.open(QIODevice::WriteOnly));
+            gpgconf.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.part' && mv '%1.part' '%1'\nexec sleep 3600\n")
+                              .arg(inside)
+                              .toUtf8());
+            gpgconf.close();
+            QVERIFY(gpgconf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            QFile gpg(stuckGpg);
+            QVERIFY(gpg.open(QIODevice::WriteOnly));
+        }
+        if (!atEnd) {
+            // What a killed copy left.
+            QDir().mkpath(QFileInfo(gpgagents::notesPath()).absolutePath());
+            QFile notes(gpgagents::notesPath());
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write(endedMark + '\t' + QUrl::toPercentEncoding(stuckHome) + '\t' + QUrl::toPercentEncoding(stuckGpg)
+                        + '\n');
+        }
+
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildEnds), atEnd ? QStringLiteral("end\n%1\n%2").arg(stuckGpg, stuckHome)
+                                                         : QStringLiteral("start"));
+        other.setProcessEnvironment(env);
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        other.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(other.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(inside) || other.state() == QProcess::NotRunning, 120000);
+        QFile pidFile(inside);
+        QVERIFY2(pidFile.open(QIODevice::ReadOnly), "the other copy never ran gpgconf");
+        const QByteArray stuck = pidFile.readAll().trimmed();
+        QVERIFY(processRuns(stuck));
+
+        const QString mine = path(QStringLiteral("stuck-%1-mine").arg(atEnd));
+        QVERIFY(QDir().mkpath(mine));
+        homes << mine;
+        gpgagents::note(QStringLiteral("/usr/bin/gpg"), mine);
+        // Returned, noted, and the other copy still inside gpgconf.
+        QVERIFY(processRuns(stuck));
+        QCOMPARE(other.state(), QProcess::Running);
+        QCOMPARE(notedFolders(gpgagents::notesPath(), QCoreApplication::applicationPid()), QStringList{mine});
+
+        ::kill(pid_t(stuck.toLongLong()), SIGKILL);
+        QVERIFY(other.waitForFinished(120000));
+        QCOMPARE(other.exitCode(), 0);
+        QFile notes(gpgagents::notesPath());
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = notes.readAll().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).startsWith(processmark::own() + '\t'), lines.at(0).constData());
+        notes.close();
+        gpgagents::endOwn();
+        QVERIFY(!QFile::exists(gpgagents::notesPath()));
+    }
 };
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(ChildGpgFolder))
         return childMain(argc, argv);
+    if (qEnvironmentVariableIsSet(ChildEnds))
+        return endingChildMain(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quorlog"));

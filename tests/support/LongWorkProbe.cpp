@@ -1,5 +1,7 @@
 #include "support/LongWorkProbe.h"
 
+#include "common/ProgressDialog.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QProgressDialog>
@@ -13,8 +15,16 @@ namespace longwork {
 namespace {
 
 // Often enough to catch a window that is gone for a moment, seldom enough
-// not to load the thread it watches.
+// not to load the thread it watches. The phases do not depend on it.
 constexpr int kTurnMs = 5;
+
+bool isUnder(const QObject *object, const QObject *ancestor)
+{
+    for (const QObject *o = object ? object->parent() : nullptr; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -52,6 +62,37 @@ QString phaseOf(const QProgressDialog *window)
     return window ? window->labelText().section(QLatin1Char('\n'), -1) : QString();
 }
 
+WindowStates::WindowStates(QWidget *mainWindow, std::function<void(QProgressDialog *)> seen)
+    : m_mainWindow(mainWindow)
+    , m_anyWindow(!mainWindow)
+    , m_seen(std::move(seen))
+{
+    connect(ProgressWatch::instance(), &ProgressWatch::changed, this,
+            [this](ProgressDialog *dialog) { note(dialog->progressDialog()); }, Qt::DirectConnection);
+    // A window may be given its phase before it shows.
+    qApp->installEventFilter(this);
+}
+
+WindowStates::~WindowStates()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WindowStates::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        if (auto *window = qobject_cast<QProgressDialog *>(watched))
+            note(window);
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowStates::note(QProgressDialog *window)
+{
+    if (!window || !window->isVisible() || (!m_anyWindow && !isUnder(window, m_mainWindow)))
+        return;
+    m_seen(window);
+}
+
 Probe::Probe(QWidget *mainWindow, QWidget *mainWindowTarget)
     : m_window(mainWindow)
     , m_target(mainWindowTarget)
@@ -65,6 +106,7 @@ Probe::Probe(QWidget *mainWindow, QWidget *mainWindowTarget)
 
 Probe::~Probe()
 {
+    delete m_states;
     if (m_target)
         m_target->removeEventFilter(this);
     if (m_watchingCancel || m_watchingShows)
@@ -76,6 +118,11 @@ void Probe::start()
     m_clock.start();
     m_lastTurn = 0;
     m_timer.start();
+    if (!m_states)
+        m_states = new WindowStates(m_window, [this](QProgressDialog *window) {
+            if (!m_stopped)
+                observe(window);
+        });
     // A task of a few milliseconds may show and end its window between two
     // turns: the window's showing is a turn too.
     if (!m_watchingShows) {
@@ -90,6 +137,10 @@ void Probe::stop()
     noteGap(m_stoppedAt, QStringLiteral("the launcher's return"));
     m_timer.stop();
     m_stopped = true;
+    if (m_lockedSince >= 0 && m_stoppedAt - m_lockedSince >= m_longestLock) {
+        m_longestLock = m_stoppedAt - m_lockedSince;
+        m_lockPhase = m_phases.value(m_phases.size() - 1);
+    }
 }
 
 void Probe::noteGap(qint64 now, const QString &at)
@@ -114,9 +165,20 @@ bool Probe::eventFilter(QObject *watched, QEvent *event)
     // The progress window may swap its button for another as its phase
     // changes, and a second click soon at the same spot reaches it as a
     // double click: the release, which clicks a button, is what counts.
-    if (m_watchingCancel && !m_stopped && event->type() == QEvent::MouseButtonRelease)
-        if (auto *button = qobject_cast<QPushButton *>(watched); button && qobject_cast<QProgressDialog *>(button->window()))
+    if (m_watchingCancel && !m_stopped && event->type() == QEvent::MouseButtonRelease && !m_cancelPressed) {
+        if (auto *button = qobject_cast<QPushButton *>(watched);
+            button && qobject_cast<QProgressDialog *>(button->window())) {
             m_cancelPressed = true;
+            emit cancelPressed();
+        } else if (qobject_cast<QProgressDialog *>(watched)) {
+            // The Cancel was locked by the time the click came (a step that
+            // cannot be stopped began right after the phase showed): the
+            // window got it, as it gets a user's, and the moment is waited
+            // for again.
+            m_clickedAt = -1;
+            m_clickedPhase.clear();
+        }
+    }
     if (m_watchingShows && !m_stopped && event->type() == QEvent::Show && qobject_cast<QProgressDialog *>(watched))
         turn();
     return QObject::eventFilter(watched, event);
@@ -136,27 +198,39 @@ void Probe::turn()
                               .arg(m_phases.join(QStringLiteral(" / ")));
         return;
     }
+    // A moment some time into a phase comes with the time, not a change.
+    clickIfMoment(window, now);
+}
+
+void Probe::observe(QProgressDialog *window)
+{
+    const qint64 now = m_clock.elapsed();
     const QString phase = phaseOf(window);
     const QPushButton *cancelButton = window->findChild<QPushButton *>();
     const bool locked = cancelButton && !cancelButton->isEnabled()
                         && phase != QCoreApplication::translate("ProgressDialog", "Cancelling");
     if (locked && m_lockedSince < 0)
         m_lockedSince = now;
+    if (!locked && m_lockedSince >= 0 && now - m_lockedSince >= m_longestLock) {
+        m_longestLock = now - m_lockedSince;
+        m_lockPhase = m_phases.value(m_phases.size() - 1);
+    }
     if (!locked)
         m_lockedSince = -1;
-    if (locked && now - m_lockedSince >= m_longestLock) {
-        m_longestLock = now - m_lockedSince;
-        m_lockPhase = phase;
-    }
     if (m_phases.isEmpty() || m_phases.last() != phase) {
         m_phases << phase;
         m_largestValues << window->value();
         m_phaseShownAt = now;
     }
     m_largestValues.last() = qMax(m_largestValues.last(), window->value());
+    clickIfMoment(window, now);
+}
 
-    if (!m_hasMoment || clicked())
+void Probe::clickIfMoment(QProgressDialog *window, qint64 now)
+{
+    if (!m_hasMoment || clicked() || m_stopped)
         return;
+    const QString phase = phaseOf(window);
     // A busy window's value stays below 0.
     if ((!m_moment.phase.isEmpty() && phase != m_moment.phase)
         || (m_moment.value > 0 && window->value() < m_moment.value) || now - m_phaseShownAt < m_moment.afterMs

@@ -1,9 +1,12 @@
 #pragma once
 // Watches a long operation through the real window, as its user meets it:
-// a timer on the window's thread notes every turn of that thread (the largest
-// gap between two turns is how long the window stood still), whether a
-// progress window was in view at each turn and what it said, and at a chosen
-// moment it clicks, with events posted as the window system posts a user's.
+// the progress window's phases, values and locked Cancel are recorded as
+// they are set (common/ProgressDialog's ProgressWatch, and the window's
+// showing), so no phase is missed however short; a timer on the window's
+// thread notes every turn of that thread (the largest gap between two turns
+// is how long the window stood still) and whether a progress window was in
+// view at each turn; and at a chosen moment it clicks, with events posted as
+// the window system posts a user's.
 //
 //   longwork::Probe probe(window);
 //   probe.clickAt({QStringLiteral("Reading the file"), 40});
@@ -35,6 +38,27 @@ bool postClick(QWidget *widget);
 QProgressDialog *progressWindow(QWidget *mainWindow);
 // The line of the progress window's text that names its phase (the last one).
 QString phaseOf(const QProgressDialog *window);
+
+// Calls seen with a progress window over mainWindow (any window when null)
+// each time what it shows is set while it is in view, and when it comes into
+// view; on the window's thread, from the change itself. What seen does to
+// the window (a click) is best posted: the window is inside its own call.
+class WindowStates : public QObject
+{
+public:
+    WindowStates(QWidget *mainWindow, std::function<void(QProgressDialog *)> seen);
+    ~WindowStates() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void note(QProgressDialog *window);
+
+    QPointer<QWidget> m_mainWindow;
+    bool m_anyWindow;
+    std::function<void(QProgressDialog *)> m_seen;
+};
 
 struct Moment
 {
@@ -82,6 +106,8 @@ public:
 
     bool clicked() const { return m_clickedAt >= 0; }
     QString clickedPhase() const { return m_clickedPhase; }
+    // When it clicked (ms from start).
+    qint64 clickedAtMs() const { return m_clickedAt; }
     // From the click to the launcher's return.
     qint64 latencyMs() const { return clicked() ? m_stoppedAt - m_clickedAt : -1; }
     qint64 elapsedMs() const { return m_stoppedAt; }
@@ -95,12 +121,19 @@ public:
     // (before stop): the window's thread took the user's input meanwhile.
     bool cancelPressedWhileRunning() const { return m_cancelPressed; }
 
+signals:
+    // The moment's click reached the Cancel while the operation ran.
+    void cancelPressed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void turn();
     void noteGap(qint64 now, const QString &at);
+    // What the window shows, as it is set.
+    void observe(QProgressDialog *window);
+    void clickIfMoment(QProgressDialog *window, qint64 now);
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_target;
@@ -129,6 +162,7 @@ private:
     qint64 m_lockedSince = -1;
     qint64 m_longestLock = 0;
     QString m_lockPhase;
+    WindowStates *m_states = nullptr;
 };
 
 } // namespace longwork
