@@ -30,30 +30,14 @@
 
 namespace {
 
+using windowbench::resetPeak;
+using windowbench::statusKb;
+
 constexpr int Parameters = 20;
 constexpr int Times = 50000; // 1,000,000 values
 constexpr double Goal = 1.1;
 
 const QString Name = QStringLiteral("flatscroll");
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// The peak set back to the current size, where the kernel allows it.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // One form in this process: prints its figures as "name: value" lines.
 int measureForm(const QString &file, bool loadAll)

@@ -40,6 +40,9 @@
 
 namespace {
 
+using windowbench::resetPeak;
+using windowbench::statusKb;
+
 constexpr int Instruments = 10;
 constexpr int Parameters = 20;
 constexpr int Times = 90000;
@@ -50,25 +53,6 @@ constexpr double ShellGoal = 1.5;
 const QString Name = QStringLiteral("serve");
 
 using windowbench::print;
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// The peak set back to the current size, where the kernel allows it.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // The grouped rows on a worker as the grouped CSV export reads them: a copy
 // of the table on the worker's own connection, its row export to the end.

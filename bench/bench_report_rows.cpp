@@ -9,6 +9,7 @@
 #include "reports/RaportGenerator.h"
 #include "support/DbTestUtil.h"
 #include "support/ReportSqlFixtures.h"
+#include "support/WindowBench.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -22,29 +23,11 @@
 
 namespace {
 
+using windowbench::resetPeak;
+using windowbench::statusKb;
+
 const int kMinutes = 365 * 24 * 60;
 const int kParameters = 5;
-
-// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Resets the peak to the current size, where the kernel allows it.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 bool fill(QSqlDatabase db)
 {

@@ -62,6 +62,8 @@ using windowbench::through;
 
 namespace {
 
+using windowbench::statusKb;
+
 constexpr int kRecorderRows = 100000;
 constexpr int kRecorderTicked = 20;
 constexpr int kMeterLines = 125000;
@@ -175,18 +177,6 @@ double benchGenerate(const char *name, bigsession::Kind kind, const bigsession::
     return ratio;
 }
 
-
-// Kilobytes of a line of /proc/self/status ("VmRSS").
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 // The largest time the window's thread stood still from the hand-over of a
 // report's rows to the model on: the gap that spans the hand-over itself and

@@ -320,22 +320,7 @@ QVariant GroupedRowReader::stampText(const Key &key)
     if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
         return utc::stampText(key.integer);
     // Before 1970, past 9999, or not an integer: as SQLite writes it.
-    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() {
-        switch (key.type) {
-        case SqliteStatement::Integer:
-            m_helper->bind(1, key.integer);
-            break;
-        case SqliteStatement::Float:
-            m_helper->bind(1, key.real);
-            break;
-        case SqliteStatement::Null:
-            m_helper->bindNull(1);
-            break;
-        default:
-            m_helper->bind(1, key.other);
-            break;
-        }
-    });
+    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', ? / 1000, 'unixepoch')"), [this, &key]() { bindKey(key); });
 }
 
 QVariant GroupedRowReader::stampTextMs(const Key &key)
@@ -343,22 +328,25 @@ QVariant GroupedRowReader::stampTextMs(const Key &key)
     if (key.type == SqliteStatement::Integer && key.integer >= 0 && key.integer <= LastPlainMs)
         return QString(utc::stampText(key.integer) + QLatin1Char('.')
                        + QString::number(key.integer % 1000).rightJustified(3, QLatin1Char('0')));
-    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', ? / 1000.0, 'unixepoch')"), [this, &key]() {
-        switch (key.type) {
-        case SqliteStatement::Integer:
-            m_helper->bind(1, key.integer);
-            break;
-        case SqliteStatement::Float:
-            m_helper->bind(1, key.real);
-            break;
-        case SqliteStatement::Null:
-            m_helper->bindNull(1);
-            break;
-        default:
-            m_helper->bind(1, key.other);
-            break;
-        }
-    });
+    return askSqlite(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', ? / 1000.0, 'unixepoch')"), [this, &key]() { bindKey(key); });
+}
+
+void GroupedRowReader::bindKey(const Key &key)
+{
+    switch (key.type) {
+    case SqliteStatement::Integer:
+        m_helper->bind(1, key.integer);
+        break;
+    case SqliteStatement::Float:
+        m_helper->bind(1, key.real);
+        break;
+    case SqliteStatement::Null:
+        m_helper->bindNull(1);
+        break;
+    default:
+        m_helper->bind(1, key.other);
+        break;
+    }
 }
 
 QVariant GroupedRowReader::askSqlite(const QString &text, const std::function<void()> &bind)

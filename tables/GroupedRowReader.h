@@ -118,6 +118,8 @@ private:
     QVariant stampTextMs(const Key &key);
     // The one value of a statement of the helper's, its values bound by bind.
     QVariant askSqlite(const QString &text, const std::function<void()> &bind);
+    // The key as the helper statement's only parameter, of its own type.
+    void bindKey(const Key &key);
     bool fail(const QString &error);
 
     std::unique_ptr<SqliteStatement> m_rows; // prepared always: stepped unless m_walk reads

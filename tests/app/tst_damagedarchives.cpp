@@ -253,34 +253,13 @@ bool writePqdif(const QString &path, bool lost)
     return writer.save(path);
 }
 
-// The measurements of a database, as "HH:mm name value", with " (no value)"
-// for flag 2; in time order, then in the order written.
-QStringList storedRows(QSqlDatabase db)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT p.name, d.value, d.flag, d.dateTime FROM Data d "
-                               "JOIN Parameters p ON p.id = d.idParameters ORDER BY d.dateTime, d.id")))
-        return {QStringLiteral("query failed")};
-    while (q.next()) {
-        QString row = QDateTime::fromMSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC).toString(QStringLiteral("HH:mm"))
-                      + QLatin1Char(' ') + q.value(0).toString() + QLatin1Char(' ')
-                      + QString::number(q.value(1).toDouble());
-        if (q.value(2).toInt() == 2)
-            row += QStringLiteral(" (no value)");
-        out << row;
-    }
-    return out;
-}
-
 } // namespace
 
 class TestDamagedArchives : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts *prompts = nullptr;
-    consolespy::Lines *console = nullptr;
+    WindowSession window;
     QTemporaryDir dir;
     int serial = 0;
 
@@ -290,8 +269,8 @@ class TestDamagedArchives : public QObject
     {
         const int id = openNewDatabase(dir.filePath(QStringLiteral("damaged%1.qdb").arg(++serial)), type,
                                        QStringLiteral("Site"));
-        console->take();
-        prompts->calls.clear();
+        window.console->take();
+        window.prompts->calls.clear();
         return id;
     }
 
@@ -330,22 +309,22 @@ class TestDamagedArchives : public QObject
         QVERIFY(!path.isEmpty());
 
         const bool result = import(path, type, id);
-        const QStringList seen = console->take();
+        const QStringList seen = window.console->take();
         const QString all = seen.join(QLatin1Char('\n'));
-        QCOMPARE(storedRows(appDb()), rows);
+        QCOMPARE(storedMeasurements(appDb()), rows);
         for (const QString &line : told)
             QVERIFY2(seen.contains(line), qPrintable(line + QStringLiteral("\n--- seen:\n") + all));
         if (ends == kEndsWhole || ends == kEndsNotWhole) {
             QVERIFY(result);
             QCOMPARE(seen.last(), (ends == kEndsWhole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
-            QVERIFY(prompts->messageTexts().isEmpty());
+            QVERIFY(window.prompts->messageTexts().isEmpty());
             if (ends == kEndsWhole)
                 QVERIFY2(seen.filter(QStringLiteral("cannot be read")).isEmpty(), qPrintable(all));
         } else {
             // Refused: said in a message box too, and nothing is stored.
             QVERIFY(!result);
             QCOMPARE(seen.last(), ends);
-            QCOMPARE(prompts->messageTexts(), QStringList{ends});
+            QCOMPARE(window.prompts->messageTexts(), QStringList{ends});
         }
     }
 
@@ -353,23 +332,15 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        g_framework = new Framework();
-        g_framework->createMainWindow();
-        prompts = new ScriptedPrompts();
-        console = new consolespy::Lines(g_framework);
+        window.start();
     }
     void cleanupTestCase()
     {
-        g_framework->closeOpenedFile();
-        delete console;
-        delete prompts;
+        window.end();
     }
     void init()
     {
-        g_framework->closeOpenedFile();
-        settle();
-        console->take();
-        prompts->calls.clear();
+        window.reset();
     }
 
     void zelbDamaged_data()
@@ -750,13 +721,13 @@ private slots:
             QVERIFY(import(pipe.path(), avaibleDevices_t(type), id));
             db = appDb();
         }
-        const QStringList seen = console->take();
+        const QStringList seen = window.console->take();
         QVERIFY(pipe.allWritten());
-        QCOMPARE(storedRows(db), rows);
+        QCOMPARE(storedMeasurements(db), rows);
         QCOMPARE(seen.contains(kCut.arg(cutLine)), cutLine > 0);
         if (!session)
             QCOMPARE(seen.last(), (cutLine > 0 ? kNotWhole : kWhole) + QDir::toNativeSeparators(pipe.path()));
-        QVERIFY2(prompts->messageTexts().isEmpty(), qPrintable(prompts->messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
     }
 
     // An observation met before its data source is passed over: the file's
@@ -775,11 +746,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("file%1.pqd").arg(++serial));
         QVERIFY(writePqdif(path, lost));
         QVERIFY(import(path, ZelDX, id));
-        const QStringList seen = console->take();
-        QCOMPARE(storedRows(appDb()), (QStringList{"09:00 U1 obs 1 230", "09:01 U1 obs 1 231"}));
+        const QStringList seen = window.console->take();
+        QCOMPARE(storedMeasurements(appDb()), (QStringList{"09:00 U1 obs 1 230", "09:01 U1 obs 1 231"}));
         QCOMPARE(seen.contains(QStringLiteral("Observation without data source skipped.")), lost);
         QCOMPARE(seen.last(), (lost ? kNotWhole : kWhole) + QDir::toNativeSeparators(path));
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
     }
 
     // Imported cut, then complete: each record once, with the file's values.
@@ -811,15 +782,15 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("growing%1.csv").arg(++serial));
         QVERIFY(!testdb::writeFile(path, cut).isEmpty());
         QVERIFY(import(path, avaibleDevices_t(type), id));
-        QCOMPARE(console->take().last(), kNotWhole + QDir::toNativeSeparators(path));
+        QCOMPARE(window.console->take().last(), kNotWhole + QDir::toNativeSeparators(path));
 
         QVERIFY(!testdb::writeFile(path, whole).isEmpty());
         QVERIFY(import(path, avaibleDevices_t(type), id));
-        QCOMPARE(console->take().last(), kWhole + QDir::toNativeSeparators(path));
-        QCOMPARE(storedRows(appDb()), rows);
+        QCOMPARE(window.console->take().last(), kWhole + QDir::toNativeSeparators(path));
+        QCOMPARE(storedMeasurements(appDb()), rows);
         // And once more: nothing is added.
         QVERIFY(import(path, avaibleDevices_t(type), id));
-        QCOMPARE(storedRows(appDb()), rows);
+        QCOMPARE(storedMeasurements(appDb()), rows);
     }
 
     // The examples the program ships, and those of the other members of the
@@ -852,11 +823,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("%1_%2").arg(++serial).arg(QFileInfo(source).fileName()));
         QVERIFY(QFile::copy(source, path));
         QVERIFY(import(path, avaibleDevices_t(type), id));
-        const QStringList seen = console->take();
+        const QStringList seen = window.console->take();
         QCOMPARE(seen.last(), kWhole + QDir::toNativeSeparators(path));
         QVERIFY2(seen.filter(QStringLiteral("cannot be read")).isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
         QVERIFY(testdb::count(appDb(), QStringLiteral("Data")) > 0);
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
     }
 
     // Opened as a session, a measurement file's cut line is never stored
@@ -888,12 +859,12 @@ private slots:
         const QString path = file(QStringLiteral("csv"), bytes);
         g_framework->openFile(path, avaibleDevices_t(type), 0, {});
         settle();
-        const QStringList seen = console->take();
+        const QStringList seen = window.console->take();
         QVERIFY(g_framework->getSessionInfo().isOpen);
-        QCOMPARE(storedRows(g_framework->dataDatabase.database()), rows);
+        QCOMPARE(storedMeasurements(g_framework->dataDatabase.database()), rows);
         QCOMPARE(seen.contains(kCut.arg(cutLine)), cutLine > 0);
         QCOMPARE(seen.contains(kSkipped.arg(1)), cutLine > 0);
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
     }
 
     // The event logs, opened as sessions: a cut line and a line holding a NUL
@@ -969,7 +940,7 @@ private slots:
         const QString path = file(QStringLiteral("log.csv"), bytes);
         g_framework->openFile(path, avaibleDevices_t(type), sourceType, {});
         settle();
-        const QStringList seen = console->take();
+        const QStringList seen = window.console->take();
         QVERIFY(g_framework->getSessionInfo().isOpen);
         QVERIFY(g_framework->tableModel);
         QCOMPARE(g_framework->tableModel->rowCount(), events);
@@ -979,7 +950,7 @@ private slots:
             QVERIFY2(seen.contains(told), qPrintable(seen.join(QLatin1Char('\n'))));
             QVERIFY(seen.contains(kSkipped.arg(1)));
         }
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
     }
 };
 

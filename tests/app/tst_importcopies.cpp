@@ -215,7 +215,7 @@ class TestImportCopies : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts *prompts = nullptr;
+    WindowSession window;
     QTemporaryDir dir;
     int serial = 0;
 
@@ -227,7 +227,7 @@ class TestImportCopies : public QObject
     {
         *database = dir.filePath(QStringLiteral("shared%1.qdb").arg(++serial));
         const int id = openNewDatabase(*database, type, QStringLiteral("Meter"), QString(), configFiles);
-        prompts->calls.clear();
+        window.prompts->calls.clear();
         return id;
     }
 
@@ -320,6 +320,30 @@ class TestImportCopies : public QObject
         return family == QLatin1String("MoxB settings") ? QStringLiteral("MoxBSettings") : QStringLiteral("data");
     }
 
+    // Both families' imports, each with the line at which the other copy
+    // holds and the values the file holds.
+    static void heldImportData()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("holdAt");
+        QTest::addColumn<qint64>("values");
+        QTest::newRow("ZelB") << "ZelB" << "Imported parameters: " << qint64(kZelBLines) * kZelBGroups;
+        QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
+    }
+
+    // A new database for the family and its file under two names; the other
+    // copy started on it and holding at holdAt.
+    bool otherCopyHolds(const QString &family, const QString &holdAt, OtherCopy *other, QString *database,
+                        QString *path, QString *secondName, int *device)
+    {
+        *device = newDatabaseFor(family, database);
+        *path = fixture(family, secondName);
+        if (*device <= 0 || path->isEmpty())
+            return false;
+        other->start(*database, *path, typeOf(family), *device, kindOf(family), holdAt);
+        return other->waitUntilHeld();
+    }
+
     int newDatabaseFor(const QString &family, QString *database)
     {
         QStringList config;
@@ -344,9 +368,9 @@ class TestImportCopies : public QObject
                     return;
                 seen->told = true;
                 // The window's phase was posted before the line.
-                QProgressDialog *window = longwork::progressWindow(g_framework->mainWindow.data());
-                seen->phase = longwork::phaseOf(window);
-                QPushButton *cancel = window ? window->findChild<QPushButton *>() : nullptr;
+                QProgressDialog *progress = longwork::progressWindow(g_framework->mainWindow.data());
+                seen->phase = longwork::phaseOf(progress);
+                QPushButton *cancel = progress ? progress->findChild<QPushButton *>() : nullptr;
                 seen->cancelEnabled = cancel && cancel->isEnabled();
                 if (atWait)
                     atWait(cancel);
@@ -388,20 +412,15 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        g_framework = new Framework();
-        g_framework->createMainWindow();
-        prompts = new ScriptedPrompts();
+        window.start();
     }
     void cleanupTestCase()
     {
-        g_framework->closeOpenedFile();
-        delete prompts;
+        window.end();
     }
     void init()
     {
-        g_framework->closeOpenedFile();
-        settle();
-        prompts->calls.clear();
+        window.reset();
     }
 
     // Both copies import one file (from two names of it) at once: the other
@@ -413,27 +432,17 @@ private slots:
     // told.
     void twoCopiesImportOneFile_data()
     {
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<QString>("holdAt");
-        QTest::addColumn<qint64>("values");
-        QTest::newRow("ZelB") << "ZelB" << "Imported parameters: " << qint64(kZelBLines) * kZelBGroups;
-        QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
+        heldImportData();
     }
     void twoCopiesImportOneFile()
     {
         QFETCH(QString, family);
         QFETCH(QString, holdAt);
         QFETCH(qint64, values);
-        QString database;
-        const int device = newDatabaseFor(family, &database);
-        QVERIFY(device > 0);
-        QString secondName;
-        const QString path = fixture(family, &secondName);
-        QVERIFY(!path.isEmpty());
-
         OtherCopy other;
-        other.start(database, path, typeOf(family), device, kindOf(family), holdAt);
-        QVERIFY(other.waitUntilHeld());
+        QString database, path, secondName;
+        int device = 0;
+        QVERIFY(otherCopyHolds(family, holdAt, &other, &database, &path, &secondName, &device));
 
         WaitSeen seen;
         bool otherRanMeanwhile = false;
@@ -449,7 +458,7 @@ private slots:
         QCOMPARE(storedTwice(appDb()), qint64(0));
         QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), values);
         QCOMPARE(other.console().last(), kWhole.arg(path));
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
         QVERIFY(seen.told);
         QVERIFY(otherRanMeanwhile);
         QCOMPARE(seen.phase, kWaitPhase);
@@ -509,7 +518,7 @@ private slots:
         QCOMPARE(cancelled.last(), kNothingStored.arg(path));
         QCOMPARE(storedRows(family), qint64(0));
         QCOMPARE(testdb::count(appDb(), QStringLiteral("Parameters")), parameters);
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
         endPoolThreads();
 
         other.letGo();
@@ -519,7 +528,7 @@ private slots:
         QVERIFY(!none.told);
         QCOMPARE(imported.last(), kWhole.arg(path));
         QVERIFY(storedRows(family) > 0);
-        QVERIFY(prompts->messageTexts().isEmpty());
+        QVERIFY(window.prompts->messageTexts().isEmpty());
         endPoolThreads();
     }
 
@@ -529,27 +538,17 @@ private slots:
     // value stored once.
     void killedCopyLeavesNoLock_data()
     {
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<QString>("holdAt");
-        QTest::addColumn<qint64>("values");
-        QTest::newRow("ZelB") << "ZelB" << "Imported parameters: " << qint64(kZelBLines) * kZelBGroups;
-        QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
+        heldImportData();
     }
     void killedCopyLeavesNoLock()
     {
         QFETCH(QString, family);
         QFETCH(QString, holdAt);
         QFETCH(qint64, values);
-        QString database;
-        const int device = newDatabaseFor(family, &database);
-        QVERIFY(device > 0);
-        QString secondName;
-        const QString path = fixture(family, &secondName);
-        QVERIFY(!path.isEmpty());
-
         OtherCopy other;
-        other.start(database, path, typeOf(family), device, kindOf(family), holdAt);
-        QVERIFY(other.waitUntilHeld());
+        QString database, path, secondName;
+        int device = 0;
+        QVERIFY(otherCopyHolds(family, holdAt, &other, &database, &path, &secondName, &device));
         other.kill();
 
         WaitSeen seen;
@@ -573,7 +572,7 @@ private slots:
         const QStringList lines =
             linesOf([&]() { QVERIFY(!importWatched(path, QStringLiteral("ZelB"), device, &seen)); });
         QVERIFY(!seen.told);
-        const QStringList messages = prompts->messageTexts();
+        const QStringList messages = window.prompts->messageTexts();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(QDir::toNativeSeparators(ImportLock::lockFilePath(database))),
                  qPrintable(messages.first()));

@@ -2,6 +2,7 @@
 // place without changing it, with the analyser table model, the report model
 // of the session's type and the chart model where the build has one; a
 // built-in example is read from a copy in the temporary folder.
+#include "support/FileTestUtil.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -13,7 +14,6 @@
 #include "tables/ZelCFixture.h"
 #include "tables/ZelCTableModel.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -46,14 +46,6 @@ bool writeArchive(const QString &path, QString *error)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("make_archive"));
     return ok;
-}
-
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 quint32 archiveViews()
@@ -120,7 +112,7 @@ private slots:
         const QString path = tempPath(fileName);
         QString error;
         QVERIFY2(writeArchive(path, &error), qPrintable(error));
-        const QByteArray before = digest(path);
+        const QByteArray before = filetest::sha256(path);
 
         g_framework->openFile(path, avaibleDevices_t(type), ZelC_DATA_FILE, {});
         settle();
@@ -146,7 +138,7 @@ private slots:
             QVERIFY(!write.exec(QStringLiteral("DELETE FROM Data")));
         }
         closeSession();
-        QCOMPARE(digest(path), before);
+        QCOMPARE(filetest::sha256(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     }
 

@@ -2,9 +2,10 @@
 // never changed) and its data CSV (read into a temporary database) each open
 // into a session with a table and the CSV export, and the main window then
 // offers the settings file, except once after the built-in example.
-#include "support/SessionTestUtil.h"
+#include "support/FileTestUtil.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/MoxBSettingsWriter.h"
+#include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
 #include "app/Framework.h"
@@ -28,7 +29,6 @@
 
 #include <functional>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -58,14 +58,6 @@ QString windowState()
     return window->windowTitle() + QStringLiteral("; ") + enabled.join(QLatin1Char(','))
            + QStringLiteral("; close ")
            + (window->findChild<QAction *>(QStringLiteral("actionClosedata"))->isEnabled() ? "on" : "off");
-}
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 // A recorder archive: Data with id, date, time and two parameters.
@@ -248,7 +240,7 @@ private slots:
     {
         const QString path = writeArchive(QStringLiteral("2026-01-14.MoxBArch.sqlite3"), 1500);
         QVERIFY(!path.isEmpty());
-        const QByteArray before = fileHash(path);
+        const QByteArray before = filetest::sha256(path);
         QSignalSpy loaded(g_framework, &Framework::dataFileLoadedSuccessfully);
         prompts->messageAnswers << QMessageBox::No;
 
@@ -269,7 +261,7 @@ private slots:
         QCOMPARE(loaded.count(), 1);
 
         closeSession();
-        QCOMPARE(fileHash(path), before);
+        QCOMPARE(filetest::sha256(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     }
 
@@ -287,7 +279,7 @@ private slots:
     {
         QFETCH(QString, settings);
         const QString path = writeArchive(QStringLiteral("2026-01-15.MoxBArch.sqlite3"), 120);
-        const QByteArray before = fileHash(path);
+        const QByteArray before = filetest::sha256(path);
         prompts->messageAnswers << QMessageBox::Yes;
         prompts->fileAnswers << settings;
         g_framework->openFile(path, MoxB, MoxB_DATA_FILE_Sqlite3, {});
@@ -306,7 +298,7 @@ private slots:
         QCOMPARE(report->getReportRows().first().at(2), QStringLiteral("238.00"));
 
         closeSession();
-        QCOMPARE(fileHash(path), before);
+        QCOMPARE(filetest::sha256(path), before);
     }
 
     // The offer comes once the data file's session has started and its open
@@ -454,7 +446,7 @@ private slots:
         QFETCH(int, columns);
         const QString path = writeLogFile(QStringLiteral("2026-01-14.MoxBLog.SQLITE3"));
         QVERIFY(!path.isEmpty());
-        const QByteArray before = fileHash(path);
+        const QByteArray before = filetest::sha256(path);
 
         g_framework->openFile(path, MoxB, sourceType, {});
         settle();
@@ -471,7 +463,7 @@ private slots:
         QCOMPARE(prompts->count(QStringLiteral("message")), 0);
 
         closeSession();
-        QCOMPARE(fileHash(path), before);
+        QCOMPARE(filetest::sha256(path), before);
     }
 
     void failuresLeaveNoSession_data()

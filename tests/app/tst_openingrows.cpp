@@ -12,6 +12,7 @@
 // never reads the file.
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/FileTestUtil.h"
 #include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
@@ -32,7 +33,6 @@
 #include "tables/ui/TableViewPage.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -49,17 +49,7 @@
 
 namespace {
 
-// What a file holds, and which files its folder holds.
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result();
-}
-
+// Which files the file's folder holds.
 QStringList folderFiles(const QString &path)
 {
     return QFileInfo(path).dir().entryList(QDir::Files, QDir::Name);
@@ -268,7 +258,7 @@ void TestOpeningRows::openedScrolledAndLoaded()
     QFETCH(bool, pqdif);
     QFETCH(bool, grouped);
     QThread *gui = qApp->thread();
-    const QByteArray before = digest(m_archive);
+    const QByteArray before = filetest::sha256(m_archive);
     const QStringList filesBefore = folderFiles(m_archive);
 
     ProcessStatementLog log;
@@ -334,7 +324,7 @@ void TestOpeningRows::openedScrolledAndLoaded()
 
     closeSession();
     endPoolThreads();
-    QCOMPARE(digest(m_archive), before);
+    QCOMPARE(filetest::sha256(m_archive), before);
     QCOMPARE(folderFiles(m_archive), filesBefore);
 }
 

@@ -130,28 +130,13 @@ QByteArray moxbArchive(const char *table)
     });
 }
 
-// The measurements of a database as "HH:mm name value", in time order.
-QStringList storedRows(QSqlDatabase db)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT p.name, d.value, d.dateTime FROM Data d JOIN Parameters p ON p.id = "
-                               "d.idParameters ORDER BY d.dateTime, d.id")))
-        return {QStringLiteral("query failed")};
-    while (q.next())
-        out << QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC).toString(QStringLiteral("HH:mm"))
-                   + QLatin1Char(' ') + q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble());
-    return out;
-}
-
 } // namespace
 
 class TestPipedArchives : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts *prompts = nullptr;
-    consolespy::Lines *console = nullptr;
+    WindowSession window;
     QTemporaryDir dir;
     int serial = 0;
     int windowLines = 0; // of the window's console, seen
@@ -165,9 +150,9 @@ class TestPipedArchives : public QObject
             config << testdb::writeFile(dir.filePath(QStringLiteral("MBD_M_RS.XML")), brenaChannels());
         const int id = openNewDatabase(dir.filePath(QStringLiteral("piped%1.qdb").arg(++serial)), type,
                                        QStringLiteral("Site"), QString(), config);
-        console->take();
+        window.console->take();
         newConsoleLines(&windowLines);
-        prompts->calls.clear();
+        window.prompts->calls.clear();
         return id;
     }
 
@@ -175,24 +160,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        g_framework = new Framework();
-        g_framework->createMainWindow();
-        prompts = new ScriptedPrompts();
-        console = new consolespy::Lines(g_framework);
+        window.start();
     }
     void cleanupTestCase()
     {
-        g_framework->closeOpenedFile();
-        delete console;
-        delete prompts;
+        window.end();
     }
     void init()
     {
-        g_framework->closeOpenedFile();
-        settle();
-        console->take();
+        window.reset();
         newConsoleLines(&windowLines);
-        prompts->calls.clear();
     }
 
     // Each readable archive once as a file and once as a pipe, opened and
@@ -294,23 +271,23 @@ private slots:
             db = Connections::database(kDataCon);
         }
         // The task's own lines, and what the models it made sent the window.
-        const QStringList seen = console->take();
+        const QStringList seen = window.console->take();
         const QStringList shown = newConsoleLines(&windowLines);
         const QString all = shown.join(QLatin1Char('\n'));
         const bool refused = !message.isEmpty();
 
         const QString box = message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(path)) : message;
-        QCOMPARE(prompts->messageTexts(), refused ? QStringList{box} : QStringList());
-        QVERIFY2(!shown.contains(kNoFile) && !prompts->messageTexts().contains(kNoFile), qPrintable(all));
+        QCOMPARE(window.prompts->messageTexts(), refused ? QStringList{box} : QStringList());
+        QVERIFY2(!shown.contains(kNoFile) && !window.prompts->messageTexts().contains(kNoFile), qPrintable(all));
         QCOMPARE(stored, !refused);
         if (!told.isEmpty())
             QVERIFY2(shown.contains(told), qPrintable(all));
         if (!refused) {
-            QCOMPARE(storedRows(db), rows);
+            QCOMPARE(storedMeasurements(db), rows);
             if (!session)
                 QCOMPARE(seen.last(), (whole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
         } else if (!session) {
-            QCOMPARE(storedRows(db), QStringList());
+            QCOMPARE(storedMeasurements(db), QStringList());
         }
         if (feed && !refused)
             QVERIFY(feed->allWritten());
@@ -337,8 +314,8 @@ private slots:
             QVERIFY(!g_framework->importData(path, QStringLiteral("1/1"), ZelDX, id, QStringLiteral("data")));
             settle();
         }
-        QCOMPARE(prompts->messageTexts(), QStringList{kNoFile});
-        QVERIFY(console->take().contains(QStringLiteral("PQDIF file not found: %1").arg(path)));
+        QCOMPARE(window.prompts->messageTexts(), QStringList{kNoFile});
+        QVERIFY(window.console->take().contains(QStringLiteral("PQDIF file not found: %1").arg(path)));
     }
 };
 

@@ -67,28 +67,13 @@ QStringList rowsOf(int observations)
     return rows;
 }
 
-// The measurements of a database as "HH:mm name value", in time order.
-QStringList storedRows(QSqlDatabase db)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT p.name, d.value, d.dateTime FROM Data d JOIN Parameters p ON p.id = "
-                               "d.idParameters ORDER BY d.dateTime, d.id")))
-        return {QStringLiteral("query failed")};
-    while (q.next())
-        out << QDateTime::fromMSecsSinceEpoch(q.value(2).toLongLong(), Qt::UTC).toString(QStringLiteral("HH:mm"))
-                   + QLatin1Char(' ') + q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble());
-    return out;
-}
-
 } // namespace
 
 class TestPqdifRecordEnds : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts *prompts = nullptr;
-    consolespy::Lines *console = nullptr;
+    WindowSession window;
     QTemporaryDir dir;
     int serial = 0;
 
@@ -96,23 +81,15 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        g_framework = new Framework();
-        g_framework->createMainWindow();
-        prompts = new ScriptedPrompts();
-        console = new consolespy::Lines(g_framework);
+        window.start();
     }
     void cleanupTestCase()
     {
-        g_framework->closeOpenedFile();
-        delete console;
-        delete prompts;
+        window.end();
     }
     void init()
     {
-        g_framework->closeOpenedFile();
-        settle();
-        console->take();
-        prompts->calls.clear();
+        window.reset();
     }
 
     void cutAtEachRecordEnd_data()
@@ -159,20 +136,20 @@ private slots:
             const int id = openNewDatabase(dir.filePath(QStringLiteral("cut%1.qdb").arg(serial)), ZelDX,
                                            QStringLiteral("Site"));
             QVERIFY(id > 0);
-            console->take();
-            prompts->calls.clear();
+            window.console->take();
+            window.prompts->calls.clear();
             // Stored, whole or not.
             QVERIFY(g_framework->importData(path, QStringLiteral("1/1"), ZelDX, id, QStringLiteral("data")));
             settle();
             db = Connections::database(QStringLiteral("Data_con"));
         }
-        const QStringList seen = console->take();
-        QCOMPARE(storedRows(db), expected);
+        const QStringList seen = window.console->take();
+        QCOMPARE(storedMeasurements(db), expected);
         QCOMPARE(seen.contains(kEndsEarly), !whole);
         QVERIFY(seen.contains(QStringLiteral("Imported PQDIF samples: %1").arg(expected.size())));
         if (!session)
             QCOMPARE(seen.last(), (whole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
-        QVERIFY2(prompts->messageTexts().isEmpty(), qPrintable(prompts->messageTexts().join(QLatin1Char('\n'))));
+        QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
     }
 };
 

@@ -12,6 +12,7 @@
 // closed no descriptor of the process is left on its database: the
 // connections the models opened on either thread went with them.
 #include "support/BigSessions.h"
+#include "support/FileTestUtil.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
@@ -42,16 +43,6 @@ namespace {
 constexpr int kRecords = 250000;
 constexpr int kColumns = 6;
 constexpr int kFilteredRows = 20000;
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result();
-}
 
 // Descriptors of this process on the database at path, its log and shared
 // memory files included (also once deleted).
@@ -261,7 +252,7 @@ private slots:
     void openedAndScrolled()
     {
         QFETCH(bool, flipped);
-        const QByteArray before = fileHash(m_archive);
+        const QByteArray before = filetest::sha256(m_archive);
         QThread *window = qApp->thread();
         const QString file = QFileInfo(m_archive).canonicalFilePath();
 
@@ -332,7 +323,7 @@ private slots:
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
 
         closeSession();
-        QCOMPARE(fileHash(m_archive), before);
+        QCOMPARE(filetest::sha256(m_archive), before);
         for (const char *sidecar : {"-wal", "-shm", "-journal"})
             QVERIFY(!QFile::exists(m_archive + QLatin1String(sidecar)));
     }

@@ -169,7 +169,9 @@ bool Probe::eventFilter(QObject *watched, QEvent *event)
         if (auto *button = qobject_cast<QPushButton *>(watched);
             button && qobject_cast<QProgressDialog *>(button->window())) {
             m_cancelPressed = true;
-            emit cancelPressed();
+            // Told once the button has taken the release: a caller that lets
+            // the work go on then must find it cancelled already.
+            QMetaObject::invokeMethod(this, &Probe::cancelPressed, Qt::QueuedConnection);
         } else if (qobject_cast<QProgressDialog *>(watched)) {
             // The Cancel was locked by the time the click came (a step that
             // cannot be stopped began right after the phase showed): the

@@ -122,7 +122,8 @@ public:
     bool cancelPressedWhileRunning() const { return m_cancelPressed; }
 
 signals:
-    // The moment's click reached the Cancel while the operation ran.
+    // The moment's click reached the Cancel while the operation ran; told
+    // after the button has handled it (the work's cancel is set by then).
     void cancelPressed();
 
 protected:

@@ -3,10 +3,15 @@
 #include "app/ConsoleWidget.h"
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "support/ConsoleSpyUtil.h"
+#include "common/Prompts.h"
 #include "common/WhenIdle.h"
 #include "database/ArchiveManager.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QTextEdit>
 
 #include <QCoreApplication>
@@ -41,6 +46,49 @@ QString writeTemp(const QString &name, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+void WindowSession::start()
+{
+    g_framework = new Framework();
+    g_framework->createMainWindow();
+    prompts = new ScriptedPrompts();
+    console = new consolespy::Lines(g_framework);
+}
+
+void WindowSession::end()
+{
+    g_framework->closeOpenedFile();
+    delete console;
+    console = nullptr;
+    delete prompts;
+    prompts = nullptr;
+}
+
+void WindowSession::reset()
+{
+    g_framework->closeOpenedFile();
+    settle();
+    console->take();
+    prompts->calls.clear();
+}
+
+QStringList storedMeasurements(QSqlDatabase db)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT p.name, d.value, d.flag, d.dateTime FROM Data d "
+                               "JOIN Parameters p ON p.id = d.idParameters ORDER BY d.dateTime, d.id")))
+        return {QStringLiteral("query failed")};
+    while (q.next()) {
+        QString row = QDateTime::fromMSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC).toString(QStringLiteral("HH:mm"))
+                      + QLatin1Char(' ') + q.value(0).toString() + QLatin1Char(' ')
+                      + QString::number(q.value(1).toDouble());
+        if (q.value(2).toInt() == 2)
+            row += QStringLiteral(" (no value)");
+        out << row;
+    }
+    return out;
 }
 
 QStringList windowConsoleLines()

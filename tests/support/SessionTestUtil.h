@@ -3,6 +3,7 @@
 #include "database/DeviceTypes.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,6 +11,31 @@
 // Lets queued calls and deferred deletions of a finished task run, and
 // what waits for the window to be idle.
 void settle();
+
+class ScriptedPrompts;
+namespace consolespy {
+class Lines;
+}
+
+// The program's main window as a test's user meets it: made once for the
+// test case, its prompts answered by script and its console's lines kept.
+struct WindowSession
+{
+    ScriptedPrompts *prompts = nullptr;
+    consolespy::Lines *console = nullptr;
+
+    // The framework and its main window, the scripted prompts, the spy.
+    void start();
+    // Closes what is open, removes the prompts and the spy.
+    void end();
+    // Before each test: nothing open, the deferred work run, no lines or
+    // prompts remembered.
+    void reset();
+};
+
+// The measurements of an application database as "HH:mm name value", with
+// " (no value)" for flag 2; in time order, then in the order written.
+QStringList storedMeasurements(QSqlDatabase db);
 
 // Waits for the global pool's tasks and ends all its threads, as the pool
 // does after a session sat idle: what a worker opened must outlive it.

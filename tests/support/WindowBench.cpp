@@ -1,5 +1,7 @@
 #include "support/WindowBench.h"
 
+#include <QFile>
+
 #include "common/ScreenArea.h"
 
 #include "app/Framework.h"
@@ -80,6 +82,24 @@ Run through(const std::function<void()> &launch, const longwork::Moment *moment,
             run.latency = probe.latencyMs() - qMax(0, idleMs);
     }
     return run;
+}
+
+qint64 statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 } // namespace windowbench

@@ -30,6 +30,11 @@ private:
 void print(const char *name, double value);
 void print(const QString &name, double value);
 
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); 0 when unread.
+qint64 statusKb(const char *key);
+// The peak (VmHWM) set back to the current size, where the kernel allows it.
+void resetPeak();
+
 // Lets the window's thread run for a while: what a click left for later
 // (painting, a header that follows its contents, deferred deletions).
 void idle(int ms);

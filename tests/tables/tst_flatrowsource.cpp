@@ -16,6 +16,7 @@
 //   archive's view is the program's own and Data has a time index, the
 //   table reads the tables themselves in that order, without a sort.
 #include "support/DbTestUtil.h"
+#include "support/FileTestUtil.h"
 #include "support/StatementLog.h"
 #include "support/TestMain.h"
 #include "tables/NarrowFixture.h"
@@ -32,7 +33,6 @@
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/ZelCTableModel.h"
 
-#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -136,16 +136,6 @@ QStringList readAll(PackedRowSource &source, int columns)
     while (source.appendRow(rows)) {
     }
     return packedRows(rows);
-}
-
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result();
 }
 
 using Row = QVariantList; // t, a, b
@@ -435,7 +425,7 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
     }
     Connections::remove(QStringLiteral("archiveWrite"));
-    const QByteArray before = digest(file);
+    const QByteArray before = filetest::sha256(file);
     Connections::Options readOnly;
     readOnly.readOnly = true;
     const QString name = QStringLiteral("archive%1").arg(timeIndex);
@@ -486,7 +476,7 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
                                              "Data.dateTime, Data.id");
         QVERIFY2(!ProcessStatementLog::sortsInPlan(file, after), qPrintable(after));
     }
-    QCOMPARE(digest(file), before);
+    QCOMPARE(filetest::sha256(file), before);
 }
 
 void TestFlatRowSource::orderingCancelledOrReleasedLeavesNothing()
