@@ -39,7 +39,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlError>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -442,16 +441,7 @@ void TestOpeningRows::capCountStopsWithTheSession()
     QSignalSpy console(model, SIGNAL(consoleMessage(QString, int)));
     endPoolThreads();
 
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore holding;
-    QSemaphore released;
-    pool->start([&holding, &released]() {
-        holding.release();
-        released.acquire();
-    });
-    holding.acquire();
+    HeldPool held;
     log.clear();
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
@@ -459,9 +449,7 @@ void TestOpeningRows::capCountStopsWithTheSession()
     const QPointer<MyAbstractSqlModel> retired(model);
     g_framework->closeOpenedFile();
     QVERIFY(retired);
-    released.release();
-    endPoolThreads();
-    pool->setMaxThreadCount(threads);
+    held.release();
 
     QVERIFY(consolespy::withIcon(console, 2).isEmpty());
     for (const ProcessStatementLog::Run &run : log.runs())

@@ -73,6 +73,33 @@ void WindowSession::reset()
     prompts->calls.clear();
 }
 
+HeldPool::HeldPool()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    m_threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    pool->start([this]() {
+        m_holding.release();
+        m_released.acquire();
+    });
+    m_holding.acquire();
+}
+
+HeldPool::~HeldPool()
+{
+    release();
+}
+
+void HeldPool::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_released.release();
+    endPoolThreads();
+    QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+}
+
 QStringList storedMeasurements(QSqlDatabase db)
 {
     QStringList out;

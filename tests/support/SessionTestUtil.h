@@ -3,6 +3,7 @@
 #include "database/DeviceTypes.h"
 
 #include <QByteArray>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,24 @@ Page *cachedPage(int index)
 {
     return qobject_cast<Page *>(cachedPage(index));
 }
+
+// The global pool's only thread held by a task that waits: what is started
+// on the pool meanwhile waits behind it. release() lets the task go, ends the
+// pool's threads and gives the pool back its thread count; the destructor
+// does so when release() was not called.
+class HeldPool
+{
+public:
+    HeldPool();
+    ~HeldPool();
+    void release();
+
+private:
+    QSemaphore m_holding;
+    QSemaphore m_released;
+    int m_threads = 0;
+    bool m_held = true;
+};
 
 // A new application database at path (a file there is replaced), opened as
 // the session with one instrument of the type named name; the instrument's

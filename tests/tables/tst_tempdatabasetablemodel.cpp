@@ -12,14 +12,15 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlError>
-#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
+
 #include <memory>
+#include <optional>
 
 using NarrowFixture::Step;
 using NarrowFixture::T0;
@@ -647,29 +648,21 @@ void TestTempDatabaseTableModel::capCountStopsWithTheModel()
     m->setFetchLimit(600);
     QSignalSpy console(m, &MyAbstractTableModel::consoleMessage);
     endPoolThreads();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    QSemaphore holding;
-    QSemaphore released;
-    if (!counted) {
-        // The pool's only thread held: the count waits behind it.
-        pool->setMaxThreadCount(1);
-        pool->start([&holding, &released]() {
-            holding.release();
-            released.acquire();
-        });
-        holding.acquire();
-    }
+    // Not counted: the pool's only thread held, the count waits behind it.
+    std::optional<HeldPool> held;
+    if (!counted)
+        held.emplace();
     log.clear();
     while (m->canFetchMore(QModelIndex()))
         m->fetchMore(QModelIndex());
     QVERIFY(m->rowCount() >= 600);
     if (counted)
-        pool->waitForDone(); // its notice posted, not delivered
+        QThreadPool::globalInstance()->waitForDone(); // its notice posted, not delivered
     delete m;
-    released.release();
-    endPoolThreads();
-    pool->setMaxThreadCount(threads);
+    if (held)
+        held->release();
+    else
+        endPoolThreads();
 
     QVERIFY(consolespy::withIcon(console, 2).isEmpty());
     // What ran on the pool: the count's connection and its statements.
@@ -692,25 +685,14 @@ void TestTempDatabaseTableModel::capCountStopsAtTheEnd()
     m.setFetchLimit(600);
     QSignalSpy console(&m, &MyAbstractTableModel::consoleMessage);
     endPoolThreads();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore holding;
-    QSemaphore released;
-    pool->start([&holding, &released]() {
-        holding.release();
-        released.acquire();
-    });
-    holding.acquire();
+    HeldPool held;
     log.clear();
     while (m.canFetchMore(QModelIndex()))
         m.fetchMore(QModelIndex());
     QVERIFY(m.rowCount() >= 600);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCOMPARE(qApp->exec(), 0);
-    released.release();
-    endPoolThreads();
-    pool->setMaxThreadCount(threads);
+    held.release();
 
     QVERIFY(consolespy::withIcon(console, 2).isEmpty());
     for (const ProcessStatementLog::Run &run : log.runs())
