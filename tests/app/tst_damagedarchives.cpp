@@ -16,6 +16,7 @@
 #include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
 #include "readers/QuilArchiveWriter.h"
 #include "readers/WexArchiveWriter.h"
@@ -222,18 +223,6 @@ QByteArray wexARow(const QByteArray &time, const QByteArray &i1, const QByteArra
 
 // ---- PQDIF: one voltage channel, its samples seconds after the start.
 
-PqdifChannelDefnDesc voltageChannel()
-{
-    PqdifSeriesDefnDesc time;
-    time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
-    time.units = pqdif::ID_QU_SECONDS;
-    time.characteristic = pqdif::ID_QC_NONE;
-    PqdifChannelDefnDesc channel;
-    channel.name = "U1";
-    channel.series = {time, PqdifSeriesDefnDesc()};
-    return channel;
-}
-
 std::unique_ptr<PqdifNode> observation(const std::vector<double> &seconds, const std::vector<double> &values)
 {
     PqdifChannelInstDesc samples;
@@ -248,7 +237,7 @@ bool writePqdif(const QString &path, bool lost)
     writer.addContainer();
     if (lost)
         writer.addRecord(*observation({0.0, 60.0}, {999.0, 998.0}));
-    writer.addRecord(*pqdifDataSourceRecord("M1", {voltageChannel()}));
+    writer.addRecord(*pqdifDataSourceRecord("M1", {pqdiffixture::voltageChannel()}));
     writer.addRecord(*observation({0.0, 60.0}, {230.0, 231.0}));
     return writer.save(path);
 }

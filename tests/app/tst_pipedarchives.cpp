@@ -16,6 +16,7 @@
 #include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
 #include "readers/BrenaConfigWriter.h"
 #include "tables/BrenaFileWriter.h"
@@ -47,13 +48,7 @@ const QString kPipeRefusal =
 
 QByteArray pqdifBytes(bool cutAfterSource)
 {
-    PqdifSeriesDefnDesc time;
-    time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
-    time.units = pqdif::ID_QU_SECONDS;
-    time.characteristic = pqdif::ID_QC_NONE;
-    PqdifChannelDefnDesc channel;
-    channel.name = "U1";
-    channel.series = {time, PqdifSeriesDefnDesc()};
+    const PqdifChannelDefnDesc channel = pqdiffixture::voltageChannel();
     PqdifChannelInstDesc samples;
     samples.series = {PqdifSeriesInstDesc::real8({0.0, 60.0}), PqdifSeriesInstDesc::real8({230.0, 231.0})};
     PqdifWriter::Options options;

@@ -13,6 +13,7 @@
 #include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
 
 #include <QDateTime>
@@ -33,13 +34,7 @@ const QString kEndsEarly = QStringLiteral("The file may end early: its last reco
 // observations 1 to 3.
 PqdifWriter recordings(bool compress)
 {
-    PqdifSeriesDefnDesc time;
-    time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
-    time.units = pqdif::ID_QU_SECONDS;
-    time.characteristic = pqdif::ID_QC_NONE;
-    PqdifChannelDefnDesc channel;
-    channel.name = "U1";
-    channel.series = {time, PqdifSeriesDefnDesc()};
+    const PqdifChannelDefnDesc channel = pqdiffixture::voltageChannel();
 
     PqdifWriter::Options options;
     options.compress = compress;

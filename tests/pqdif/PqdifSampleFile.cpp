@@ -4,8 +4,7 @@
 
 namespace pqdiffixture {
 
-bool writeSamples(const QString &path, const std::string &source, const PqdifTimeStamp &start,
-                  const std::vector<double> &seconds, const std::vector<double> &values)
+PqdifChannelDefnDesc voltageChannel()
 {
     PqdifSeriesDefnDesc time;
     time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
@@ -14,6 +13,13 @@ bool writeSamples(const QString &path, const std::string &source, const PqdifTim
     PqdifChannelDefnDesc channel;
     channel.name = "U1";
     channel.series = {time, PqdifSeriesDefnDesc()};
+    return channel;
+}
+
+bool writeSamples(const QString &path, const std::string &source, const PqdifTimeStamp &start,
+                  const std::vector<double> &seconds, const std::vector<double> &values)
+{
+    const PqdifChannelDefnDesc channel = voltageChannel();
     PqdifChannelInstDesc samples;
     samples.series = {PqdifSeriesInstDesc::real8(seconds), PqdifSeriesInstDesc::real8(values)};
 

@@ -413,6 +413,20 @@ void TestRecorderGroupedFlags::changeOnWorkerGoesOn_data()
         QTest::addRow("%s file, order flipped", model) << QString::fromLatin1(model) << true;
 }
 
+// 2,600 records of the columns A (value, avg, flag) and B (value, flag), two
+// at every other second, A not valid in every third, B in every fifth.
+static QVector<QStringList> twoRecordsAtMostTimes()
+{
+    QVector<QStringList> rows;
+    for (int n = 0; n < 2600; ++n) {
+        const int second = n * 2 / 3; // two records share every other second
+        const QString time = QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
+                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
+    }
+    return rows;
+}
+
 // Past the first screen: the worker reads the first rows (to the end of a
 // time), the view's later rows go on from there. Two records at most times,
 // A valid in one of them, so that rows of one time meet at the first
@@ -422,13 +436,7 @@ void TestRecorderGroupedFlags::changeOnWorkerGoesOn()
     QFETCH(QString, model);
     QFETCH(bool, group);
     const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
-    QVector<QStringList> rows;
-    for (int n = 0; n < 2600; ++n) {
-        const int second = n * 2 / 3; // two records share every other second
-        const QString time = QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
-        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
-                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
-    }
+    const QVector<QStringList> rows = twoRecordsAtMostTimes();
     const auto make = [&]() -> std::unique_ptr<MyAbstractTableModel> {
         if (model == QLatin1String("file session") || model == QLatin1String("application database"))
             return recorderModel(model != QLatin1String("file session"), bare, rows);
@@ -500,13 +508,7 @@ void TestRecorderGroupedFlags::handedOverGoesOn()
     QFETCH(QString, model);
     QFETCH(bool, group);
     const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
-    QVector<QStringList> rows;
-    for (int n = 0; n < 2600; ++n) {
-        const int second = n * 2 / 3; // two records share every other second
-        const QString time = QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
-        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
-                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
-    }
+    const QVector<QStringList> rows = twoRecordsAtMostTimes();
     std::unique_ptr<MyAbstractTableModel> fresh;
     std::function<MyAbstractTableModel *(const QSqlDatabase &)> build;
     if (model == QLatin1String("file session") || model == QLatin1String("application database")) {
@@ -693,12 +695,7 @@ void TestRecorderGroupedFlags::laterRowsMeetTheStore()
     QFETCH(bool, group);
     QFETCH(bool, fails);
     const QStringList bare{"A - value", "A - avg", "A - flag", "B - value", "B - flag"};
-    QVector<QStringList> rows;
-    for (int n = 0; n < 2600; ++n) {
-        const QString time = QTime(0, 0).addSecs(n * 2 / 3).toString(QStringLiteral("HH:mm:ss"));
-        rows << QStringList{"2026-05-04", time, QString::number(n), QString::number(n + 0.5),
-                            n % 3 == 1 ? "2" : "0", QString::number(1000 + n), n % 5 == 0 ? "2" : "0"};
-    }
+    const QVector<QStringList> rows = twoRecordsAtMostTimes();
     std::unique_ptr<MyAbstractTableModel> changed = recorderModel(database, bare, rows);
     QVERIFY(changed);
     QSqlDatabase db = Connections::database(m_names.last());
