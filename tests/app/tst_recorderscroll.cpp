@@ -170,6 +170,20 @@ class TestRecorderScroll : public QObject
         endPoolThreads();
     }
 
+    // Load all reads on a worker; the window's thread takes its rows as read.
+    template <typename Model>
+    void loadAllOnAWorker(QWidget *page, const Model *model, ProcessStatementLog &log)
+    {
+        auto *loadAll = page->findChild<QPushButton *>(QStringLiteral("loadAllData"));
+        QVERIFY(loadAll);
+        log.clear();
+        loadAll->click();
+        settle();
+        QVERIFY(model->isLoadingAllData());
+        QThread *window = qApp->thread();
+        QVERIFY2(log.runsOn(window).isEmpty(), qPrintable(described(log.runsOn(window))));
+    }
+
     // Scrolls the view to its end, as the user drags the bar down: each time
     // it reaches the last row it asks for more. What the window's thread runs
     // meanwhile is the opening of its connection to file, if any, and one
@@ -310,13 +324,9 @@ private slots:
         // Load all reads the same rows on a worker; the window's thread
         // takes them as read.
         const QString scrolled = compareWithListing(model, m_archive, flipped);
-        auto *loadAll = page->findChild<QPushButton *>(QStringLiteral("loadAllData"));
-        QVERIFY(loadAll);
-        log->clear();
-        loadAll->click();
-        settle();
-        QVERIFY(model->isLoadingAllData());
-        QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
+        loadAllOnAWorker(page, model, *log);
+        if (QTest::currentTestFailed())
+            return;
         log.reset();
         QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled));
         const QString loaded = compareWithListing(model, m_archive, flipped);
@@ -384,13 +394,9 @@ private slots:
         QCOMPARE(model->rowCount(), kFilteredRows);
         const QByteArray scrolled = rowsDigest(model);
 
-        auto *loadAll = page->findChild<QPushButton *>(QStringLiteral("loadAllData"));
-        QVERIFY(loadAll);
-        log->clear();
-        loadAll->click();
-        settle();
-        QVERIFY(model->isLoadingAllData());
-        QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
+        loadAllOnAWorker(page, model, *log);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(model->rowCount(), kFilteredRows);
         QCOMPARE(rowsDigest(model), scrolled);
     }
