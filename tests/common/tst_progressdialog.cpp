@@ -1,4 +1,5 @@
 #include "common/ProgressDialog.h"
+#include "support/LongWorkProbe.h"
 #include "support/TestMain.h"
 
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ private slots:
     void lockedCancel();
     void lockTakenBeforeTheWorkerGoesOn_data();
     void lockTakenBeforeTheWorkerGoesOn();
+    void clickThatFindsTheCancelLocked();
 
 private:
     QMainWindow *m_window = nullptr;
@@ -475,6 +477,36 @@ void TestProgressDialog::taskWindowTakesTheInputAlone()
     QCOMPARE(QApplication::activeModalWidget(), d.progressDialog());
     d.endTask();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A click on the Cancel posted while it was enabled that comes once a step
+// that cannot be stopped has locked it is lost, as a user's is: the window
+// is not cancelled, and the long-work probe (which tells the long-work tests
+// and benchmarks when a Cancel was pressed) waits for its moment again
+// rather than count the press and time the locked step as the Cancel's.
+void TestProgressDialog::clickThatFindsTheCancelLocked()
+{
+    ProgressDialog d(0, QStringLiteral("Importing"), m_window, true);
+    QSignalSpy canceled(&d, &ProgressDialog::canceled);
+    d.beginTask();
+    QVERIFY(QTest::qWaitForWindowExposed(d.progressDialog()));
+    longwork::Probe probe(m_window);
+    probe.clickAt({QStringLiteral("Writing")});
+    probe.start();
+    d.setPhase(QStringLiteral("Writing"), 0);
+    QVERIFY(probe.clicked());
+    d.lockCancel(QStringLiteral("Storing"));
+    QTRY_VERIFY(!probe.clicked());
+    QVERIFY(!probe.cancelPressedWhileRunning());
+    QCOMPARE(canceled.count(), 0);
+
+    // Unlocked, the phase shows again, and the next click cancels.
+    d.unlockCancel();
+    QTRY_VERIFY(probe.cancelPressedWhileRunning());
+    QCOMPARE(probe.clickedPhase(), QStringLiteral("Writing"));
+    QCOMPARE(canceled.count(), 1);
+    probe.stop();
+    d.endTask();
 }
 
 QUORLOG_TEST_MAIN(TestProgressDialog)

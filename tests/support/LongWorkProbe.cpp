@@ -166,13 +166,19 @@ bool Probe::eventFilter(QObject *watched, QEvent *event)
     // changes, and a second click soon at the same spot reaches it as a
     // double click: the release, which clicks a button, is what counts.
     if (m_watchingCancel && !m_stopped && event->type() == QEvent::MouseButtonRelease && !m_cancelPressed) {
-        if (auto *button = qobject_cast<QPushButton *>(watched);
-            button && qobject_cast<QProgressDialog *>(button->window())) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        // The filter sees the release before the button does: it clicks only
+        // if the button took the press and is still enabled. One locked
+        // between the click's post and its coming sees the release all the
+        // same, and ignores it.
+        if (button && qobject_cast<QProgressDialog *>(button->window()) && button->isEnabled()
+            && button->isDown()) {
             m_cancelPressed = true;
             // Told once the button has taken the release: a caller that lets
             // the work go on then must find it cancelled already.
             QMetaObject::invokeMethod(this, &Probe::cancelPressed, Qt::QueuedConnection);
-        } else if (qobject_cast<QProgressDialog *>(watched)) {
+        } else if (button ? qobject_cast<QProgressDialog *>(button->window()) != nullptr
+                          : qobject_cast<QProgressDialog *>(watched) != nullptr) {
             // The Cancel was locked by the time the click came (a step that
             // cannot be stopped began right after the phase showed): the
             // window got it, as it gets a user's, and the moment is waited
