@@ -845,12 +845,17 @@ void TestCommon::cancelWatchAtOnceStopsWhatRuns()
         QString error;
         bool after = false;
     };
-    QFuture<Counted> count = QtConcurrent::run([&flag, atOnce]() {
+    // How far the count got: started, connection asked for, statement run.
+    QAtomicInt stage(0);
+    QFuture<Counted> count = QtConcurrent::run([&flag, &stage, atOnce]() {
+        stage.storeRelease(1);
         Connections::TaskScope scope;
         Counted out;
         QSqlDatabase db = Connections::database(QStringLiteral("count"));
+        stage.storeRelease(2);
         const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
         QSqlQuery q(db);
+        stage.storeRelease(3);
         out.counted = q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next();
         out.value = out.counted ? q.value(0).toInt() : -1;
         out.error = q.lastError().text();
@@ -859,7 +864,28 @@ void TestCommon::cancelWatchAtOnceStopsWhatRuns()
         out.after = q.exec(QStringLiteral("SELECT 1"));
         return out;
     });
-    QVERIFY(hold.waitHeld(1));
+    // Whatever fails below, the count ends before the flags it reads go.
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QFuture<Counted> &count;
+        ~EndsFirst()
+        {
+            hold.release();
+            count.waitForFinished();
+        }
+    } endsFirst{hold, count};
+    // Once seen to wait for longer than a minute (in a whole suite's second
+    // pass on a loaded machine): the message says how far the count had got.
+    const bool held = QTest::qWaitFor([&]() { return hold.held() >= 1 || count.isFinished(); }, 60000);
+    QVERIFY2(held && !count.isFinished(),
+             qPrintable(QStringLiteral("not held: stage %1, %2, pool %3 of %4 threads active")
+                            .arg(stage.loadAcquire())
+                            .arg(!count.isFinished()      ? QStringLiteral("still running")
+                                 : count.result().counted ? QStringLiteral("counted %1").arg(count.result().value)
+                                                          : QStringLiteral("failed: ") + count.result().error)
+                            .arg(QThreadPool::globalInstance()->activeThreadCount())
+                            .arg(QThreadPool::globalInstance()->maxThreadCount())));
     cancelled->storeRelease(1);
     CancelWatch::cancel(cancelled);
     hold.release();
