@@ -22,16 +22,6 @@ finish() {
 trap finish EXIT
 trap 'exit 1' INT TERM HUP PIPE
 
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
-server=$!
-if ! read -r number <"$dir/display"; then
-  echo "the X server did not start:" >&2
-  cat "$dir/server.log" >&2
-  exit 1
-fi
-export DISPLAY=:$number
-
 top=0
 y=0
 if [ "$where" = bottom ]; then y=-1; else top=$panel; fi
@@ -42,26 +32,59 @@ cat >"$dir/jwmrc" <<EOF
   <Desktops width="1" height="1"/>
 </JWM>
 EOF
-jwm -f "$dir/jwmrc" >"$dir/wm.log" 2>&1 &
-wm=$!
-
-# The window manager is ready once it has published the work area.
 expected="0, $top, $width, $((height - panel))"
-area=
-for _ in $(seq 200); do
-  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA(CARDINAL) = //p')
-  case "$area" in "$expected"*) break ;; esac
-  if ! kill -0 "$wm" 2>/dev/null; then
-    echo "the window manager ended:" >&2
-    cat "$dir/wm.log" >&2
-    exit 1
+
+# Starts the server and the window manager; true once the window manager has
+# published the work area without the panel. Why a start failed is left in
+# $dir/why, beside the two logs.
+start() {
+  rm -f "$dir/display"
+  mkfifo "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
+  server=$!
+  if ! read -r number <"$dir/display"; then
+    echo "the X server did not start" >"$dir/why"
+    return 1
   fi
-  sleep 0.05
+  export DISPLAY=:$number
+  jwm -f "$dir/jwmrc" >"$dir/wm.log" 2>&1 &
+  wm=$!
+  local area=
+  for _ in $(seq 200); do
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA(CARDINAL) = //p')
+    case "$area" in "$expected"*) return 0 ;; esac
+    if ! kill -0 "$wm" 2>/dev/null; then
+      echo "the window manager ended" >"$dir/why"
+      return 1
+    fi
+    sleep 0.05
+  done
+  echo "work area '$area', not '$expected'" >"$dir/why"
+  return 1
+}
+
+# Seen once on a loaded machine: the window manager could not open the
+# display the server had just named. Such a start is tried again.
+started=
+for _ in 1 2 3; do
+  if start; then
+    started=1
+    break
+  fi
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  wm=
+  server=
 done
-case "$area" in
-  "$expected"*) ;;
-  *) echo "work area '$area', not '$expected'" >&2; exit 1 ;;
-esac
+if [ -z "$started" ]; then
+  cat "$dir/why" >&2
+  echo "the X server's log:" >&2
+  cat "$dir/server.log" >&2
+  echo "the window manager's log:" >&2
+  cat "$dir/wm.log" >&2
+  exit 1
+fi
 echo "display :$number"
 # Waited for in the background: a signal then ends the script at once.
 cat <&0 >/dev/null &
