@@ -626,8 +626,9 @@ ImportDataWorker::End ImportDataWorker::brenaRecordFile()
 {
     BrenaTableModel model(m_path, nullptr);
     OpenFileWorker::wireReader(&model, nullptr, &m_fw);
+    model.setCancelFlag(&m_fw.cancelFlag);
     if (!model.loadFile())
-        return End::Failed;
+        return cancelledWhileReading() ? End::Cancelled : End::Failed;
     // The conversion reports whole percents.
     ProgressDialog::postMaximum(QPointer<ProgressDialog>(m_progress), 100);
 

@@ -569,6 +569,7 @@ OpenFileWorker::Outcome OpenFileWorker::brenaRecordFile()
     BrenaTableModel *model = new BrenaTableModel(m_path, nullptr);
     m_fw.tableModel = model;
     m_fw.connectTableModelSignals();
+    model->setCancelFlag(&m_fw.cancelFlag);
     if (!model->loadFile())
         return Outcome::Failure;
     // Without configuration files the records are shown as they are.
