@@ -328,12 +328,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Unable to open file!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+14"/>
         <source>Unable to parse file! (File corrupted or not Brena file)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -343,7 +343,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+45"/>
         <source>Read records:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1251,7 +1251,7 @@ Buffer: %2</source>
         <location line="+240"/>
         <location line="+44"/>
         <location line="+73"/>
-        <location line="+111"/>
+        <location line="+112"/>
         <location line="+102"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
@@ -1279,7 +1279,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-444"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-445"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1433,7 +1433,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+38"/>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>Target device is missing from the database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1519,7 +1519,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Unable to create temporary file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1855,12 +1855,12 @@ Do you want to do this now?</source>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+159"/>
+        <location filename="../readers/MoxAparser.cpp" line="+160"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+63"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4220,7 +4220,7 @@ Buffer: %2</source>
 <context>
     <name>moxbcsvparser</name>
     <message>
-        <location filename="../readers/moxbcsvparser.cpp" line="+80"/>
+        <location filename="../readers/moxbcsvparser.cpp" line="+81"/>
         <source>The header holds a column %1, the name of the table&apos;s key column.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4235,7 +4235,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Line %1 was skipped: %2.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -328,12 +328,12 @@
         <translation>Flaga</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Unable to open file!</source>
         <translation>Nie można otworzyć pliku!</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+14"/>
         <source>Unable to parse file! (File corrupted or not Brena file)</source>
         <translation>Nie można przetworzyć pliku! (Plik uszkodzony lub nie jest plikiem Brena)</translation>
     </message>
@@ -343,7 +343,7 @@
         <translation>Błąd podczas odczytu danych! (Plik uszkodzony)</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+45"/>
         <source>Read records:</source>
         <translation>Odczytane rekordy:</translation>
     </message>
@@ -1253,7 +1253,7 @@ Bufor: %2</translation>
         <location line="+240"/>
         <location line="+44"/>
         <location line="+73"/>
-        <location line="+111"/>
+        <location line="+112"/>
         <location line="+102"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
@@ -1281,7 +1281,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-444"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-445"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
@@ -1435,7 +1435,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+38"/>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>Target device is missing from the database.</source>
         <translation>Brak urządzenia docelowego w bazie danych.</translation>
     </message>
@@ -1521,7 +1521,7 @@ Bufor: %2</translation>
         <translation>Otwórz bazę danych</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Unable to create temporary file</source>
         <translation>Nie można utworzyć pliku tymczasowego</translation>
     </message>
@@ -1858,12 +1858,12 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+159"/>
+        <location filename="../readers/MoxAparser.cpp" line="+160"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+63"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation>zawiera więcej pól, niż nazywa nagłówek: dołączony jest do niego rekord</translation>
     </message>
@@ -4237,7 +4237,7 @@ Bufor: %2</translation>
 <context>
     <name>moxbcsvparser</name>
     <message>
-        <location filename="../readers/moxbcsvparser.cpp" line="+80"/>
+        <location filename="../readers/moxbcsvparser.cpp" line="+81"/>
         <source>The header holds a column %1, the name of the table&apos;s key column.</source>
         <translation>Nagłówek zawiera kolumnę %1, nazwaną jak kolumna klucza tabeli.</translation>
     </message>
@@ -4252,7 +4252,7 @@ Bufor: %2</translation>
         <translation>Kolumna %1 powtarza kolumnę %2 nagłówka: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+122"/>
         <source>Line %1 was skipped: %2.</source>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>
