@@ -44,9 +44,29 @@ LineReaderKit::~LineReaderKit()
     m_pipe.close();
 }
 
+// The kit's own texts, translated once here: a reader's context that lacks
+// one of them (a reader that rarely reaches it) still shows it translated.
+[[maybe_unused]] static const char *const kKitTexts[] = {
+    QT_TRANSLATE_NOOP("LineReaderKit", "Unable to open file"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "File has invalid format!"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Invalid line in file"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Empty line in file"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Parser work was canceled in: "),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Lines of the file that cannot be read, skipped: %1"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Parse table data in: "),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Line skipped, it holds a NUL byte"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Values of the file that cannot be read, stored as no value: %1"),
+};
+
 QString LineReaderKit::text(const char *source) const
 {
-    return QCoreApplication::translate(m_context, source);
+    // The reader's context first: the texts are named there.
+    const QString own = QCoreApplication::translate(m_context, source);
+    if (own != QLatin1String(source))
+        return own;
+    return QCoreApplication::translate("LineReaderKit", source);
 }
 
 bool LineReaderKit::openFile(const QString &path)

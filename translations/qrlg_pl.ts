@@ -1565,6 +1565,64 @@ Bufor: %2</translation>
     </message>
 </context>
 <context>
+    <name>LineReaderKit</name>
+    <message>
+        <location filename="../readers/LineReaderKit.cpp" line="+50"/>
+        <source>Unable to open file</source>
+        <translation>Nie można otworzyć pliku</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File has invalid format!</source>
+        <translation>Plik ma nieprawidłowy format!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Invalid line in file</source>
+        <translation>Nieprawidłowa linia w pliku</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Empty line in file</source>
+        <translation>Pusta linia w pliku</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 (%2 more lines like this not listed)</source>
+        <translation>%1 (nie wymieniono kolejnych takich linii: %2)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Parser work was canceled in: </source>
+        <translation>Praca parsera została przerwana po: </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lines of the file that cannot be read, skipped: %1</source>
+        <translation>Wiersze pliku, których nie można odczytać, pominięte: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Parse table data in: </source>
+        <translation>Dane tabeli przetworzono w: </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line skipped, it holds a NUL byte</source>
+        <translation>Pominięto linię zawierającą bajt NUL</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
+        <translation>Wiersz %1 nie został odczytany: nie ma końca wiersza (plik kończy się w jego środku).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Values of the file that cannot be read, stored as no value: %1</source>
+        <translation>Wartości pliku, których nie można odczytać, zapisane jako brak wartości: %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../forms/MainWindow.ui" line="+36"/>
