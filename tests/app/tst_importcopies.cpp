@@ -343,6 +343,24 @@ class TestImportCopies : public QObject
         QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
     }
 
+    // Every family of import, one row each.
+    static void everyFamilyData()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *family : {"ZelB", "analyser archive", "PQDIF", "Brena", "MoxA", "MoxB CSV", "MoxB archive",
+                                   "MoxB settings"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+
+    // A second name (a hard link) of the database; the name, or an empty
+    // text when it cannot be made.
+    QString secondNameOf(const QString &database)
+    {
+        const QString second = dir.filePath(QStringLiteral("second name of shared%1.qdb").arg(serial));
+        return ::link(QFile::encodeName(database).constData(), QFile::encodeName(second).constData()) == 0 ? second
+                                                                                                         : QString();
+    }
+
     // A new database for the family and its file under two names; the other
     // copy started on it and holding at holdAt.
     bool otherCopyHolds(const QString &family, const QString &holdAt, OtherCopy *other, QString *database,
@@ -494,10 +512,7 @@ private slots:
     // threads end between the steps.
     void cancelWhileWaitingThenImport_data()
     {
-        QTest::addColumn<QString>("family");
-        for (const char *family : {"ZelB", "analyser archive", "PQDIF", "Brena", "MoxA", "MoxB CSV", "MoxB archive",
-                                   "MoxB settings"})
-            QTest::newRow(family) << QString::fromLatin1(family);
+        everyFamilyData();
     }
     void cancelWhileWaitingThenImport()
     {
@@ -600,10 +615,7 @@ private slots:
     // imported; once the second name is gone the same import is whole.
     void secondNameOfTheDatabase_data()
     {
-        QTest::addColumn<QString>("family");
-        for (const char *family : {"ZelB", "analyser archive", "PQDIF", "Brena", "MoxA", "MoxB CSV", "MoxB archive",
-                                   "MoxB settings"})
-            QTest::newRow(family) << QString::fromLatin1(family);
+        everyFamilyData();
     }
     void secondNameOfTheDatabase()
     {
@@ -614,8 +626,8 @@ private slots:
         const QString path = fixture(family);
         QVERIFY(!path.isEmpty());
         const qint64 parameters = testdb::count(appDb(), QStringLiteral("Parameters"));
-        const QString second = dir.filePath(QStringLiteral("second name of shared%1.qdb").arg(serial));
-        QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(second).constData()), 0);
+        const QString second = secondNameOf(database);
+        QVERIFY(!second.isEmpty());
 
         WaitSeen seen;
         bool stored = true;
@@ -654,8 +666,8 @@ private slots:
         auto *page = cachedPage<DataFilterPage>(MainWindow::DATA_FILTER_PAGE);
         QVERIFY(page);
         page->updateDeviceTree();
-        const QString second = dir.filePath(QStringLiteral("second name of shared%1.qdb").arg(serial));
-        QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(second).constData()), 0);
+        const QString second = secondNameOf(database);
+        QVERIFY(!second.isEmpty());
         const QString text = kTwoNames.arg(QDir::toNativeSeparators(database));
         const auto names = [this]() {
             return testdb::column(appDb(), QStringLiteral("SELECT name FROM Devices ORDER BY id"));
