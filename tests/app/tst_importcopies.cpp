@@ -343,6 +343,15 @@ class TestImportCopies : public QObject
         QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
     }
 
+    // A new database for the family, and a file of it; the instrument's id,
+    // or 0 when either cannot be made.
+    int newDatabaseAndFile(const QString &family, QString *database, QString *path)
+    {
+        const int device = newDatabaseFor(family, database);
+        *path = fixture(family);
+        return path->isEmpty() ? 0 : device;
+    }
+
     // Every family of import, one row each.
     static void everyFamilyData()
     {
@@ -517,11 +526,9 @@ private slots:
     void cancelWhileWaitingThenImport()
     {
         QFETCH(QString, family);
-        QString database;
-        const int device = newDatabaseFor(family, &database);
+        QString database, path;
+        const int device = newDatabaseAndFile(family, &database, &path);
         QVERIFY(device > 0);
-        const QString path = fixture(family);
-        QVERIFY(!path.isEmpty());
         const qint64 parameters = testdb::count(appDb(), QStringLiteral("Parameters"));
 
         OtherCopy other;
@@ -620,11 +627,9 @@ private slots:
     void secondNameOfTheDatabase()
     {
         QFETCH(QString, family);
-        QString database;
-        const int device = newDatabaseFor(family, &database);
+        QString database, path;
+        const int device = newDatabaseAndFile(family, &database, &path);
         QVERIFY(device > 0);
-        const QString path = fixture(family);
-        QVERIFY(!path.isEmpty());
         const qint64 parameters = testdb::count(appDb(), QStringLiteral("Parameters"));
         const QString second = secondNameOf(database);
         QVERIFY(!second.isEmpty());

@@ -133,6 +133,18 @@ class TestImportLock : public QObject
         return QDir().mkpath(folder) ? folder : QString();
     }
 
+    // A database in a fresh folder that other users may enter; its path,
+    // or an empty text.
+    QString databaseForOthers()
+    {
+        const QString folder = freshFolder();
+        const QString database = QDir(folder).filePath(QStringLiteral("site.qdb"));
+        const bool open = QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                            | QFileDevice::ExeOther);
+        return open && touch(database) ? database : QString();
+    }
+
 private slots:
     void lockFileBesideTheDatabase_data()
     {
@@ -289,11 +301,9 @@ private slots:
         QFETCH(bool, otherTakes);
         if (sharedGroup && !isRoot())
             QSKIP("giving the database another user's group needs root");
-        const QString folder = freshFolder();
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ExeGroup | QFileDevice::ExeOther));
-        const QString database = QDir(folder).filePath(QStringLiteral("site.qdb"));
-        QVERIFY(touch(database));
+        const QString database = databaseForOthers();
+        QVERIFY(!database.isEmpty());
+        const QString folder = QFileInfo(database).path();
         const QByteArray databaseName = QFile::encodeName(database);
         if (sharedGroup)
             QVERIFY(::chown(databaseName.constData(), uid_t(-1), kOtherGroup) == 0);
@@ -329,11 +339,9 @@ private slots:
     // never narrows it.
     void narrowLockFileWidenedByItsOwner()
     {
-        const QString folder = freshFolder();
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ExeGroup | QFileDevice::ExeOther));
-        const QString database = QDir(folder).filePath(QStringLiteral("site.qdb"));
-        QVERIFY(touch(database));
+        const QString database = databaseForOthers();
+        QVERIFY(!database.isEmpty());
+        const QString folder = QFileInfo(database).path();
         const QByteArray databaseName = QFile::encodeName(database);
         QVERIFY(::chmod(databaseName.constData(), 0660) == 0);
         if (isRoot())
