@@ -1,10 +1,11 @@
 // Faults on the way of an import into the application database: its file
-// deleted or replaced while open (also half-way through an import), its disk
-// full, the temporary folder full, a recorder import's disk full, and a file
-// in a folder that cannot be written. Everywhere, an SQLite page limit on the
-// import task's own connection stands in for a full disk. As extras, small
-// file systems the test mounts where it may (root, where mounting is allowed);
-// where CI runs as root they are expected to mount, and not mounting fails.
+// deleted or replaced while open (also half-way through an import), a second
+// name given to it half-way through, its disk full, the temporary folder
+// full, a recorder import's disk full, and a file in a folder that cannot be
+// written. Everywhere, an SQLite page limit on the import task's own
+// connection stands in for a full disk. As extras, small file systems the
+// test mounts where it may (root, where mounting is allowed); where CI runs
+// as root they are expected to mount, and not mounting fails.
 #include "support/SessionTestUtil.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/TestMain.h"
@@ -327,6 +328,47 @@ private slots:
         g_framework->closeOpenedFile();
         settle();
         QCOMPARE(countIn(path, QStringLiteral("Data")), qint64(0));
+    }
+
+    // A second name (a hard link) made once the first section is in: the
+    // later sections are refused with the reason, what went in stays and is
+    // told, nothing says the file was imported; with the name gone, the
+    // same file completes it in the same session.
+    void secondNameDuringImport()
+    {
+        const QString path = QDir(files).filePath(QStringLiteral("named%1.qdb").arg(++serial));
+        const int id = openDatabase(path);
+        QVERIFY(id > 0);
+        const QString second = QDir(files).filePath(QStringLiteral("named%1 again.qdb").arg(serial));
+        const QString big = archive(7500); // 120000 values: three sections
+        bool linked = false;
+        {
+            const auto hook = onTask(
+                [&]() {
+                    linked = ::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0;
+                },
+                true);
+            QVERIFY(!import(big, id));
+        }
+        QVERIFY(linked);
+        QCOMPARE(prompts->messageTexts(),
+                 QStringList{QStringLiteral("The database %1 has more than one name (hard links): copies of the "
+                                            "program using different names cannot be kept apart. Keep one name and "
+                                            "try again.")
+                                 .arg(path)});
+        QStringList lines = console->take();
+        QVERIFY2(lines.filter(QStringLiteral("whole")).isEmpty(), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), QStringLiteral("50000 values of the file %1 were stored before the failure; importing "
+                                              "the file again completes it.")
+                                   .arg(big));
+        QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(50000));
+
+        QVERIFY(QFile::remove(second));
+        prompts->calls.clear();
+        QVERIFY(import(big, id));
+        QVERIFY(prompts->messageTexts().isEmpty());
+        QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(120000));
+        QCOMPARE(console->take().last(), QStringLiteral("The whole file was imported: ") + big);
     }
 
     // The application database cannot grow once the first section is in:

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 class TestCommon : public QObject
 {
@@ -51,6 +52,8 @@ private slots:
     void missingQuotedColumnIsAnError();
     void sameFileRefusesAnotherFile_data();
     void sameFileRefusesAnotherFile();
+    void oneNameRefusesCommitsWhileLinked_data();
+    void oneNameRefusesCommitsWhileLinked();
     void goneFileIsNeverOpenedAgain_data();
     void goneFileIsNeverOpenedAgain();
     void idleCallsWaitForTheOutermostLoop();
@@ -502,6 +505,56 @@ void TestCommon::sameFileRefusesAnotherFile()
         c.finish();
         Connections::remove(QStringLiteral("check"));
     }
+}
+
+void TestCommon::oneNameRefusesCommitsWhileLinked_data()
+{
+    QTest::addColumn<bool>("oneName");
+    QTest::newRow("one name") << true;
+    QTest::newRow("any names") << false;
+}
+
+// Under oneName a commit through the open connection is refused while the
+// file has a second name (a hard link), and goes through again once it is
+// gone; reads go on. Without it, a second name changes nothing.
+void TestCommon::oneNameRefusesCommitsWhileLinked()
+{
+    QFETCH(bool, oneName);
+    const QString path = m_dir.filePath(QStringLiteral("named_%1.qdb").arg(oneName));
+    const QString second = path + QStringLiteral(".second");
+    Connections::registerFile(QStringLiteral("made"), path);
+    fillNumbers(QStringLiteral("made"), 3);
+    Connections::remove(QStringLiteral("made"));
+    Connections::Options options;
+    options.mustExist = true;
+    options.sameFile = true;
+    options.oneName = oneName;
+    Connections::registerFile(QStringLiteral("named"), path, options);
+    QSqlDatabase db = Connections::database(QStringLiteral("named"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO n VALUES (10)")));
+    QVERIFY(Connections::hasOneName(QStringLiteral("named")));
+
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    QCOMPARE(Connections::hasOneName(QStringLiteral("named")), !oneName);
+    QVERIFY(Connections::isSameFile(QStringLiteral("named")));
+    QCOMPARE(q.exec(QStringLiteral("INSERT INTO n VALUES (11)")), !oneName);
+    QVERIFY(db.transaction());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO n VALUES (12)")));
+    QCOMPARE(db.commit(), !oneName);
+    QVERIFY(!db.rollback()); // a refused commit leaves no transaction open
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM n")) && q.next());
+    QCOMPARE(q.value(0).toInt(), oneName ? 4 : 6);
+    q.finish();
+
+    QVERIFY(QFile::remove(second));
+    QVERIFY(Connections::hasOneName(QStringLiteral("named")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO n VALUES (13)")));
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM n")) && q.next());
+    QCOMPARE(q.value(0).toInt(), oneName ? 5 : 7);
+    q = QSqlQuery();
+    db = QSqlDatabase();
+    Connections::remove(QStringLiteral("named"));
 }
 
 void TestCommon::goneFileIsNeverOpenedAgain_data()
