@@ -203,8 +203,18 @@
 <context>
     <name>ArchiveManager</name>
     <message>
-        <location filename="../database/ApplicationDatabaseFile.cpp" line="+53"/>
+        <location filename="../database/ApplicationDatabaseFile.cpp" line="+55"/>
         <source>The database file %1 was deleted or replaced while it was open. Nothing was written to it; open the database again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The database %1 has more than one name (hard links): copies of the program using different names cannot be kept apart. Keep one name and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>The database %1 has more than one name (hard links): nothing is written into it while it has, and the indexes and columns that opening adds are left out.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -222,7 +232,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+237"/>
+        <location line="+243"/>
         <source>The Quorlog database has been updated.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1238,7 +1248,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+406"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+407"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation type="unfinished"></translation>
@@ -1247,10 +1257,10 @@ Buffer: %2</source>
         <location line="+73"/>
         <location line="+96"/>
         <location line="+42"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-293"/>
-        <location line="+240"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-294"/>
+        <location line="+241"/>
         <location line="+44"/>
-        <location line="+73"/>
+        <location line="+84"/>
         <location line="+112"/>
         <location line="+102"/>
         <location line="+5"/>
@@ -1279,7 +1289,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-445"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-456"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1325,7 +1335,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/DatabaseIndexes.cpp" line="+22"/>
+        <location filename="../app/DatabaseIndexes.cpp" line="+29"/>
         <source>Preparing the database %1: building the indexes it lacks. This is done once and may take a while for a large database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1355,13 +1365,13 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+113"/>
+        <location line="+119"/>
         <location line="+26"/>
         <source>Loading Data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-395"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-396"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation type="unfinished"></translation>
@@ -1387,7 +1397,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>The whole file was imported: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1432,7 +1442,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+49"/>
         <location line="+68"/>
         <source>Target device is missing from the database.</source>
         <translation type="unfinished"></translation>
@@ -1557,7 +1567,7 @@ Buffer: %2</source>
 <context>
     <name>ImportLock</name>
     <message>
-        <location filename="../database/ImportLock.cpp" line="+53"/>
+        <location filename="../database/ImportLock.cpp" line="+62"/>
         <source>The database cannot be locked against imports of other copies of the program: %1 (%2)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2304,7 +2314,7 @@ Do you want to do this now?</source>
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../database/ArchiveManager.cpp" line="-55"/>
+        <location filename="../database/ArchiveManager.cpp" line="-61"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>

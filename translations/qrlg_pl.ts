@@ -203,7 +203,7 @@
 <context>
     <name>ArchiveManager</name>
     <message>
-        <location filename="../database/ApplicationDatabaseFile.cpp" line="+53"/>
+        <location filename="../database/ApplicationDatabaseFile.cpp" line="+55"/>
         <source>The database file %1 was deleted or replaced while it was open. Nothing was written to it; open the database again.</source>
         <translation>Plik bazy danych %1 został usunięty lub zastąpiony, gdy był otwarty. Nic do niego nie zapisano; otwórz bazę ponownie.</translation>
     </message>
@@ -222,7 +222,7 @@
         <translation>Folder tymczasowy %1 nie może przyjąć danych importu: %2</translation>
     </message>
     <message>
-        <location line="+237"/>
+        <location line="+243"/>
         <source>The Quorlog database has been updated.</source>
         <translation>Baza danych Quorlog została zaktualizowana.</translation>
     </message>
@@ -265,6 +265,16 @@
         <location line="+18"/>
         <source>Failed to start transaction.</source>
         <translation>Nie udało się rozpocząć transakcji.</translation>
+    </message>
+    <message>
+        <location filename="../database/ApplicationDatabaseFile.cpp" line="+13"/>
+        <source>The database %1 has more than one name (hard links): copies of the program using different names cannot be kept apart. Keep one name and try again.</source>
+        <translation>Baza danych %1 ma więcej niż jedną nazwę (dowiązania twarde): kopii programu używających różnych nazw nie da się od siebie oddzielić. Zostaw jedną nazwę i spróbuj ponownie.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>The database %1 has more than one name (hard links): nothing is written into it while it has, and the indexes and columns that opening adds are left out.</source>
+        <translation>Baza danych %1 ma więcej niż jedną nazwę (dowiązania twarde): dopóki tak jest, nic nie jest do niej zapisywane, a indeksy i kolumny dodawane przy otwieraniu zostają pominięte.</translation>
     </message>
 </context>
 <context>
@@ -1240,7 +1250,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+406"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+407"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation>Nie można odczytać rekordów archiwum.</translation>
@@ -1249,10 +1259,10 @@ Bufor: %2</translation>
         <location line="+73"/>
         <location line="+96"/>
         <location line="+42"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-293"/>
-        <location line="+240"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-294"/>
+        <location line="+241"/>
         <location line="+44"/>
-        <location line="+73"/>
+        <location line="+84"/>
         <location line="+112"/>
         <location line="+102"/>
         <location line="+5"/>
@@ -1281,7 +1291,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-445"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-456"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
@@ -1327,7 +1337,7 @@ Bufor: %2</translation>
         <translation>Filtry zastosowane w: </translation>
     </message>
     <message>
-        <location filename="../app/DatabaseIndexes.cpp" line="+22"/>
+        <location filename="../app/DatabaseIndexes.cpp" line="+29"/>
         <source>Preparing the database %1: building the indexes it lacks. This is done once and may take a while for a large database.</source>
         <translation>Przygotowanie bazy danych %1: budowa brakujących indeksów. Odbywa się to jednorazowo i przy dużej bazie może potrwać.</translation>
     </message>
@@ -1357,13 +1367,13 @@ Bufor: %2</translation>
         <translation>Sesja zamknięta</translation>
     </message>
     <message>
-        <location line="+113"/>
+        <location line="+119"/>
         <location line="+26"/>
         <source>Loading Data</source>
         <translation>Ładowanie danych</translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-395"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-396"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation>Importowanie danych z pliku: </translation>
@@ -1389,7 +1399,7 @@ Bufor: %2</translation>
         <translation>brak wolnego miejsca</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>The whole file was imported: %1</source>
         <translation>Plik zaimportowano w całości: %1</translation>
     </message>
@@ -1434,7 +1444,7 @@ Bufor: %2</translation>
         <translation>Inna kopia programu importuje do %1: ten import czeka na jej koniec.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+49"/>
         <location line="+68"/>
         <source>Target device is missing from the database.</source>
         <translation>Brak urządzenia docelowego w bazie danych.</translation>
@@ -1559,7 +1569,7 @@ Bufor: %2</translation>
 <context>
     <name>ImportLock</name>
     <message>
-        <location filename="../database/ImportLock.cpp" line="+53"/>
+        <location filename="../database/ImportLock.cpp" line="+62"/>
         <source>The database cannot be locked against imports of other copies of the program: %1 (%2)</source>
         <translation>Nie można zablokować bazy danych przed importem innych kopii programu: %1 (%2)</translation>
     </message>
@@ -2307,7 +2317,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../database/ArchiveManager.cpp" line="-55"/>
+        <location filename="../database/ArchiveManager.cpp" line="-61"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
