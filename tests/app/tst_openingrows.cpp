@@ -14,6 +14,7 @@
 #include "support/DbTestUtil.h"
 #include "support/FileTestUtil.h"
 #include "support/LongWorkProbe.h"
+#include "support/ModelValues.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
 #include "support/TestMain.h"
@@ -54,38 +55,7 @@ QStringList folderFiles(const QString &path)
     return QFileInfo(path).dir().entryList(QDir::Files, QDir::Name);
 }
 
-// A cell as the model or the driver holds it: its kind and its text.
-QString cellText(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.userType()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QStringLiteral("i:") + v.toString();
-    case QMetaType::Double:
-        return QStringLiteral("r:") + QString::number(v.toDouble(), 'g', 17);
-    default:
-        return QStringLiteral("t:") + v.toString();
-    }
-}
-
-QString rowText(const QAbstractItemModel &model, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < model.columnCount(); ++c)
-        cells << cellText(model.index(row, c).data(Qt::EditRole));
-    return cells.join(QLatin1Char('|'));
-}
-
-QStringList modelRows(const QAbstractItemModel &model)
-{
-    QStringList rows;
-    rows.reserve(model.rowCount());
-    for (int r = 0; r < model.rowCount(); ++r)
-        rows << rowText(model, r);
-    return rows;
-}
+using modelvalues::Row;
 
 // The connection's own opening (the registry's settings), no read of rows.
 bool opensConnection(const QString &sql)
@@ -135,8 +105,9 @@ class TestOpeningRows : public QObject
 
     // The rows the analysers' table showed when it sorted them itself: the
     // view by its time, flat each row once, grouped by GroupedRowReader's
-    // rule.
-    QStringList orderedListing(const QString &file, bool grouped);
+    // rule. Their cells as the driver gives them, into rows if given; their
+    // number, or -1 with the error when the file cannot be read.
+    int orderedListing(const QString &file, bool grouped, QVector<Row> *rows = nullptr);
     // The table page's button clicked, its task window waited out.
     void clickAndWait(const char *button);
     // The file opened through the program's open path and shown in the
@@ -184,14 +155,15 @@ void TestOpeningRows::cleanupTestCase()
     delete prompts;
 }
 
-QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
+int TestOpeningRows::orderedListing(const QString &file, bool grouped, QVector<Row> *rows)
 {
     // A connection of the test's own, read-only: the user's file stays.
     const QString name = QStringLiteral("reference");
     Connections::Options options;
     options.readOnly = true;
     Connections::registerFile(name, file, options);
-    QStringList rows;
+    int count = 0;
+    QString error;
     {
         const QSqlDatabase db = Connections::database(name);
         if (!grouped) {
@@ -200,12 +172,15 @@ QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
             if (!q.exec(QStringLiteral(
                     "SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag FROM DataConnected "
                     "ORDER BY dateTime")))
-                return {q.lastError().text()};
-            while (q.next()) {
-                QStringList cells;
-                for (int c = 0; c < 6; ++c)
-                    cells << cellText(q.value(c));
-                rows << cells.join(QLatin1Char('|'));
+                error = q.lastError().text();
+            while (error.isEmpty() && q.next()) {
+                ++count;
+                if (rows) {
+                    Row cells(6);
+                    for (int c = 0; c < 6; ++c)
+                        cells[c] = q.value(c);
+                    *rows << cells;
+                }
             }
         } else {
             QVariantList keys;
@@ -218,19 +193,24 @@ QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
             if (!reader.open(db, QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime"),
                              {}, keys, [](int flag) { return flag != 1 && flag != 256; },
                              GroupedRowReader::Stamp::AsStored))
-                return {reader.errorText()};
-            QVector<QVariant> cells;
-            while (reader.next(cells)) {
-                QStringList texts;
-                for (const QVariant &cell : qAsConst(cells))
-                    texts << cellText(cell);
-                rows << texts.join(QLatin1Char('|'));
-                cells.clear();
+                error = reader.errorText();
+            Row cells;
+            while (error.isEmpty() && reader.next(cells)) {
+                ++count;
+                if (rows)
+                    *rows << cells;
+                // Let go rather than clear(): clearing the copy just kept
+                // would copy every cell first.
+                cells = Row();
             }
         }
     }
     Connections::remove(name);
-    return rows;
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "the listing of" << file << "cannot be read:" << error;
+        return -1;
+    }
+    return count;
 }
 
 void TestOpeningRows::clickAndWait(const char *button)
@@ -308,18 +288,20 @@ void TestOpeningRows::openedScrolledAndLoaded()
     // One read on after the key the worker handed over, stepped on.
     QCOMPARE(continuations, 1);
 
+    // Compared by the values held, kind and value of every cell (making
+    // every cell's text took most of this test's time).
     const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
-    const QStringList expected = orderedListing(listed, grouped);
+    QVector<Row> expected;
+    const int listedRows = orderedListing(listed, grouped, &expected);
+    QCOMPARE(listedRows, expected.size());
     QVERIFY(expected.size() > (grouped ? 10000 : 150000));
-    const QStringList scrolled = modelRows(*model);
-    QCOMPARE(scrolled.size(), expected.size());
-    for (int r = 0; r < expected.size(); ++r)
-        if (scrolled.at(r) != expected.at(r))
-            QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(scrolled.at(r), expected.at(r))));
+    const QString scrolled = modelvalues::firstDifference(*model, expected);
+    QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled));
 
     endPoolThreads();
     clickAndWait("loadAllData");
-    QCOMPARE(modelRows(*model), expected);
+    const QString loaded = modelvalues::firstDifference(*model, expected);
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
 
     closeSession();
     endPoolThreads();
@@ -395,7 +377,8 @@ void TestOpeningRows::capNoticeCountedOnThePool()
     QCOMPARE(counted.size(), grouped ? 0 : 1);
 
     const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
-    const int groupedRows = orderedListing(listed, true).size();
+    const int groupedRows = orderedListing(listed, true);
+    QVERIFY(groupedRows > 0);
     QString expected;
     if (grouped) {
         expected = QStringLiteral("The table grouped by date shows the first %1 of %2 rows. The CSV export reaches "
@@ -403,7 +386,8 @@ void TestOpeningRows::capNoticeCountedOnThePool()
                        .arg(shown)
                        .arg(groupedRows);
     } else {
-        const int rows = orderedListing(listed, false).size();
+        const int rows = orderedListing(listed, false);
+        QVERIFY(rows > 0);
         expected = groupedRows <= cap
                        ? QStringLiteral("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
                                         "reaches all of them.")
