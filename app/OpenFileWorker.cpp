@@ -60,6 +60,8 @@ const char *const kNotAuditLog = QT_TRANSLATE_NOOP("Framework", "The file %1 is 
 const char *const kNotAlarmLog = QT_TRANSLATE_NOOP("Framework", "The file %1 is not a recorder alarm log.");
 const char *const kUnorderedArchive =
     QT_TRANSLATE_NOOP("Framework", "The rows of the file %1 could not be put in time order: %2");
+const char *const kTemporaryFolderFull =
+    QT_TRANSLATE_NOOP("Framework", "The temporary folder %1 cannot take the data of the opened file: %2");
 
 } // namespace
 
@@ -271,9 +273,11 @@ OpenFileWorker::Outcome OpenFileWorker::zelcDataArchive()
         OrderedArchiveRows::prepare(m_fw.dataDatabase, &m_fw.cancelFlag, m_progress, &error, &words);
     if (!ordered) {
         if (m_fw.cancelFlag.loadAcquire() == 0)
-            emit m_fw.sessionOpenError(sql::isDiskFull(words) ? ArchiveManager::temporaryFolderRefusal(words)
-                                                              : Framework::tr(kUnorderedArchive)
-                                                                    .arg(QDir::toNativeSeparators(m_path), error),
+            emit m_fw.sessionOpenError(sql::isDiskFull(words)
+                                           ? Framework::tr(kTemporaryFolderFull)
+                                                 .arg(QDir::toNativeSeparators(QDir::tempPath()), words)
+                                           : Framework::tr(kUnorderedArchive)
+                                                 .arg(QDir::toNativeSeparators(m_path), error),
                                        QString(), 3);
         return Outcome::Failure;
     }
