@@ -1469,7 +1469,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+370"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1484,7 +1484,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-313"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1509,37 +1509,42 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>The temporary folder %1 cannot take the data of the opened file: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+30"/>
         <source>Opening file: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+37"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+339"/>
+        <location line="+380"/>
         <source>The settings file %1 could not be read; the data stay open.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+134"/>
         <source>Open database</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+44"/>
         <source>Unable to create temporary file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Error while processing config file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Reading the file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1550,16 +1555,41 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+5"/>
+        <source>Checking the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing the table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing the chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing the report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Opening the views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>The file %1 is a pipe. An archive of this kind is an SQLite database and must be a regular file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Unable to create temp Database.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+61"/>
         <source>Session opened in: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -2301,12 +2331,12 @@ Do you want to do this now?</source>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+95"/>
+        <location filename="../common/ProgressDialog.cpp" line="+110"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+259"/>
+        <location line="+261"/>
         <source>Cancelling</source>
         <translation type="unfinished"></translation>
     </message>

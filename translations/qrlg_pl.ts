@@ -1471,7 +1471,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+370"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation>Wartości z pliku niezapisane, bo dalszy wiersz pliku zawiera inną wartość o tej samej dacie i godzinie: %1</translation>
     </message>
@@ -1486,7 +1486,7 @@ Bufor: %2</translation>
         <translation>Wystąpił błąd podczas importu bazy danych.</translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-313"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation>Plik %1 nie jest archiwum analizatora.</translation>
     </message>
@@ -1511,37 +1511,37 @@ Bufor: %2</translation>
         <translation>Nie udało się uporządkować wierszy pliku %1 według czasu: %2</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Opening file: </source>
         <translation>Otwieranie pliku: </translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+37"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation>Otwieranie pliku %1 zostało anulowane.</translation>
     </message>
     <message>
-        <location line="+339"/>
+        <location line="+380"/>
         <source>The settings file %1 could not be read; the data stay open.</source>
         <translation>Nie udało się odczytać pliku ustawień %1; dane pozostają otwarte.</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+134"/>
         <source>Open database</source>
         <translation>Otwórz bazę danych</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+44"/>
         <source>Unable to create temporary file</source>
         <translation>Nie można utworzyć pliku tymczasowego</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Error while processing config file.</source>
         <translation>Błąd podczas przetwarzania pliku konfiguracyjnego.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>Reading the file</source>
         <translation>Czytanie pliku</translation>
     </message>
@@ -1551,19 +1551,49 @@ Bufor: %2</translation>
         <translation>Zapis do bazy danych</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+30"/>
         <source>The file %1 is a pipe. An archive of this kind is an SQLite database and must be a regular file.</source>
         <translation>Plik %1 jest potokiem. Archiwum tego rodzaju jest bazą danych SQLite i musi być zwykłym plikiem.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Unable to create temp Database.</source>
         <translation>Nie można utworzyć tymczasowej bazy danych.</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+61"/>
         <source>Session opened in: </source>
         <translation>Sesja otwarta w: </translation>
+    </message>
+    <message>
+        <location line="-118"/>
+        <source>Checking the file</source>
+        <translation>Sprawdzanie pliku</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing the table</source>
+        <translation>Przygotowanie tabeli</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing the chart</source>
+        <translation>Przygotowanie wykresu</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing the report</source>
+        <translation>Przygotowanie raportu</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Opening the views</source>
+        <translation>Otwieranie widoków</translation>
+    </message>
+    <message>
+        <location line="-672"/>
+        <source>The temporary folder %1 cannot take the data of the opened file: %2</source>
+        <translation>Folder tymczasowy %1 nie może przyjąć danych otwieranego pliku: %2</translation>
     </message>
 </context>
 <context>
@@ -2304,12 +2334,12 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+95"/>
+        <location filename="../common/ProgressDialog.cpp" line="+110"/>
         <source>Cancel</source>
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+259"/>
+        <location line="+261"/>
         <source>Cancelling</source>
         <translation>Anulowanie</translation>
     </message>
