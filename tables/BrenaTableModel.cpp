@@ -102,6 +102,12 @@ bool BrenaTableModel::loadFile()
     BrenaRecord record;
     const quint64 held = stream ? recordsThatFit() : count;
     for (quint64 i = 0; i < count; ++i) {
+        // A large file is read for seconds: the Cancel is heard between
+        // records, as a pipe's reads hear it while they wait.
+        if ((i & 0xfff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() == 1) {
+            std::vector<BrenaRecord>().swap(m_records);
+            return false;
+        }
         if (readFully(file, record.bytes.data(), BrenaRecord::Size) != BrenaRecord::Size) {
             if (!cancelled())
                 reportFailure(corrupted, corrupted);
