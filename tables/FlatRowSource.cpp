@@ -1,5 +1,7 @@
 #include "tables/FlatRowSource.h"
 
+#include "common/SqlOrder.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -107,11 +109,11 @@ bool FlatRowSource::Cell::same(const SqliteStatement &s, int column) const
     const bool number = type == SqliteStatement::Integer || type == SqliteStatement::Float;
     const bool otherNumber = c.type == SqliteStatement::Integer || c.type == SqliteStatement::Float;
     if (number && otherNumber) {
-        if (type == SqliteStatement::Integer && c.type == SqliteStatement::Integer)
-            return integer == c.integer;
-        const long double x = type == SqliteStatement::Integer ? (long double)integer : (long double)real;
-        const long double y = c.type == SqliteStatement::Integer ? (long double)c.integer : (long double)c.real;
-        return x == y;
+        const sqlorder::Number x = type == SqliteStatement::Integer ? sqlorder::Number::of(integer)
+                                                                    : sqlorder::Number::of(real);
+        const sqlorder::Number y = c.type == SqliteStatement::Integer ? sqlorder::Number::of(c.integer)
+                                                                      : sqlorder::Number::of(c.real);
+        return sqlorder::compare(x, y) == 0;
     }
     if (type != c.type)
         return false;
@@ -184,7 +186,7 @@ bool FlatRowSource::next()
         const bool keyed = m_stopAfter >= 0 && m_given + 1 >= m_stopAfter;
         if (keyed)
             m_key = keyOfRow();
-        if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_key != m_lastKey) {
+        if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && !sqlorder::same(m_key, m_lastKey)) {
             // The row stepped to is the first after the rows given: a read
             // after the last key starts with it.
             m_stoppedEarly = true;
@@ -240,7 +242,7 @@ PackedRowSource::HandOver FlatRowSource::handOver(PackedRows &rows, QVariantList
         }
         // A failed step leaves the rest to the read after the key, which
         // meets it again or reads on.
-        if (step == SqliteStatement::Error || keyOfRow() != last)
+        if (step == SqliteStatement::Error || !sqlorder::same(keyOfRow(), last))
             break;
         if (m_listing.uniqueRows && seenBefore())
             continue;

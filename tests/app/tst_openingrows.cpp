@@ -47,6 +47,8 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Which files the file's folder holds.
@@ -81,6 +83,96 @@ T *child(QWidget *parent, const char *name)
 constexpr int kArchiveTimes = 40000; // 8 parameters: 320,000 values and more
 constexpr int kPqdifObservations = 54; // 3,750 values each: 202,500 values
 
+// How an archive's Data.dateTime holds a run of values at one time that
+// crosses the end of the table's first screen, and the run after it.
+enum class TieTimes {
+    Real1ms,           // REAL column: the run at T, the next at T + 1 ms
+    Real04ms,          // REAL column: the next at T + 0.4 ms
+    IntegerThen04ms,   // no type: the run at T as INTEGER, the next at T + 0.4 ms as REAL
+    IntegerAndRealSame // no type: the run at T as INTEGER and REAL by turns, the next at T + 1 s
+};
+
+// An analyser archive of a few hundred values around such a tie, each shown
+// row once: 180 values a second apart, 120 at T (every tenth of them stored
+// twice), 100 at the next time, 100 more a second apart. storedTimeView: the
+// archive's own view, which shows the stored time itself (no index: the open
+// puts the rows in order); otherwise the program's view over a time index.
+bool writeTieArchive(const QString &path, TieTimes times, bool storedTimeView, QString *error)
+{
+    const QString name = QStringLiteral("tieArchive");
+    bool ok = false;
+    {
+        QSqlDatabase db = testdb::open(name, path);
+        const bool real = times == TieTimes::Real1ms || times == TieTimes::Real04ms;
+        QStringList statements{
+            QStringLiteral("DROP TABLE Data"),
+            QStringLiteral("CREATE TABLE Data (id INTEGER PRIMARY KEY AUTOINCREMENT, idParameters INTEGER, "
+                           "dateTime %1, value REAL, flag INTEGER, observationId INTEGER)")
+                .arg(real ? QStringLiteral("REAL") : QString()),
+        };
+        if (storedTimeView) {
+            statements << QStringLiteral("DROP VIEW DataConnected")
+                       << QStringLiteral("CREATE VIEW DataConnected AS SELECT Data.dateTime AS dateTime, Devices.name "
+                                         "AS deviceName, Parameters.name AS name, Data.value AS value, "
+                                         "Parameters.unit AS unit, Data.flag AS flag FROM Data LEFT JOIN Parameters "
+                                         "ON Data.idParameters = Parameters.id LEFT JOIN Devices ON "
+                                         "Parameters.idDevices = Devices.id");
+        } else {
+            statements << QStringLiteral("CREATE INDEX Data_time ON Data (dateTime)");
+        }
+        if (!ZelCFixture::createSchema(db, error)
+            || !ZelCFixture::addParameter(db, 1, QStringLiteral("U1"), QStringLiteral("V"), error)
+            || !ZelCFixture::addParameter(db, 2, QStringLiteral("U2"), QStringLiteral("V"), error)
+            || !ZelCFixture::addParameter(db, 3, QStringLiteral("I1"), QStringLiteral("A"), error))
+            return false;
+        const QStringList failed = testdb::exec(db, statements);
+        if (!failed.isEmpty()) {
+            *error = failed.join(QLatin1Char('\n'));
+            return false;
+        }
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO Data (idParameters, dateTime, value, flag, observationId) "
+                                      "VALUES (?, ?, ?, ?, 1)"));
+        const qint64 t0 = ZelCFixture::LargeT0;
+        const qint64 tie = t0 + 180 * 1000;
+        int row = 0;
+        const auto add = [&](const QVariant &time) {
+            insert.addBindValue(row % 3 + 1);
+            insert.addBindValue(time);
+            insert.addBindValue(row + 0.25);
+            insert.addBindValue(row % 7 == 0 ? 128 : 0);
+            if (!insert.exec()) {
+                *error = insert.lastError().text();
+                return false;
+            }
+            return true;
+        };
+        for (; row < 180; ++row)
+            if (!add(QVariant(t0 + row * 1000)))
+                return false;
+        for (int k = 0; k < 120; ++k, ++row) {
+            QVariant at(tie);
+            if (times == TieTimes::Real1ms || times == TieTimes::Real04ms
+                || (times == TieTimes::IntegerAndRealSame && k % 2 == 1))
+                at = QVariant(double(tie));
+            if (!add(at) || (k % 10 == 0 && !add(at)))
+                return false;
+        }
+        const QVariant next = times == TieTimes::Real1ms              ? QVariant(double(tie + 1))
+                              : times == TieTimes::IntegerAndRealSame ? QVariant(tie + 1000)
+                                                                      : QVariant(double(tie) + 0.4);
+        for (int k = 0; k < 100; ++k, ++row)
+            if (!add(next))
+                return false;
+        for (int k = 0; k < 100; ++k, ++row)
+            if (!add(QVariant(tie + (k + 2) * 1000)))
+                return false;
+        ok = testdb::exec(db, {QStringLiteral("PRAGMA journal_mode = DELETE")}).isEmpty();
+    }
+    Connections::remove(name);
+    return ok;
+}
+
 } // namespace
 
 class TestOpeningRows : public QObject
@@ -112,7 +204,7 @@ class TestOpeningRows : public QObject
     void clickAndWait(const char *button);
     // The file opened through the program's open path and shown in the
     // table page; its model, or null.
-    MyAbstractSqlModel *openShown(bool pqdif);
+    MyAbstractSqlModel *openShown(bool pqdif, const QString &archive = QString());
 
 private slots:
     void initTestCase();
@@ -124,6 +216,8 @@ private slots:
     void capNoticeCountedOnThePool_data();
     void capNoticeCountedOnThePool();
     void capCountStopsWithTheSession();
+    void tiedTimesShownOnce_data();
+    void tiedTimesShownOnce();
 };
 
 void TestOpeningRows::initTestCase()
@@ -309,9 +403,10 @@ void TestOpeningRows::openedScrolledAndLoaded()
     QCOMPARE(folderFiles(m_archive), filesBefore);
 }
 
-MyAbstractSqlModel *TestOpeningRows::openShown(bool pqdif)
+MyAbstractSqlModel *TestOpeningRows::openShown(bool pqdif, const QString &archive)
 {
-    g_framework->openFile(pqdif ? m_pqdif : m_archive, pqdif ? ZelDX : ZelC, ZelC_DATA_FILE, {});
+    g_framework->openFile(pqdif ? m_pqdif : archive.isEmpty() ? m_archive : archive, pqdif ? ZelDX : ZelC,
+                          ZelC_DATA_FILE, {});
     child<QToolButton>(window(), "tableViewButton")->click();
     settle();
     auto *model = qobject_cast<MyAbstractSqlModel *>(g_framework->tableModel);
@@ -440,6 +535,76 @@ void TestOpeningRows::capCountStopsWithTheSession()
         QVERIFY2(!run.sql.contains(QLatin1String("COUNT"), Qt::CaseInsensitive), qPrintable(run.sql));
     closeSession();
     endPoolThreads();
+}
+
+void TestOpeningRows::tiedTimesShownOnce_data()
+{
+    QTest::addColumn<int>("times");
+    QTest::addColumn<bool>("storedTimeView");
+    const struct
+    {
+        const char *name;
+        TieTimes times;
+    } cases[] = {
+        {"REAL, 1 ms apart", TieTimes::Real1ms},
+        {"REAL, 0.4 ms apart", TieTimes::Real04ms},
+        {"REAL 0.4 ms after INTEGER", TieTimes::IntegerThen04ms},
+        {"1000 and 1000.0", TieTimes::IntegerAndRealSame},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s, time index", c.name) << int(c.times) << false;
+        QTest::addRow("%s, put in order", c.name) << int(c.times) << true;
+    }
+}
+
+// A run of values at one time across the end of the first screen, and the
+// next run a fraction of a millisecond (or a storage class) apart: the rows
+// the worker handed over end at the last key given, told apart as SQLite
+// tells them, and the rest follows it. Scrolled to the end, flat again after
+// grouping and loaded whole, the table shows SELECT DISTINCT's rows, each
+// once.
+void TestOpeningRows::tiedTimesShownOnce()
+{
+    QFETCH(int, times);
+    QFETCH(bool, storedTimeView);
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("tie%1%2.ZelCArch").arg(times).arg(int(storedTimeView)));
+    QString error;
+    QVERIFY2(writeTieArchive(path, TieTimes(times), storedTimeView, &error), qPrintable(error));
+    // SQLite's DISTINCT rows; the order of the rows of one time is the
+    // table's own (its walk, or the view's), which DISTINCT may change.
+    QStringList expected = orderedListing(path, false);
+    QCOMPARE(expected.size(), 500);
+    std::sort(expected.begin(), expected.end());
+    const auto sorted = [](QStringList rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+
+    MyAbstractSqlModel *model = openShown(false, path);
+    QVERIFY(model);
+    QCOMPARE(model->thread(), qApp->thread());
+    // The first screen ends inside the run at one time.
+    QVERIFY(model->rowCount() > 180 && model->rowCount() < 300);
+    endPoolThreads();
+    const auto scrolled = [model]() {
+        while (model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+        return modelRows(*model);
+    };
+    const QStringList shown = scrolled();
+    QCOMPARE(sorted(shown), expected);
+
+    // Flat again: the first screen read on a worker stops at a change of
+    // the time, the rest follows it.
+    clickAndWait("groupButton");
+    clickAndWait("groupButton");
+    QVERIFY(model->canFetchMore(QModelIndex()));
+    QCOMPARE(scrolled(), shown);
+
+    clickAndWait("loadAllData");
+    QCOMPARE(modelRows(*model), shown);
+    closeSession();
 }
 
 QUORLOG_TEST_MAIN(TestOpeningRows)

@@ -5,6 +5,7 @@
 #include "common/PipeInput.h"
 #include "common/Prompts.h"
 #include "common/QueryInterrupt.h"
+#include "common/SqlOrder.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
 #include "common/UtcTime.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -66,6 +68,8 @@ private slots:
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
+    void keysComparedAsSqliteComparesThem_data();
+    void keysComparedAsSqliteComparesThem();
     void transactionRollsBackOnEarlyReturn();
     void transactionReportsFailedCommit();
     void queuedCallSkipsDeletedTarget();
@@ -988,6 +992,77 @@ void TestCommon::rawStatementReportsTheDatabasesReason()
     QVERIFY(!read.prepare(db, QStringLiteral("SELECT missing FROM t")));
     QVERIFY2(read.errorText().contains(QStringLiteral("no such column")), qPrintable(read.errorText()));
     Connections::remove(QStringLiteral("raw"));
+}
+
+// Keys of a read that goes on after the last one are told apart as the
+// statement after that key tells them: SQLite's own verdict on the two
+// values bound is the reference, one pair a row.
+void TestCommon::keysComparedAsSqliteComparesThem_data()
+{
+    QTest::addColumn<QVariant>("a");
+    QTest::addColumn<QVariant>("b");
+    const qint64 ms = Q_INT64_C(1700000300000);
+    const qint64 big = Q_INT64_C(9007199254740993); // 2^53 + 1: no double holds it
+    QTest::newRow("1 ms apart, both REAL") << QVariant(double(ms)) << QVariant(double(ms + 1));
+    QTest::newRow("0.4 ms after an INTEGER") << QVariant(ms) << QVariant(double(ms) + 0.4);
+    QTest::newRow("0.4 ms before an INTEGER") << QVariant(ms) << QVariant(double(ms) - 0.4);
+    QTest::newRow("INTEGER and the same REAL") << QVariant(ms) << QVariant(double(ms));
+    QTest::newRow("1000 and 1000.0") << QVariant(qlonglong(1000)) << QVariant(1000.0);
+    QTest::newRow("1000 and 1000.0004") << QVariant(qlonglong(1000)) << QVariant(1000.0004);
+    QTest::newRow("2^53 + 1 and the double 2^53") << QVariant(big) << QVariant(double(big - 1));
+    QTest::newRow("2^53 + 1 and the double 2^53 + 2") << QVariant(big) << QVariant(double(big + 1));
+    QTest::newRow("negative, fraction") << QVariant(qlonglong(-5)) << QVariant(-5.5);
+    QTest::newRow("negative, fraction above") << QVariant(qlonglong(-5)) << QVariant(-4.5);
+    QTest::newRow("zero and minus zero") << QVariant(qlonglong(0)) << QVariant(-0.0);
+    QTest::newRow("largest INTEGER and 2^63") << QVariant(std::numeric_limits<qint64>::max())
+                                              << QVariant(9223372036854775808.0);
+    QTest::newRow("smallest INTEGER and -2^63") << QVariant(std::numeric_limits<qint64>::min())
+                                                << QVariant(-9223372036854775808.0);
+    QTest::newRow("beyond the INTEGERs") << QVariant(std::numeric_limits<qint64>::min()) << QVariant(-1e19);
+    QTest::newRow("text of a number") << QVariant(QStringLiteral("1000")) << QVariant(qlonglong(1000));
+    QTest::newRow("texts") << QVariant(QStringLiteral("2023-11-14 22:13:30.250"))
+                           << QVariant(QStringLiteral("2023-11-14 22:13:30.250"));
+    QTest::newRow("texts apart") << QVariant(QStringLiteral("a")) << QVariant(QStringLiteral("A"));
+    QTest::newRow("no value and zero") << QVariant(QVariant::String) << QVariant(qlonglong(0));
+    QTest::newRow("no value twice") << QVariant(QVariant::String) << QVariant(QVariant::String);
+    QTest::newRow("bytes and their text") << QVariant(QByteArray("ab")) << QVariant(QStringLiteral("ab"));
+}
+
+void TestCommon::keysComparedAsSqliteComparesThem()
+{
+    QFETCH(QVariant, a);
+    QFETCH(QVariant, b);
+    Connections::registerFile(QStringLiteral("order"), m_dir.filePath(QStringLiteral("order.sqlite")));
+    {
+        const QSqlDatabase db = Connections::database(QStringLiteral("order"));
+        SqliteStatement s;
+        QVERIFY(s.prepare(db, QStringLiteral("SELECT ?1 IS ?2, ?1 < ?2")));
+        s.bind(1, a);
+        s.bind(2, b);
+        QCOMPARE(s.step(), SqliteStatement::Row);
+        const bool same = s.int64(0) != 0;
+        const bool before = s.int64(1) != 0;
+        s.reset();
+        QCOMPARE(sqlorder::same(a, b), same);
+        QCOMPARE(sqlorder::same(QVariantList{a, 1}, QVariantList{b, 1}), same);
+        QCOMPARE(sqlorder::same(b, a), same);
+        // Numbers are ordered too, both ways.
+        sqlorder::Number x, y;
+        const auto number = [](const QVariant &v, sqlorder::Number *n) {
+            if (v.userType() == QMetaType::Double)
+                *n = sqlorder::Number::of(v.toDouble());
+            else if (v.userType() == QMetaType::LongLong)
+                *n = sqlorder::Number::of(qint64(v.toLongLong()));
+            else
+                return false;
+            return true;
+        };
+        if (number(a, &x) && number(b, &y)) {
+            QCOMPARE(sqlorder::compare(x, y), same ? 0 : before ? -1 : 1);
+            QCOMPARE(sqlorder::compare(y, x), same ? 0 : before ? 1 : -1);
+        }
+    }
+    Connections::remove(QStringLiteral("order"));
 }
 
 void TestCommon::rawStatementReadsNumbersAsTheDriver_data()
