@@ -462,8 +462,10 @@ private slots:
             QVERIFY2(stillPaused, "the work ended only once the writer went on");
         }
         if (writer == ClosesEarly && !cancelTold) {
-            // Read to its end before the click: a cut file.
-            QVERIFY(feed.ended());
+            // Read to its end before the click: a cut file. The writer
+            // marks its end just after its close, which the reader may see
+            // first.
+            QTRY_VERIFY(feed.ended());
             QCOMPARE(window.prompts->messageTexts(), cutMessage.isEmpty() ? QStringList() : QStringList{cutMessage});
             QCOMPARE(stored, cutMessage.isEmpty());
             if (stored) {
