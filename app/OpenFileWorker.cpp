@@ -581,7 +581,8 @@ OpenFileWorker::Outcome OpenFileWorker::brenaRecordFile()
     wireReader(&parser, nullptr, &m_fw);
     if (!parser.openFile(m_files))
         return Outcome::Failure;
-    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(QStringLiteral("Brena")));
+    m_fw.dataDatabase = Connections::Binding(
+        m_fw.archiveManager.openTmpDatabase(QStringLiteral("Brena"), ArchiveManager::TmpFile::WithName));
     QSqlDatabase brena = m_fw.dataDatabase.database();
     if (!brena.isOpen()) {
         emit m_fw.sessionOpenError(Framework::tr("Unable to create temporary file"), QString(), 2);
@@ -638,7 +639,9 @@ void OpenFileWorker::wireReader(QObject *reader, ProgressDialog *progress, Frame
 
 bool OpenFileWorker::openTmpDatabase(const char *name, TmpDbFailure onFailure)
 {
-    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(QLatin1String(name)));
+    // The session's scratch: it goes with the session's last model.
+    m_fw.dataDatabase = Connections::Binding(
+        m_fw.archiveManager.openTmpDatabase(QLatin1String(name), ArchiveManager::TmpFile::WithName));
     if (m_fw.dataDatabase.database().isOpen())
         return true;
     if (onFailure == TmpDbFailure::Report)

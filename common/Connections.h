@@ -31,6 +31,12 @@ public:
         // and a commit after the file was deleted or replaced is refused, so
         // nothing is written into a file nobody will read again.
         bool sameFile = false;
+        // The registration owns its file (a scratch database of a session):
+        // once the name has ended and nothing holds the registration, the
+        // file and SQLite's files beside it are deleted as soon as no
+        // connection of this registry is open to them, on the thread that
+        // closes the last one. Not passed on by registerAlike.
+        bool dropFile = false;
     };
 
     // Registers (or re-registers) a name for a file. A re-registered name never

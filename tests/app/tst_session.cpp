@@ -411,10 +411,10 @@ private slots:
         const QStringList told = messages(recorder->take());
         QVERIFY(told.contains(QStringLiteral("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(path))));
         QCOMPARE(told.last(), QStringLiteral("Session closed"));
-        // The reader rolled back: the temporary database holds no values.
-        Connections::registerFile(QStringLiteral("checkZelB"), ArchiveManager::tmpDatabasePath(QStringLiteral("ZelB")));
-        QCOMPARE(countRows(QStringLiteral("checkZelB"), QStringLiteral("Data")), 0);
-        Connections::remove(QStringLiteral("checkZelB"));
+        // Nothing is kept: the temporary database went with the open.
+        const QString scratch = ArchiveManager::tmpDatabasePath(QStringLiteral("ZelB"));
+        for (const QString &file : {scratch, scratch + QStringLiteral("-wal"), scratch + QStringLiteral("-shm")})
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
         // The dialog held back during the task is released after it.
         QVERIFY(window()->findChildren<ProgressDialog *>().isEmpty());
     }
