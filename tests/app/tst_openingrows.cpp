@@ -14,6 +14,7 @@
 #include "support/DbTestUtil.h"
 #include "support/FileTestUtil.h"
 #include "support/LongWorkProbe.h"
+#include "support/ModelValues.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
 #include "support/TestMain.h"
@@ -56,36 +57,16 @@ QStringList folderFiles(const QString &path)
     return QFileInfo(path).dir().entryList(QDir::Files, QDir::Name);
 }
 
-// A cell as the model or the driver holds it: its kind and its text.
-QString cellText(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.userType()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QStringLiteral("i:") + v.toString();
-    case QMetaType::Double:
-        return QStringLiteral("r:") + QString::number(v.toDouble(), 'g', 17);
-    default:
-        return QStringLiteral("t:") + v.toString();
-    }
-}
+using modelvalues::Row;
 
-QString rowText(const QAbstractItemModel &model, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < model.columnCount(); ++c)
-        cells << cellText(model.index(row, c).data(Qt::EditRole));
-    return cells.join(QLatin1Char('|'));
-}
-
-QStringList modelRows(const QAbstractItemModel &model)
+// Every row's kind and value of every cell as one text, for the small
+// tables whose rows of one time come in the table's own order.
+QStringList modelTexts(const QAbstractItemModel &model)
 {
     QStringList rows;
     rows.reserve(model.rowCount());
     for (int r = 0; r < model.rowCount(); ++r)
-        rows << rowText(model, r);
+        rows << modelvalues::rowText(modelvalues::row(model, r));
     return rows;
 }
 
@@ -227,8 +208,9 @@ class TestOpeningRows : public QObject
 
     // The rows the analysers' table showed when it sorted them itself: the
     // view by its time, flat each row once, grouped by GroupedRowReader's
-    // rule.
-    QStringList orderedListing(const QString &file, bool grouped);
+    // rule. Their cells as the driver gives them, into rows if given; their
+    // number, or -1 with the error when the file cannot be read.
+    int orderedListing(const QString &file, bool grouped, QVector<Row> *rows = nullptr);
     // The table page's button clicked, its task window waited out.
     void clickAndWait(const char *button);
     // The file opened through the program's open path and shown in the
@@ -278,14 +260,15 @@ void TestOpeningRows::cleanupTestCase()
     delete prompts;
 }
 
-QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
+int TestOpeningRows::orderedListing(const QString &file, bool grouped, QVector<Row> *rows)
 {
     // A connection of the test's own, read-only: the user's file stays.
     const QString name = QStringLiteral("reference");
     Connections::Options options;
     options.readOnly = true;
     Connections::registerFile(name, file, options);
-    QStringList rows;
+    int count = 0;
+    QString error;
     {
         const QSqlDatabase db = Connections::database(name);
         if (!grouped) {
@@ -294,12 +277,15 @@ QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
             if (!q.exec(QStringLiteral(
                     "SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag FROM DataConnected "
                     "ORDER BY dateTime")))
-                return {q.lastError().text()};
-            while (q.next()) {
-                QStringList cells;
-                for (int c = 0; c < 6; ++c)
-                    cells << cellText(q.value(c));
-                rows << cells.join(QLatin1Char('|'));
+                error = q.lastError().text();
+            while (error.isEmpty() && q.next()) {
+                ++count;
+                if (rows) {
+                    Row cells(6);
+                    for (int c = 0; c < 6; ++c)
+                        cells[c] = q.value(c);
+                    *rows << cells;
+                }
             }
         } else {
             QVariantList keys;
@@ -312,19 +298,24 @@ QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
             if (!reader.open(db, QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime"),
                              {}, keys, [](int flag) { return flag != 1 && flag != 256; },
                              GroupedRowReader::Stamp::AsStored))
-                return {reader.errorText()};
-            QVector<QVariant> cells;
-            while (reader.next(cells)) {
-                QStringList texts;
-                for (const QVariant &cell : qAsConst(cells))
-                    texts << cellText(cell);
-                rows << texts.join(QLatin1Char('|'));
-                cells.clear();
+                error = reader.errorText();
+            Row cells;
+            while (error.isEmpty() && reader.next(cells)) {
+                ++count;
+                if (rows)
+                    *rows << cells;
+                // Let go rather than clear(): clearing the copy just kept
+                // would copy every cell first.
+                cells = Row();
             }
         }
     }
     Connections::remove(name);
-    return rows;
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "the listing of" << file << "cannot be read:" << error;
+        return -1;
+    }
+    return count;
 }
 
 void TestOpeningRows::clickAndWait(const char *button)
@@ -402,18 +393,20 @@ void TestOpeningRows::openedScrolledAndLoaded()
     // One read on after the key the worker handed over, stepped on.
     QCOMPARE(continuations, 1);
 
+    // Compared by the values held, kind and value of every cell (making
+    // every cell's text took most of this test's time).
     const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
-    const QStringList expected = orderedListing(listed, grouped);
+    QVector<Row> expected;
+    const int listedRows = orderedListing(listed, grouped, &expected);
+    QCOMPARE(listedRows, expected.size());
     QVERIFY(expected.size() > (grouped ? 10000 : 150000));
-    const QStringList scrolled = modelRows(*model);
-    QCOMPARE(scrolled.size(), expected.size());
-    for (int r = 0; r < expected.size(); ++r)
-        if (scrolled.at(r) != expected.at(r))
-            QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(scrolled.at(r), expected.at(r))));
+    const QString scrolled = modelvalues::firstDifference(*model, expected);
+    QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled));
 
     endPoolThreads();
     clickAndWait("loadAllData");
-    QCOMPARE(modelRows(*model), expected);
+    const QString loaded = modelvalues::firstDifference(*model, expected);
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
 
     closeSession();
     endPoolThreads();
@@ -490,7 +483,8 @@ void TestOpeningRows::capNoticeCountedOnThePool()
     QCOMPARE(counted.size(), grouped ? 0 : 1);
 
     const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
-    const int groupedRows = orderedListing(listed, true).size();
+    const int groupedRows = orderedListing(listed, true);
+    QVERIFY(groupedRows > 0);
     QString expected;
     if (grouped) {
         expected = QStringLiteral("The table grouped by date shows the first %1 of %2 rows. The CSV export reaches "
@@ -498,7 +492,8 @@ void TestOpeningRows::capNoticeCountedOnThePool()
                        .arg(shown)
                        .arg(groupedRows);
     } else {
-        const int rows = orderedListing(listed, false).size();
+        const int rows = orderedListing(listed, false);
+        QVERIFY(rows > 0);
         expected = groupedRows <= cap
                        ? QStringLiteral("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
                                         "reaches all of them.")
@@ -589,8 +584,11 @@ void TestOpeningRows::tiedTimesShownOnce()
     QVERIFY2(writeTieArchive(path, TieTimes(times), storedTimeView, &error), qPrintable(error));
     // SQLite's DISTINCT rows; the order of the rows of one time is the
     // table's own (its walk, or the view's), which DISTINCT may change.
-    QStringList expected = orderedListing(path, false);
-    QCOMPARE(expected.size(), 500);
+    QVector<Row> listed;
+    QCOMPARE(orderedListing(path, false, &listed), 500);
+    QStringList expected;
+    for (const Row &cells : listed)
+        expected << modelvalues::rowText(cells);
     std::sort(expected.begin(), expected.end());
     const auto sorted = [](QStringList rows) {
         std::sort(rows.begin(), rows.end());
@@ -606,7 +604,7 @@ void TestOpeningRows::tiedTimesShownOnce()
     const auto scrolled = [model]() {
         while (model->canFetchMore(QModelIndex()))
             model->fetchMore(QModelIndex());
-        return modelRows(*model);
+        return modelTexts(*model);
     };
     const QStringList shown = scrolled();
     QCOMPARE(sorted(shown), expected);
@@ -619,7 +617,7 @@ void TestOpeningRows::tiedTimesShownOnce()
     QCOMPARE(scrolled(), shown);
 
     clickAndWait("loadAllData");
-    QCOMPARE(modelRows(*model), shown);
+    QCOMPARE(modelTexts(*model), shown);
     closeSession();
 }
 
