@@ -12,6 +12,7 @@
 #include "common/Prompts.h"
 #include "common/Trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -78,6 +79,11 @@ void MainWindow::setOpenFileHandler(OpenFileHandler handler)
 void MainWindow::openFile(const QString &path, avaibleDevices_t device, int sourceType,
                           const QStringList &furtherFiles)
 {
+    // The pages and models of the session this command closed go now: the
+    // open's task window runs an event loop of its own, in which what this
+    // loop deletes later would wait for the open's end, and the models hold
+    // the session's scratch databases, which go with the last of them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (openFileHandler)
         openFileHandler(path, device, sourceType, furtherFiles);
     else

@@ -683,7 +683,8 @@ OpenFileWorker::Outcome OpenFileWorker::brenaRecordFile()
     if (!parser.openFile(m_files))
         return Outcome::Failure;
     m_tmpDbName = QStringLiteral("Brena");
-    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(m_tmpDbName));
+    m_fw.dataDatabase = Connections::Binding(
+        m_fw.archiveManager.openTmpDatabase(m_tmpDbName, ArchiveManager::TmpFile::WithName));
     QSqlDatabase brena = m_fw.dataDatabase.database();
     if (!brena.isOpen()) {
         emit m_fw.sessionOpenError(Framework::tr("Unable to create temporary file"), QString(), 2);
@@ -766,7 +767,9 @@ void OpenFileWorker::wireReader(QObject *reader, ProgressDialog *progress, Frame
 bool OpenFileWorker::openTmpDatabase(const char *name, TmpDbFailure onFailure)
 {
     m_tmpDbName = QLatin1String(name);
-    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(m_tmpDbName));
+    // The session's scratch: it goes with the session's last model.
+    m_fw.dataDatabase = Connections::Binding(
+        m_fw.archiveManager.openTmpDatabase(m_tmpDbName, ArchiveManager::TmpFile::WithName));
     if (m_fw.dataDatabase.database().isOpen())
         return true;
     if (onFailure == TmpDbFailure::Report)

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QThreadStorage>
 #include <QUrl>
+#include <QVector>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -88,6 +89,15 @@ struct Registration
     // The file its first connection opened: after the name has ended, a
     // Binding opens nothing else at the path.
     const FileIdentity *seen = nullptr;
+    const FileIdentity *made = nullptr; // with dropFile: the file at the path when registered
+};
+
+// A file whose registration owned it (dropFile) and has ended: deleted once
+// nothing names it or has a connection open to it.
+struct DroppedFile
+{
+    QString path; // absolute
+    const FileIdentity *identity = nullptr; // the file it was, where known
 };
 
 // A connection this registry added to Qt's list, by its Qt name.
@@ -100,6 +110,7 @@ struct Opened
     bool open = false;     // opened on the registration's file
     bool writable = false; // SQLite may keep its log and index files beside it
     bool scratch = false;  // a temporary database
+    bool dropFile = false; // its registration owns the file
 };
 
 struct Registry
@@ -112,6 +123,7 @@ struct Registry
     QHash<quint64, int> pins; // Bindings per registration
     QHash<QString, Opened> opened;
     QHash<quint64, int> busy; // threads inside a TaskScope
+    QVector<DroppedFile> dropped;
     quint64 nextGeneration = 0;
     quint64 nextThreadTag = 0;
     quint64 guiThreadTag = 0;
@@ -157,6 +169,66 @@ bool openOn(const Registry &r, const QString &path)
         if (o.open && o.path == path)
             return true;
     return false;
+}
+
+// Under the mutex: a registration that owned its file has ended and
+// nothing holds it.
+void noteDropped(Registry &r, const Registration &reg)
+{
+    if (!reg.options.dropFile || reg.path.isEmpty())
+        return;
+    DroppedFile file;
+    file.path = QFileInfo(reg.path).absoluteFilePath();
+    file.identity = reg.seen ? reg.seen : reg.made;
+    r.dropped.append(file);
+}
+
+// Under the mutex: a registration names the file or a connection of this
+// registry is (or may be about to be) open on it.
+bool inUse(const Registry &r, const QString &path)
+{
+    for (const Opened &o : r.opened)
+        if (o.path == path)
+            return true;
+    for (const Registration &reg : r.names)
+        if (QFileInfo(reg.path).absoluteFilePath() == path)
+            return true;
+    for (const Registration &reg : r.ended)
+        if (QFileInfo(reg.path).absoluteFilePath() == path)
+            return true;
+    return false;
+}
+
+void forgetLeftOverLog(const QString &path); // below, with the left-over logs
+
+// Deletes the dropped files that nothing uses any more, with the files
+// SQLite keeps beside them. Under the mutex, so that no connection opens
+// the path meanwhile; a file that came to the path since is another's.
+void removeDroppedFiles()
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    for (int i = r.dropped.size() - 1; i >= 0; --i) {
+        const DroppedFile file = r.dropped.at(i);
+        const bool known = file.identity && file.identity->known;
+        if (inUse(r, file.path)) {
+            // Another registration's file now: never this one's to delete.
+            if (known && !file.identity->isStill())
+                r.dropped.remove(i);
+            continue;
+        }
+        r.dropped.remove(i);
+        const bool there = QFileInfo::exists(file.path);
+        if (there && known && !file.identity->isStill())
+            continue;
+        if (there) {
+            forgetLeftOverLog(QFileInfo(file.path).canonicalFilePath());
+            QFile::remove(file.path);
+        }
+        QFile::remove(file.path + QStringLiteral("-wal"));
+        QFile::remove(file.path + QStringLiteral("-shm"));
+        TRACE() << "Connections: deleted the dropped file" << file.path;
+    }
 }
 
 bool onWindowThread()
@@ -314,6 +386,21 @@ void closeClaimed(const QStringList &own, const QStringList &others, bool now = 
     // The window's thread never moves a left-over log, as SQLite's last close
     // of the file would (another thread's connection to such a file is left
     // to that thread: claimEndedOf).
+    // A file that goes with its registration needs no checkpoint at its close.
+    for (const QString &conn : own) {
+        const Opened entry = claimed.value(conn);
+        if (!entry.dropFile || !entry.open)
+            continue;
+        {
+            Registry &r = registry();
+            QMutexLocker lock(&r.mutex);
+            if (r.isLive(entry.logical, entry.generation))
+                continue;
+        }
+        const QSqlDatabase db = QSqlDatabase::database(conn, false);
+        if (sqlite3 *raw = db.isOpen() ? Connections::handle(db) : nullptr)
+            sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     QHash<QString, bool> leftOver; // canonical path -> a temporary database's
     if (onWindowThread()) {
         for (const QString &conn : own) {
@@ -344,6 +431,7 @@ void closeClaimed(const QStringList &own, const QStringList &others, bool now = 
     }
     paths.removeDuplicates();
     removeOrphanedSidecars(paths);
+    removeDroppedFiles();
 }
 
 struct ThreadState
@@ -434,6 +522,8 @@ void endRegistration(Registry &r, const QString &name, quint64 me, QStringList *
     if (it != r.names.end()) {
         if (r.pins.value(it->generation) > 0)
             r.ended.insert(it->generation, *it);
+        else
+            noteDropped(r, *it);
         r.names.erase(it);
     }
     claimEndedOf(r, name, me, own, others);
@@ -477,6 +567,7 @@ void Connections::registerFile(const QString &name, const QString &path, Options
 {
     const quint64 me = threadTag();
     const FileIdentity *identity = options.sameFile ? identityOf(path) : nullptr;
+    const FileIdentity *made = options.dropFile ? identityOf(path) : nullptr;
     QStringList own, others;
     {
         Registry &r = registry();
@@ -488,6 +579,7 @@ void Connections::registerFile(const QString &name, const QString &path, Options
         reg.options = options;
         reg.generation = ++r.nextGeneration;
         reg.identity = identity;
+        reg.made = made;
         r.names.insert(name, reg);
     }
     closeClaimed(own, others);
@@ -506,6 +598,9 @@ bool Connections::registerAlike(const QString &name, const QString &existing)
         Registration reg = *it;
         endRegistration(r, name, me, &own, &others);
         reg.name = name;
+        // The file stays its first registration's to drop.
+        reg.options.dropFile = false;
+        reg.made = nullptr;
         reg.generation = ++r.nextGeneration;
         r.names.insert(name, reg);
     }
@@ -652,6 +747,7 @@ QSqlDatabase connectionFor(const QString &name, quint64 generation)
                 entry.path = QFileInfo(reg.path).absoluteFilePath();
                 entry.writable = !reg.options.readOnly;
                 entry.scratch = reg.options.scratch;
+                entry.dropFile = reg.options.dropFile;
                 r.opened.insert(conn, entry);
             }
         }
@@ -828,8 +924,11 @@ Connections::Binding::Pin::~Pin()
         if (--r.pins[generation] > 0)
             return;
         r.pins.remove(generation);
-        if (!r.ended.remove(generation))
+        const auto ended = r.ended.find(generation);
+        if (ended == r.ended.end())
             return;
+        noteDropped(r, *ended);
+        r.ended.erase(ended);
         claimEndedOf(r, name, me, &own, &others);
     }
     closeClaimed(own, others);

@@ -35,6 +35,12 @@ public:
         // name (a hard link). SQLite keeps its log and its lock files per
         // name, so writers through two names are not kept apart.
         bool oneName = false;
+        // The registration owns its file (a scratch database of a session):
+        // once the name has ended and nothing holds the registration, the
+        // file and SQLite's files beside it are deleted as soon as no
+        // connection of this registry is open to them, on the thread that
+        // closes the last one. Not passed on by registerAlike.
+        bool dropFile = false;
     };
 
     // Registers (or re-registers) a name for a file. A re-registered name never

@@ -350,7 +350,7 @@ bool ArchiveManager::createDatabase(const QString &path)
     return ok;
 }
 
-QSqlDatabase ArchiveManager::openTmpDatabase(const QString &name)
+QSqlDatabase ArchiveManager::openTmpDatabase(const QString &name, TmpFile life)
 {
     TRACE_FUNC() << name;
     const QString path = tmpDatabasePath(name);
@@ -364,14 +364,21 @@ QSqlDatabase ArchiveManager::openTmpDatabase(const QString &name)
     // before anything reuses the file name.
     Connections::remove(name);
     removeSidecars(path);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QSqlDatabase();
-    }
     Connections::Options options;
     options.scratch = true;
+    // A session's goes with the name and its last holder (a model of the
+    // session, a copy of it), not at the next open.
+    options.dropFile = life == TmpFile::WithName;
+    // Named before the file is made: a dropped file that comes free meanwhile
+    // (on another thread) never takes the new one at its path.
     Connections::registerFile(name, path, options);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            Connections::remove(name);
+            return QSqlDatabase();
+        }
+    }
     QSqlDatabase db = Connections::database(name);
     if (db.isOpen() && !g_databaseStructure->initStructure(db))
         db.close();

@@ -50,12 +50,18 @@ public:
     // An existing file is replaced only once the new one is complete.
     static bool createDatabase(const QString &path);
 
+    // How long a temporary database's file stays.
+    enum class TmpFile {
+        Kept,     // until removeTmpDatabase, the next open of the name or the program's end
+        WithName, // a session's: deleted once the name is removed and nothing
+                  // holds the registration or has a connection open to it
+    };
     // A fresh database with the application schema in the process's own
     // temporary folder, "<name>_TmpDb.sqlite", registered as a scratch
     // connection under name. The handle belongs to the calling thread.
     // Invalid when an old file cannot be deleted or the folder cannot be
     // made; not open when the new one cannot be set up.
-    QSqlDatabase openTmpDatabase(const QString &name);
+    QSqlDatabase openTmpDatabase(const QString &name, TmpFile life = TmpFile::Kept);
     // Forgets the name and deletes its temporary database with the files
     // SQLite keeps beside it.
     static void removeTmpDatabase(const QString &name);

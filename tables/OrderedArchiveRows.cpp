@@ -49,9 +49,9 @@ OrderedArchiveRows::OrderedArchiveRows(QString name)
 OrderedArchiveRows::~OrderedArchiveRows()
 {
     m_binding.reset();
-    // Connections that still read it (a copy's, a thread's) keep the file
-    // they opened until they close.
-    ArchiveManager::removeTmpDatabase(m_name);
+    // The file goes once no connection is open to it (a thread that still
+    // reads it closes its own, and the file goes then).
+    Connections::remove(m_name);
 }
 
 NarrowListing OrderedArchiveRows::flatListing()
@@ -100,6 +100,7 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
     ArchiveManager::removeTmpDatabase(name);
     Connections::Options options;
     options.scratch = true;
+    options.dropFile = true;
     Connections::registerFile(name, path, options);
     // From here on, a null return takes the scratch database away.
     std::shared_ptr<OrderedArchiveRows> rows(new OrderedArchiveRows(name));

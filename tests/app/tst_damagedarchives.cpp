@@ -801,7 +801,7 @@ private slots:
         QTest::newRow("QuilA") << int(QuilA) << qrc + "QuilA/2015_09.d00";
         QTest::newRow("QuilBIoT") << int(QuilBIoT) << data + "QuilBIoT_2015_09.d00";
         QTest::newRow("QuilC") << int(QuilC) << data + "QuilC_2015_09.d00";
-        QTest::newRow("ZelDX PQDIF") << int(ZelDX) << qrc + "ZelDX/ZelDX_2024_03.pqd";
+        QTest::newRow("ZelDX PQDIF") << int(ZelDX) << qrc + "ZelDX/ZelDX_2024_03.ZelDXArch.pqd";
     }
     void shippedExamplesWhole()
     {

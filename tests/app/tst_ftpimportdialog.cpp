@@ -1,10 +1,12 @@
 // The import dialog: local imports in selection order with cancel, the file
-// mask, and the file-server mode against a real server (selection, download
+// mask (the built-in ZelDX example offered by a ZelDX instrument's import),
+// and the file-server mode against a real server (selection, download
 // into the local folder, delete and the tree read afresh).
 #include "support/TestMain.h"
 
 #include "acquisition/ftpTreeModel.h"
 #include "acquisition/DataImportDialog.h"
+#include "app/ImportDataWorker.h"
 #include "common/Prompts.h"
 #include "support/FtpTestServer.h"
 #include "ui_DataImportDialog.h"
@@ -14,6 +16,8 @@
 #include <QFileSystemModel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QTranslator>
 
 namespace {
@@ -138,6 +142,57 @@ private slots:
         QCOMPARE(dialog.filesModel()->nameFilters(), QStringList({mask}));
         // Without a local folder the list opens on the working folder.
         QCOMPARE(dialog.currentPath(), QDir::currentPath());
+    }
+
+    // The example a ZelDX instrument's import offers: its built-in PQDIF
+    // file, put in the instrument's folder under its own name, is listed
+    // for choosing (a name the type's mask does not match is grey and takes
+    // no click), and the import reads it as a PQDIF file.
+    void zeldxExampleListed()
+    {
+        const QDir examples(QStringLiteral(":/examples/_resources/examples/ZelDX"));
+        const QStringList shipped = examples.entryList(QDir::Files);
+        QCOMPARE(shipped.size(), 1);
+        const QString example = shipped.first();
+        QVERIFY2(example.endsWith(QLatin1String(".pqd"), Qt::CaseInsensitive), qPrintable(example));
+        const QString folder = newFolder();
+        QVERIFY(QFile::copy(examples.filePath(example), folder + "/" + example));
+        // A PQDIF file named by its ending alone is no archive of the type.
+        QVERIFY(writeFile(folder + "/plain.pqd", "x"));
+
+        DeviceCfg cfg = device(folder);
+        cfg.type = ZelDX;
+        DataImportDialog dialog(0, cfg);
+        QStringList imported;
+        dialog.setImporter([&](const QString &path, const QString &) {
+            imported << path;
+            return true;
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QFileSystemModel *files = dialog.filesModel();
+        QTRY_COMPARE(files->rowCount(files->index(folder)), 2);
+        QTreeView *view = dialog.form()->filesTreeView;
+        const auto click = [view, files](const QString &path) {
+            const QModelIndex index = files->index(path);
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            return index;
+        };
+
+        const QModelIndex plain = click(folder + "/plain.pqd");
+        QVERIFY(!(files->flags(plain) & Qt::ItemIsEnabled));
+        QVERIFY(!view->selectionModel()->hasSelection());
+        QVERIFY(!dialog.form()->importButton->isEnabled());
+
+        const QModelIndex offered = click(folder + "/" + example);
+        QVERIFY(files->flags(offered) & Qt::ItemIsEnabled);
+        QVERIFY(view->selectionModel()->isRowSelected(offered.row(), offered.parent()));
+        QVERIFY(dialog.form()->importButton->isEnabled());
+        dialog.form()->importButton->click();
+        QCOMPARE(imported, QStringList({folder + "/" + example}));
+        QCOMPARE(ImportDataWorker::chooseBranch(ZelDX, QString(), imported.first()),
+                 ImportDataWorker::Branch::Pqdif);
     }
 
     void serverMode()

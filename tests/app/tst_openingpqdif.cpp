@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kExample = QStringLiteral(":/examples/_resources/examples/ZelDX/ZelDX_2024_03.pqd");
+const QString kExample = QStringLiteral(":/examples/_resources/examples/ZelDX/ZelDX_2024_03.ZelDXArch.pqd");
 
 } // namespace
 

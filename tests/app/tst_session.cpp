@@ -411,10 +411,10 @@ private slots:
         const QStringList told = messages(recorder->take());
         QVERIFY(told.contains(QStringLiteral("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(path))));
         QCOMPARE(told.last(), QStringLiteral("Session closed"));
-        // Nothing of the reading stays: the temporary database is gone.
-        const QString tmpDb = ArchiveManager::tmpDatabasePath(QStringLiteral("ZelB"));
-        QVERIFY(!QFile::exists(tmpDb));
-        QVERIFY(!QFile::exists(tmpDb + QStringLiteral("-wal")));
+        // Nothing is kept: the temporary database went with the open.
+        const QString scratch = ArchiveManager::tmpDatabasePath(QStringLiteral("ZelB"));
+        for (const QString &file : {scratch, scratch + QStringLiteral("-wal"), scratch + QStringLiteral("-shm")})
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
         // The dialog held back during the task is released after it.
         QVERIFY(window()->findChildren<ProgressDialog *>().isEmpty());
     }

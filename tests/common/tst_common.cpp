@@ -48,6 +48,8 @@ private slots:
     void removeLeavesABusyThreadsQueryRunning();
     void removeClosesAnIdleThreadsConnection();
     void reRegisteredPathIsOpenedAfresh();
+    void droppedFileGoesWithItsLastHolder_data();
+    void droppedFileGoesWithItsLastHolder();
     void mustExistNeverCreates_data();
     void mustExistNeverCreates();
     void missingQuotedColumnIsAnError_data();
@@ -348,6 +350,108 @@ void TestCommon::reRegisteredPathIsOpenedAfresh()
     QVERIFY(oldSeen);
     QVERIFY(newSeen);
     Connections::remove(QStringLiteral("again"));
+}
+
+namespace {
+
+QStringList filesAt(const QString &path)
+{
+    QStringList there;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFile::exists(path + suffix))
+            there << QFileInfo(path + suffix).fileName();
+    return there;
+}
+
+} // namespace
+
+// A registration that owns its file (a session's scratch database): the file
+// and SQLite's files beside it go once the name has ended and the last
+// holder has let go, whichever that is: the remove itself, a Binding, or a
+// worker thread whose task closes the last connection. A file that another
+// registration has since made at the path stays.
+void TestCommon::droppedFileGoesWithItsLastHolder_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("nothing") << QStringLiteral("none");
+    QTest::newRow("a Binding") << QStringLiteral("binding");
+    QTest::newRow("a busy worker thread") << QStringLiteral("worker");
+    QTest::newRow("a new file at the path, another name") << QStringLiteral("other name");
+    QTest::newRow("a new file at the path, the same name") << QStringLiteral("same name");
+}
+
+void TestCommon::droppedFileGoesWithItsLastHolder()
+{
+    QFETCH(QString, holder);
+    const QString name = QStringLiteral("dropped");
+    const QString path = m_dir.filePath(QStringLiteral("dropped.sqlite"));
+    Connections::Options options;
+    options.scratch = true;
+    options.dropFile = true;
+    Connections::registerFile(name, path, options);
+    fillNumbers(name, 100);
+    QCOMPARE(filesAt(path).size(), 3);
+
+    Connections::Binding binding;
+    if (holder != QLatin1String("none") && holder != QLatin1String("worker"))
+        binding = Connections::Binding::of(name);
+    QSemaphore reading, removed;
+    int rows = 0;
+    QThread *worker = nullptr;
+    if (holder == QLatin1String("worker")) {
+        worker = QThread::create([&] {
+            Connections::TaskScope task;
+            QSqlQuery q(Connections::database(name));
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("SELECT x FROM n")) && q.next())
+                ++rows;
+            reading.release();
+            removed.acquire();
+            while (q.next())
+                ++rows;
+        });
+        worker->start();
+        reading.acquire();
+    }
+
+    Connections::remove(name);
+    if (holder == QLatin1String("none")) {
+        QCOMPARE(filesAt(path), QStringList());
+        return;
+    }
+    QVERIFY(QFile::exists(path));
+    const QString other = holder == QLatin1String("same name") ? name : QStringLiteral("newcomer");
+    const bool replaced = holder.endsWith(QLatin1String(" name"));
+    if (replaced) {
+        // The path taken over while the old registration is still held, as
+        // the next open of a file does with its temporary database.
+        for (const QString &file : filesAt(path))
+            QVERIFY(QFile::remove(m_dir.filePath(file)));
+        Connections::registerFile(other, path, options);
+        fillNumbers(other, 5);
+        Connections::closeForThisThread(other);
+    }
+    if (worker) {
+        QVERIFY(QFile::exists(path)); // the worker still reads it
+        removed.release();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QCOMPARE(rows, 100);
+    }
+    binding = Connections::Binding();
+    if (!replaced) {
+        QCOMPARE(filesAt(path), QStringList());
+        return;
+    }
+    QVERIFY(QFile::exists(path));
+    {
+        QSqlQuery q(Connections::database(other));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM n")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 5);
+    }
+    // The newcomer's own end takes it.
+    Connections::remove(other);
+    QCOMPARE(filesAt(path), QStringList());
 }
 
 void TestCommon::mustExistNeverCreates_data()
