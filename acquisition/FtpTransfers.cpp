@@ -23,10 +23,9 @@
 namespace {
 
 // The texts belong to the import dialog, whose transfers these are.
-QString dtr(const char *text)
-{
-    return QCoreApplication::translate("DataImportDialog", text);
-}
+struct DialogText {
+    Q_DECLARE_TR_FUNCTIONS(DataImportDialog)
+};
 
 QWidget *mainWindow()
 {
@@ -68,8 +67,8 @@ void FtpTransfers::reportError(const QString &msg)
 QString FtpTransfers::transferError(const QtCUrl *curl) const
 {
     if (m_cancelFlag.loadRelaxed())
-        return dtr("Operation was canceled");
-    return dtr("Error: %1\nBuffer: %2")
+        return DialogText::tr("Operation was canceled");
+    return DialogText::tr("Error: %1\nBuffer: %2")
         .arg(QString::fromUtf8(curl_easy_strerror(curl->lastCode)),
              QString::fromUtf8(curl->errorBuffer ? curl->errorBuffer : ""));
 }
@@ -84,7 +83,7 @@ bool FtpTransfers::downloadFTPFiles(QtCUrl *curl, const DeviceCfg &cfg, const QS
     m_completed.storeRelaxed(0);
     // An empty folder would put the files at the top of the file system.
     if (cfg.filesPath.isEmpty()) {
-        reportError(dtr("The local folder of the device is not set. Files cannot be downloaded."));
+        reportError(DialogText::tr("The local folder of the device is not set. Files cannot be downloaded."));
         return false;
     }
     for (const QPair<int, int> &batch : batches(files.size())) {
@@ -100,7 +99,7 @@ bool FtpTransfers::downloadFTPFiles(QtCUrl *curl, const DeviceCfg &cfg, const QS
 
 void FtpTransfers::startDownload(QtCUrl *curl, const DeviceCfg &cfg, const QStringList &files, int *range)
 {
-    auto *progress = new ProgressDialog(0, dtr("Download files from FTP server "), mainWindow(), true);
+    auto *progress = new ProgressDialog(0, DialogText::tr("Download files from FTP server "), mainWindow(), true);
     connect(progress, SIGNAL(canceled()), this, SLOT(cancelDownloadFTPFilesWorker()));
     connect(this, SIGNAL(progressValueChanged(int)), progress, SLOT(update(int)));
     connect(this, SIGNAL(TextChanged(QString)), progress, SLOT(updateText(QString)));
@@ -134,16 +133,18 @@ void FtpTransfers::downloadFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringLi
         QtCUrl::transferDone.store(0, std::memory_order_relaxed);
         QtCUrl::abortTransfer.store(0, std::memory_order_relaxed);
         if (!m_cancelFlag.loadRelaxed())
-            emit TextChanged(dtr("Download files from FTP server:  ") + QString::number(i + 1) + QLatin1Char('/')
-                             + QString::number(files.count()));
+            emit TextChanged(DialogText::tr("Download files from FTP server:  ") + QString::number(i + 1)
+                             + QLatin1Char('/') + QString::number(files.count()));
         if (m_cancelFlag.loadRelaxed()) {
-            reportError(dtr("Operation was canceled"));
+            reportError(DialogText::tr("Operation was canceled"));
             return;
         }
         const QString url = files.at(i);
         const QString name = ftpaccess::fileName(url);
         if (!isUsableFileName(name)) {
-            emit consoleMessage(dtr("The file: ") + url + dtr(" was not saved, because its name is not valid"), 3);
+            emit consoleMessage(DialogText::tr("The file: ") + url
+                                    + DialogText::tr(" was not saved, because its name is not valid"),
+                                3);
             continue;
         }
 
@@ -164,12 +165,14 @@ void FtpTransfers::downloadFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringLi
         bool unsynced = false;
         const int published = publish(cfg.filesPath, name, data, &error, &unsynced);
         if (published == 0) {
-            emit consoleMessage(dtr("The file: ") + name + dtr(" was not saved, because file exist"), 2);
+            emit consoleMessage(DialogText::tr("The file: ") + name
+                                    + DialogText::tr(" was not saved, because file exist"),
+                                2);
             m_completed.fetchAndAddRelaxed(1);
             continue;
         }
         if (published < 0) {
-            const QString msg = dtr("Error writing to the file. Download was break!!!");
+            const QString msg = DialogText::tr("Error writing to the file. Download was break!!!");
             emit consoleMessage(msg, 3);
             if (!error.isEmpty())
                 emit consoleMessage(error, 3);
@@ -178,7 +181,7 @@ void FtpTransfers::downloadFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringLi
             return;
         }
         m_completed.fetchAndAddRelaxed(1);
-        emit consoleMessage(dtr("The file: ") + name + dtr(" was saved, OK"), 1);
+        emit consoleMessage(DialogText::tr("The file: ") + name + DialogText::tr(" was saved, OK"), 1);
         if (unsynced)
             emit consoleMessage(StagedFiles::unsyncedNote(cfg.filesPath + QLatin1Char('/') + name), 2);
         emit fileSaved(name);
@@ -305,7 +308,7 @@ void FtpTransfers::cancelDownloadFTPFilesWorker()
     m_cancelFlag.storeRelaxed(1);
     m_monitorStopFlag.storeRelaxed(1);
     QtCUrl::abortTransfer.store(1, std::memory_order_relaxed);
-    emit consoleMessage(dtr("Download operation was canceled"), 2);
+    emit consoleMessage(DialogText::tr("Download operation was canceled"), 2);
 }
 
 // ---- delete
@@ -316,7 +319,7 @@ bool FtpTransfers::deleteFTPFiles(const DeviceCfg &cfg, const QStringList &files
         return false;
     m_cancelFlag.storeRelaxed(0);
     m_deleteOk.storeRelaxed(0);
-    const QString question = dtr("Delete %1 file(s) on the server?").arg(files.size());
+    const QString question = DialogText::tr("Delete %1 file(s) on the server?").arg(files.size());
     if (Prompts::instance().message(mainWindow(), QMessageBox::Question, QString(""), question,
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes) {
@@ -326,7 +329,7 @@ bool FtpTransfers::deleteFTPFiles(const DeviceCfg &cfg, const QStringList &files
     }
     QtCUrl curl;
 
-    auto *progress = new ProgressDialog(0, dtr("Delete files in FTP server: "), mainWindow(), true);
+    auto *progress = new ProgressDialog(0, DialogText::tr("Delete files in FTP server: "), mainWindow(), true);
     connect(progress, SIGNAL(canceled()), this, SLOT(cancelDeleteFTPFilesWorker()));
     connect(this, SIGNAL(progressValueChanged(int)), progress, SLOT(update(int)));
     QPointer<ProgressDialog> guard(progress);
@@ -360,7 +363,9 @@ void FtpTransfers::deleteFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringList
             break;
         const QString name = ftpaccess::fileName(url);
         if (!isUsableFileName(name)) {
-            emit consoleMessage(dtr("The file: ") + url + dtr(" was not deleted, because its name is not valid"), 3);
+            emit consoleMessage(DialogText::tr("The file: ") + url
+                                    + DialogText::tr(" was not deleted, because its name is not valid"),
+                                3);
             continue;
         }
         curl->addSlist(QByteArray("DELE " + ftpaccess::serverPathBytes(url)).constData());
@@ -369,14 +374,14 @@ void FtpTransfers::deleteFTPFilesWorker(QtCUrl *curl, DeviceCfg cfg, QStringList
     }
     if (m_cancelFlag.loadRelaxed()) {
         curl->freeSlist();
-        reportError(dtr("Operation was canceled"));
+        reportError(DialogText::tr("Operation was canceled"));
         return;
     }
     if (commands == 0)
         return;
     curl->exec(options, true);
     if (curl->lastCode == CURLE_OK) {
-        emit consoleMessage(dtr("The file: ") + lastName + dtr(" was deleted, OK"), 1);
+        emit consoleMessage(DialogText::tr("The file: ") + lastName + DialogText::tr(" was deleted, OK"), 1);
         m_deleteOk.storeRelaxed(commands == files.size() ? 1 : 0);
     } else {
         reportError(transferError(curl));
@@ -388,5 +393,5 @@ void FtpTransfers::cancelDeleteFTPFilesWorker()
 {
     m_cancelFlag.storeRelaxed(1);
     QtCUrl::abortTransfer.store(1, std::memory_order_relaxed);
-    emit consoleMessage(dtr("Delete operation was canceled"), 2);
+    emit consoleMessage(DialogText::tr("Delete operation was canceled"), 2);
 }

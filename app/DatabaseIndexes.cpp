@@ -2,12 +2,19 @@
 
 #include "app/Framework.h"
 #include "common/ProgressDialog.h"
+#include "database/ApplicationDatabaseFile.h"
 #include "database/IndexBuild.h"
 
 #include <QPointer>
 
 DatabaseIndexes prepareDatabaseIndexes(Framework &framework, ProgressDialog *progress, const QString &path)
 {
+    QString leftOut;
+    if (appdb::skipsOpeningWrites(framework.dataDatabase.name(), &leftOut)) {
+        if (!leftOut.isEmpty())
+            emit framework.consoleMessage(leftOut, 2);
+        return DatabaseIndexes::Ready;
+    }
     QSqlDatabase db = framework.dataDatabase.database();
     QString error;
     const QList<DatabaseStructure::Index> missing = indexBuild::missing(db, &error);

@@ -253,6 +253,12 @@ bool Framework::clearTempDatabaseTables()
         TRACE() << "Baza danych nie jest otwarta.";
         return false;
     }
+    // A database refused for writing (gone, or with a second name) is left
+    // as it is; the import before this told why.
+    if (!Connections::isSameFile(dataDatabase.name()) || !Connections::hasOneName(dataDatabase.name())) {
+        TRACE() << "The database is not written:" << dataDatabase.path();
+        return false;
+    }
 
     TransactionGuard transaction(db);
     if (!transaction.isActive()) {

@@ -254,7 +254,7 @@ bool ImportDataWorker::scratchRoomShort()
     return storage.isValid() && storage.bytesAvailable() < kLeast;
 }
 
-ImportDataWorker::Outcome ImportDataWorker::outcomeOf(End end, bool databaseGone) const
+ImportDataWorker::Outcome ImportDataWorker::outcomeOf(End end, bool refused) const
 {
     switch (end) {
     case End::Committed:
@@ -267,8 +267,9 @@ ImportDataWorker::Outcome ImportDataWorker::outcomeOf(End end, bool databaseGone
         break;
     }
     // What went in before is in a file that is gone: the refusal ("nothing
-    // was written to it") is the whole truth about the file now there.
-    return databaseGone ? Outcome::DatabaseGone : Outcome::Failed;
+    // was written to it") is the whole truth about the file now there. A
+    // file refused for its second name keeps what went in before.
+    return refused && !Connections::isSameFile(kDataConnection) ? Outcome::DatabaseGone : Outcome::Failed;
 }
 
 void ImportDataWorker::reportOutcome(Outcome outcome)
@@ -321,7 +322,7 @@ ImportDataWorker::Outcome ImportDataWorker::run()
         const QString refusal = appdb::writeRefusal(kDataConnection);
         if (!refusal.isEmpty() || !m_target.isOpen()) {
             error(refusal.isEmpty() ? Framework::tr("Database is not opened.") : refusal);
-            return refusal.isEmpty() ? Outcome::Failed : Outcome::DatabaseGone;
+            return outcomeOf(End::Failed, !refusal.isEmpty());
         }
     }
     End end = End::Failed;
@@ -540,10 +541,21 @@ bool ImportDataWorker::lockTarget(End *end, const QString &phase, int maximum)
                                  0);
     };
     switch (m_targetLock.take(database, &m_fw.cancelFlag, waiting)) {
-    case ImportLock::Result::Taken:
+    case ImportLock::Result::Taken: {
+        // The wait may have been long: the file may have gone or got another
+        // name meanwhile, which the lock does not keep apart.
+        const QString refusal = appdb::writeRefusal(kDataConnection);
+        if (!refusal.isEmpty()) {
+            m_targetLock.release();
+            m_refusalTold = true;
+            error(refusal);
+            *end = End::Failed;
+            return false;
+        }
         if (waited && !phase.isEmpty())
             ProgressDialog::postPhase(progress, phase, maximum);
         return true;
+    }
     case ImportLock::Result::Cancelled:
         // Nothing of the file was written.
         emit m_fw.consoleMessage(Framework::tr("Data import was canceled."), 2);
@@ -626,8 +638,9 @@ ImportDataWorker::End ImportDataWorker::brenaRecordFile()
 {
     BrenaTableModel model(m_path, nullptr);
     OpenFileWorker::wireReader(&model, nullptr, &m_fw);
+    model.setCancelFlag(&m_fw.cancelFlag);
     if (!model.loadFile())
-        return End::Failed;
+        return cancelledWhileReading() ? End::Cancelled : End::Failed;
     // The conversion reports whole percents.
     ProgressDialog::postMaximum(QPointer<ProgressDialog>(m_progress), 100);
 

@@ -117,7 +117,8 @@ private:
     bool cancelledWhileReading();
     bool cancelRequested() const;
     void error(const QString &text);
-    Outcome outcomeOf(End end, bool databaseGone) const;
+    // refused: the write refusal was told (the file gone, or with a second name).
+    Outcome outcomeOf(End end, bool refused) const;
     // The one place that tells the console how the import ended: the file
     // imported whole or not, or how much of it was kept.
     void reportOutcome(Outcome outcome);

@@ -60,6 +60,8 @@ const char *const kNotAuditLog = QT_TRANSLATE_NOOP("Framework", "The file %1 is 
 const char *const kNotAlarmLog = QT_TRANSLATE_NOOP("Framework", "The file %1 is not a recorder alarm log.");
 const char *const kUnorderedArchive =
     QT_TRANSLATE_NOOP("Framework", "The rows of the file %1 could not be put in time order: %2");
+const char *const kTemporaryFolderFull =
+    QT_TRANSLATE_NOOP("Framework", "The temporary folder %1 cannot take the data of the opened file: %2");
 
 } // namespace
 
@@ -91,24 +93,66 @@ void OpenFileWorker::run()
     m_timer.start();
     emit m_fw.consoleMessage(Framework::tr("Opening file: ") + m_path, 0);
 
-    // Decided by what the branch did: a reader that committed the whole file
-    // opens the session even when Cancel was pressed after its commit.
-    switch (dispatch()) {
-    case Outcome::Success:
-        successTail();
-        m_fw.offerSettingsFile = m_offerSettings;
-        return;
-    case Outcome::Failure:
-        // A reader stops at the cancel and rolls its database back. A step
-        // that has told the cancel in its own words is not told again.
-        if (m_fw.cancelFlag.loadAcquire() != 0 && !m_cancelTold)
-            emit m_fw.consoleMessage(
-                Framework::tr("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(m_path)), 2);
-        failureTail();
-        return;
-    case Outcome::Abandoned:
-        return;
+    Outcome outcome = dispatch();
+    if (outcome == Outcome::Success) {
+        // Every step has looked at the cancel flag; what is left (the models
+        // handed to the window with the rows they read, the session told)
+        // cannot be stopped. The Cancel is locked for it to the task's end,
+        // so a cancel that came before is heard now and none comes after.
+        ProgressDialog::CancelLock lock(m_progress, openingPhase(), &m_fw.cancelFlag);
+        if (!cancelled()) {
+            lock.holdToTaskEnd();
+            if (m_settingsRead)
+                takeSettingsFile();
+            successTail();
+            m_fw.offerSettingsFile = m_offerSettings;
+            return;
+        }
+        outcome = m_settingsRead ? cancelSettingsFile() : Outcome::Failure;
     }
+    if (outcome == Outcome::Failure) {
+        // A reader stops at the cancel and rolls its database back; a later
+        // step stops before the next. A step that has told the cancel in its
+        // own words is not told again.
+        if (cancelled() && !m_cancelTold)
+            tellCancelled();
+        failureTail();
+    }
+}
+
+bool OpenFileWorker::cancelled() const
+{
+    return m_fw.cancelFlag.loadAcquire() != 0;
+}
+
+void OpenFileWorker::tellCancelled()
+{
+    emit m_fw.consoleMessage(
+        Framework::tr("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(m_path)), 2);
+}
+
+bool OpenFileWorker::step(const QString &phase)
+{
+    if (cancelled())
+        return false;
+    ProgressDialog::postPhase(QPointer<ProgressDialog>(m_progress), phase, 0);
+    return !cancelled();
+}
+
+template <class Make>
+bool OpenFileWorker::modelStep(const QString &phase, Make make)
+{
+    if (!step(phase))
+        return false;
+    {
+        // A count or a first screen over millions of rows stops at the
+        // Cancel at once (a bare COUNT(*) never calls the progress handler).
+        // What a model read is of no use after a cancel: it goes whole.
+        const CancelWatch session(m_fw.dataDatabase.database(), &m_fw.cancelFlag, CancelWatch::Stop::AtOnce);
+        const CancelWatch rows(m_rowsBinding.database(), &m_fw.cancelFlag, CancelWatch::Stop::AtOnce);
+        make();
+    }
+    return !cancelled();
 }
 
 OpenFileWorker::Outcome OpenFileWorker::dispatch()
@@ -164,7 +208,7 @@ bool OpenFileWorker::readIntoTmpDatabase(const char *tmpDbName, TmpDbFailure onT
     Reader reader(m_progress, &m_fw.cancelFlag, nullptr);
     wireReader(&reader);
     showReaderPhases(&reader, m_progress);
-    if (!openTmpDatabase(tmpDbName, onTmpDbFailure))
+    if (!openTmpDatabase(tmpDbName, onTmpDbFailure) || cancelled())
         return false;
     QSqlDatabase db = m_fw.dataDatabase.database();
     return read(reader, db, count);
@@ -179,9 +223,8 @@ OpenFileWorker::Outcome OpenFileWorker::textArchive(const char *tmpDbName, Model
                                                       return reader.openFile(m_path) && reader.checkHeader()
                                                              && reader.parseFile(db, n);
                                                   });
-    if (!read)
+    if (!read || !buildStandardModels(models, count))
         return Outcome::Failure;
-    buildStandardModels(models, count);
     return Outcome::Success;
 }
 
@@ -196,9 +239,11 @@ OpenFileWorker::Outcome OpenFileWorker::eventLog(const char *tmpDbName, int code
     if (!read)
         return Outcome::Failure;
     m_fw.deleteModels();
-    m_fw.tableModel = new Model(m_fw.dataDatabase.database(), code, nullptr);
-    m_fw.connectTableModelSignals();
-    return Outcome::Success;
+    const bool made = modelStep(tablePhase(), [this, code]() {
+        m_fw.tableModel = new Model(m_fw.dataDatabase.database(), code, nullptr);
+        m_fw.connectTableModelSignals();
+    });
+    return made ? Outcome::Success : Outcome::Failure;
 }
 
 OpenFileWorker::Outcome OpenFileWorker::zelcFamilyFile()
@@ -228,9 +273,8 @@ OpenFileWorker::Outcome OpenFileWorker::pqdifArchive()
             const CancelWatch watch(db, &m_fw.cancelFlag, CancelWatch::Stop::AtOnce);
             return reader.openFile(m_path) && reader.parseFile(db, n);
         });
-    if (!read)
+    if (!read || !buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0))
         return Outcome::Failure;
-    buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0);
     return Outcome::Success;
 }
 
@@ -239,6 +283,8 @@ OpenFileWorker::Outcome OpenFileWorker::zelcDataArchive()
     if (m_device == ZelDX && m_path.toLower().endsWith(QLatin1String(".pqd")))
         return pqdifArchive();
 
+    if (!step(checkingPhase()))
+        return Outcome::Failure;
     if (m_path.startsWith(QLatin1Char(':'))) {
         // A built-in example: SQLite reads files only, so it is read from a
         // copy, which then stands for the session's file.
@@ -252,6 +298,7 @@ OpenFileWorker::Outcome OpenFileWorker::zelcDataArchive()
         }
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         m_path = copy;
+        m_exampleCopy = copy;
     }
 
     if (refusedAsPipe() || !openInPlace()
@@ -261,24 +308,29 @@ OpenFileWorker::Outcome OpenFileWorker::zelcDataArchive()
 
     // Without an index that gives the rows in time order, they are put in
     // that order here, under the Cancel, never on the window's thread.
-    if (ZelCTableModel::readsInTimeOrder(m_fw.dataDatabase.database())) {
-        buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0);
-        return Outcome::Success;
-    }
+    const ModelSet models{true, m_device, false};
+    if (ZelCTableModel::readsInTimeOrder(m_fw.dataDatabase.database()))
+        return buildModels<ZelCTableModel>(models, 0) ? Outcome::Success : Outcome::Failure;
+    if (cancelled())
+        return Outcome::Failure;
     QString error;
     QString words;
     const std::shared_ptr<const OrderedArchiveRows> ordered =
         OrderedArchiveRows::prepare(m_fw.dataDatabase, &m_fw.cancelFlag, m_progress, &error, &words);
     if (!ordered) {
-        if (m_fw.cancelFlag.loadAcquire() == 0)
-            emit m_fw.sessionOpenError(sql::isDiskFull(words) ? ArchiveManager::temporaryFolderRefusal(words)
-                                                              : Framework::tr(kUnorderedArchive)
-                                                                    .arg(QDir::toNativeSeparators(m_path), error),
+        if (!cancelled())
+            emit m_fw.sessionOpenError(sql::isDiskFull(words)
+                                           ? Framework::tr(kTemporaryFolderFull)
+                                                 .arg(QDir::toNativeSeparators(QDir::tempPath()), words)
+                                           : Framework::tr(kUnorderedArchive)
+                                                 .arg(QDir::toNativeSeparators(m_path), error),
                                        QString(), 3);
         return Outcome::Failure;
     }
-    buildModels<ZelCTableModel>(ModelSet{true, m_device, false}, 0, ordered);
-    return Outcome::Success;
+    m_rowsBinding = ordered->binding();
+    const bool made = buildModels<ZelCTableModel>(models, 0, ordered);
+    m_rowsBinding.reset();
+    return made ? Outcome::Success : Outcome::Failure;
 }
 
 OpenFileWorker::Outcome OpenFileWorker::moxbRecorderFile()
@@ -306,11 +358,12 @@ OpenFileWorker::Outcome OpenFileWorker::moxbRecorderFile()
 OpenFileWorker::Outcome OpenFileWorker::moxbDataArchive()
 {
     // The recorder's own file, opened in place and never changed.
-    if (refusedAsPipe() || !QFileInfo(m_path).isFile())
+    if (!step(checkingPhase()) || refusedAsPipe() || !QFileInfo(m_path).isFile())
         return Outcome::Failure;
     if (!openInPlace() || !probeInPlace(QStringLiteral("SELECT id, date, time FROM Data LIMIT 1"), kNotRecorderArchive))
         return Outcome::Failure;
-    recorderModels<MoxBTableModel, MoxBChartModel, moxbreportmodel>(MoxB);
+    if (!recorderModels<MoxBTableModel, MoxBChartModel, moxbreportmodel>(MoxB))
+        return Outcome::Failure;
     m_offerSettings = true;
     return Outcome::Success;
 }
@@ -318,8 +371,8 @@ OpenFileWorker::Outcome OpenFileWorker::moxbDataArchive()
 OpenFileWorker::Outcome OpenFileWorker::moxbLogArchive()
 {
     // The recorder's own log file, opened in place and never changed.
-    if (!m_path.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive) || refusedAsPipe()
-        || !QFileInfo(m_path).isFile())
+    if (!m_path.endsWith(QLatin1String(".sqlite3"), Qt::CaseInsensitive) || !step(checkingPhase())
+        || refusedAsPipe() || !QFileInfo(m_path).isFile())
         return Outcome::Failure;
     const bool audit = m_sourceType == MoxB_AUDIT_FILE_Sqlite3;
     if (!openInPlace()
@@ -328,11 +381,15 @@ OpenFileWorker::Outcome OpenFileWorker::moxbLogArchive()
                          audit ? kNotAuditLog : kNotAlarmLog))
         return Outcome::Failure;
     m_fw.deleteModels();
-    if (audit)
-        m_fw.tableModel = new moxbaudittable(m_fw.dataDatabase.database(), nullptr);
-    else
-        m_fw.tableModel = new moxbalarmtable(m_fw.dataDatabase.database(), nullptr);
-    m_fw.connectTableModelSignals();
+    const bool made = modelStep(tablePhase(), [this, audit]() {
+        if (audit)
+            m_fw.tableModel = new moxbaudittable(m_fw.dataDatabase.database(), nullptr);
+        else
+            m_fw.tableModel = new moxbalarmtable(m_fw.dataDatabase.database(), nullptr);
+        m_fw.connectTableModelSignals();
+    });
+    if (!made)
+        return Outcome::Failure;
     m_fw.sessionInfo.views |= Framework::SessionInfo::ViewCsvExport;
     return Outcome::Success;
 }
@@ -345,9 +402,8 @@ OpenFileWorker::Outcome OpenFileWorker::moxbDataCsv()
                                                              return reader.openFile(m_path)
                                                                     && reader.parseFile(db, n, MoxB_DATA_FILE_CSV);
                                                          });
-    if (!read)
+    if (!read || !recorderModels<moxbcsvtable, moxbcsvchart, moxbcsvreport>(MoxB))
         return Outcome::Failure;
-    recorderModels<moxbcsvtable, moxbcsvchart, moxbcsvreport>(MoxB);
     m_offerSettings = true;
     return Outcome::Success;
 }
@@ -371,8 +427,7 @@ OpenFileWorker::Outcome OpenFileWorker::moxaDataCsv()
                                                "another value at the same date and time: %1")
                                      .arg(overwritten),
                                  2);
-    recorderModels<MoxAtable, MoxAchart, MoxAreport>(MoxA);
-    return Outcome::Success;
+    return recorderModels<MoxAtable, MoxAchart, MoxAreport>(MoxA) ? Outcome::Success : Outcome::Failure;
 }
 
 bool OpenFileWorker::openInPlace()
@@ -410,16 +465,26 @@ bool OpenFileWorker::probeInPlace(const QString &statement, const char *refusal)
 }
 
 template <class Table, class Chart, class Report>
-void OpenFileWorker::recorderModels(avaibleDevices_t reportType)
+bool OpenFileWorker::recorderModels(avaibleDevices_t reportType)
 {
     m_fw.deleteModels();
-    m_fw.tableModel = new Table(m_fw.dataDatabase.database(), nullptr);
-    m_fw.connectTableModelSignals();
-    m_fw.chartModel = new Chart(m_fw.dataDatabase.database(), nullptr);
-    m_fw.connectChartModelSignals();
-    m_fw.reportModel = new Report(m_fw.dataDatabase.database(), reportType, nullptr);
-    m_fw.connectReportModelSignals();
-    m_fw.sessionInfo.views |= Framework::SessionInfo::ViewCsvExport;
+    const bool made = modelStep(tablePhase(),
+                                [this]() {
+                                    m_fw.tableModel = new Table(m_fw.dataDatabase.database(), nullptr);
+                                    m_fw.connectTableModelSignals();
+                                })
+                      && modelStep(chartPhase(),
+                                   [this]() {
+                                       m_fw.chartModel = new Chart(m_fw.dataDatabase.database(), nullptr);
+                                       m_fw.connectChartModelSignals();
+                                   })
+                      && modelStep(reportPhase(), [this, reportType]() {
+                             m_fw.reportModel = new Report(m_fw.dataDatabase.database(), reportType, nullptr);
+                             m_fw.connectReportModelSignals();
+                         });
+    if (made)
+        m_fw.sessionInfo.views |= Framework::SessionInfo::ViewCsvExport;
+    return made;
 }
 
 moxbdatabasemanager *OpenFileWorker::newMoxBManager()
@@ -436,31 +501,56 @@ moxbdatabasemanager *OpenFileWorker::newMoxBManager()
     if (m_fw.moxbManager)
         m_fw.moxbManager->deleteLater();
     m_fw.moxbManager = manager;
+    m_settingsReplaced = true;
     return manager;
 }
 
 OpenFileWorker::Outcome OpenFileWorker::refuseSettingsFile()
 {
-    m_fw.sessionInfo = m_keptSession;
+    keepDataSession();
     emit m_fw.sessionOpenError(Framework::tr("The settings file %1 could not be read; the data stay open.")
                                    .arg(QDir::toNativeSeparators(m_path)),
                                QString(), 3);
     return Outcome::Abandoned;
 }
 
+OpenFileWorker::Outcome OpenFileWorker::cancelSettingsFile()
+{
+    keepDataSession();
+    tellCancelled();
+    return Outcome::Abandoned;
+}
+
+void OpenFileWorker::keepDataSession()
+{
+    // The data session stays as it was, pages and all: only the settings
+    // are refused. Closing it here would leave the window showing a session
+    // that is gone.
+    m_fw.sessionInfo = m_keptSession;
+    if (!m_settingsReplaced)
+        return;
+    // The manager that held earlier settings is already replaced.
+    m_fw.closeMoxBDataConnection();
+    if (m_settingsTmpDb)
+        ArchiveManager::removeTmpDatabase(QLatin1String(moxbdatabasemanager::kConnectionName));
+    m_fw.sessionInfo.views &= ~quint32(Framework::SessionInfo::ViewSettingsMoxB);
+}
+
 OpenFileWorker::Outcome OpenFileWorker::moxbSettingsOutcome(const QStringList &tables)
 {
+    if (cancelled())
+        return cancelSettingsFile();
     if (tables.isEmpty()) {
         TRACE() << "No tables found in the database!";
-        // The data session stays as it was, pages and all: only the settings
-        // are refused. Closing it here would leave the window showing a
-        // session that is gone.
-        // The manager that held earlier settings is already replaced.
-        m_fw.closeMoxBDataConnection();
-        const Outcome outcome = refuseSettingsFile();
-        m_fw.sessionInfo.views &= ~quint32(Framework::SessionInfo::ViewSettingsMoxB);
-        return outcome;
+        return refuseSettingsFile();
     }
+    // Taken once the open can no longer be cancelled.
+    m_settingsRead = true;
+    return Outcome::Success;
+}
+
+void OpenFileWorker::takeSettingsFile()
+{
     m_fw.sessionInfo.views |= Framework::SessionInfo::ViewSettingsMoxB;
     // The session of the data file goes on with the settings beside it.
     if (m_fw.tableModel)
@@ -476,7 +566,6 @@ OpenFileWorker::Outcome OpenFileWorker::moxbSettingsOutcome(const QStringList &t
     else if (qobject_cast<moxbcsvreport *>(m_fw.reportModel))
         m_fw.replaceReportModel(new moxbcsvreport(data, MoxB, nullptr));
     m_fw.sessionInfo.views |= Framework::SessionInfo::ViewCsvExport;
-    return Outcome::Success;
 }
 
 OpenFileWorker::Outcome OpenFileWorker::moxbSettingsArchive()
@@ -485,10 +574,12 @@ OpenFileWorker::Outcome OpenFileWorker::moxbSettingsArchive()
         return refuseSettingsFile();
     if (isStream(m_path)) {
         // The data session stays, as at any refused settings file.
-        m_fw.sessionInfo = m_keptSession;
+        keepDataSession();
         emit m_fw.sessionOpenError(pipeRefusal(m_path), QString(), 3);
         return Outcome::Abandoned;
     }
+    if (!step(checkingPhase()))
+        return cancelSettingsFile();
     moxbdatabasemanager *manager = newMoxBManager();
     if (!manager->openDatabase(m_path))
         return moxbSettingsOutcome({});
@@ -499,10 +590,13 @@ OpenFileWorker::Outcome OpenFileWorker::moxbSettingsCsv()
 {
     moxbdatabasecsvsetting reader(m_progress, &m_fw.cancelFlag, nullptr);
     wireReader(&reader);
+    if (!step(readingPhase()))
+        return cancelSettingsFile();
     moxbdatabasemanager *manager = newMoxBManager();
     const QString name = QLatin1String(moxbdatabasemanager::kConnectionName);
     if (Connections::contains(name))
         Connections::remove(name);
+    m_settingsTmpDb = true;
     QSqlDatabase db = m_fw.archiveManager.openTmpDatabase(name);
     if (!db.isOpen()) {
         // Refused like every other settings failure: the data stay open.
@@ -544,6 +638,8 @@ OpenFileWorker::Outcome OpenFileWorker::applicationDatabase()
     // task builds the models later. Opening switches the file to WAL, so a
     // file that is no application database is refused before that (SQLite
     // would also create a missing file, or take any file for an empty one).
+    if (!step(checkingPhase()))
+        return Outcome::Failure;
     const DatabaseFileKind kind = checkApplicationDatabaseFile(m_path);
     if (kind != DatabaseFileKind::Application) {
         emit m_fw.sessionOpenError(applicationDatabaseRefusal(kind, m_path), Framework::tr("Open database"), 2);
@@ -552,7 +648,7 @@ OpenFileWorker::Outcome OpenFileWorker::applicationDatabase()
     const QString name = QStringLiteral("Data_con");
     appdb::registerSession(name, m_path);
     m_fw.dataDatabase = Connections::Binding::of(name);
-    if (!m_fw.dataDatabase.database().isOpen())
+    if (!m_fw.dataDatabase.database().isOpen() || cancelled())
         return Outcome::Failure;
     if (prepareDatabaseIndexes(m_fw, m_progress, m_path) == DatabaseIndexes::Cancelled) {
         m_cancelTold = true;
@@ -565,38 +661,44 @@ OpenFileWorker::Outcome OpenFileWorker::applicationDatabase()
 OpenFileWorker::Outcome OpenFileWorker::brenaRecordFile()
 {
     m_fw.deleteModels();
+    if (!step(readingPhase()))
+        return Outcome::Failure;
     // The model reads the record file itself.
     BrenaTableModel *model = new BrenaTableModel(m_path, nullptr);
     m_fw.tableModel = model;
     m_fw.connectTableModelSignals();
-    if (!model->loadFile())
+    model->setCancelFlag(&m_fw.cancelFlag);
+    if (!model->loadFile() || cancelled())
         return Outcome::Failure;
     // Without configuration files the records are shown as they are.
     if (m_files.isEmpty())
         return Outcome::Success;
 
+    if (!step(writingPhase()))
+        return Outcome::Failure;
     BrenaConfigParser parser;
     parser.setCancelFlag(&m_fw.cancelFlag);
     // Messages only: this reader's conversion has no progress here.
     wireReader(&parser, nullptr, &m_fw);
     if (!parser.openFile(m_files))
         return Outcome::Failure;
-    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(QStringLiteral("Brena")));
+    m_tmpDbName = QStringLiteral("Brena");
+    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(m_tmpDbName));
     QSqlDatabase brena = m_fw.dataDatabase.database();
     if (!brena.isOpen()) {
         emit m_fw.sessionOpenError(Framework::tr("Unable to create temporary file"), QString(), 2);
         return Outcome::Failure;
     }
     if (!parser.parseConfiguration(brena, -1)) {
-        emit m_fw.sessionOpenError(Framework::tr("Error while processing config file."), QString(), 3);
+        if (!cancelled())
+            emit m_fw.sessionOpenError(Framework::tr("Error while processing config file."), QString(), 3);
         return Outcome::Failure;
     }
     if (!parser.convertData(brena, model))
         return Outcome::Failure;
     // The measurements are in the temporary database now: the session's
     // models are the generic ones over it (the record model goes with them).
-    buildStandardModels(ModelSet{true, Brena, false}, 0);
-    return Outcome::Success;
+    return buildStandardModels(ModelSet{true, Brena, false}, 0) ? Outcome::Success : Outcome::Failure;
 }
 
 QString OpenFileWorker::readingPhase()
@@ -607,6 +709,31 @@ QString OpenFileWorker::readingPhase()
 QString OpenFileWorker::writingPhase()
 {
     return Framework::tr("Writing into the database");
+}
+
+QString OpenFileWorker::checkingPhase()
+{
+    return Framework::tr("Checking the file");
+}
+
+QString OpenFileWorker::tablePhase()
+{
+    return Framework::tr("Preparing the table");
+}
+
+QString OpenFileWorker::chartPhase()
+{
+    return Framework::tr("Preparing the chart");
+}
+
+QString OpenFileWorker::reportPhase()
+{
+    return Framework::tr("Preparing the report");
+}
+
+QString OpenFileWorker::openingPhase()
+{
+    return Framework::tr("Opening the views");
 }
 
 QString OpenFileWorker::pipeRefusal(const QString &path)
@@ -638,7 +765,8 @@ void OpenFileWorker::wireReader(QObject *reader, ProgressDialog *progress, Frame
 
 bool OpenFileWorker::openTmpDatabase(const char *name, TmpDbFailure onFailure)
 {
-    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(QLatin1String(name)));
+    m_tmpDbName = QLatin1String(name);
+    m_fw.dataDatabase = Connections::Binding(m_fw.archiveManager.openTmpDatabase(m_tmpDbName));
     if (m_fw.dataDatabase.database().isOpen())
         return true;
     if (onFailure == TmpDbFailure::Report)
@@ -646,31 +774,42 @@ bool OpenFileWorker::openTmpDatabase(const char *name, TmpDbFailure onFailure)
     return false;
 }
 
-void OpenFileWorker::buildStandardModels(const ModelSet &models, int readerCount)
+bool OpenFileWorker::buildStandardModels(const ModelSet &models, int readerCount)
 {
-    buildModels<TempDatabaseTableModel>(models, readerCount);
+    return buildModels<TempDatabaseTableModel>(models, readerCount);
 }
 
 template <class TableModel, class... Extra>
-void OpenFileWorker::buildModels(const ModelSet &models, int readerCount, Extra... extra)
+bool OpenFileWorker::buildModels(const ModelSet &models, int readerCount, Extra... extra)
 {
     // Models of a session the caller kept open are replaced, never leaked.
     m_fw.deleteModels();
-    m_fw.tableModel = new TableModel(m_fw.dataDatabase.database(), extra..., nullptr);
-    m_fw.connectTableModelSignals();
-
-    m_fw.chartModel
-        = session::newNarrowChartModel(m_fw.dataDatabase.database(), models.chartCountFromReader ? readerCount : 0);
-    if (m_fw.chartModel)
-        m_fw.connectChartModelSignals();
-
+    const bool table = modelStep(tablePhase(), [&]() {
+        m_fw.tableModel = new TableModel(m_fw.dataDatabase.database(), extra..., nullptr);
+        m_fw.connectTableModelSignals();
+    });
+    if (!table)
+        return false;
+    const bool chart = modelStep(chartPhase(), [&]() {
+        m_fw.chartModel = session::newNarrowChartModel(m_fw.dataDatabase.database(),
+                                                       models.chartCountFromReader ? readerCount : 0);
+        if (m_fw.chartModel)
+            m_fw.connectChartModelSignals();
+    });
+    if (!chart)
+        return false;
     if (models.report) {
         const avaibleDevices_t type = models.reportType == DEVICE_UNDEFINED ? m_device : models.reportType;
-        m_fw.reportModel = session::newNarrowReportModel(m_fw.dataDatabase.database(), type);
-        if (m_fw.reportModel)
-            m_fw.connectReportModelSignals();
+        const bool report = modelStep(reportPhase(), [&]() {
+            m_fw.reportModel = session::newNarrowReportModel(m_fw.dataDatabase.database(), type);
+            if (m_fw.reportModel)
+                m_fw.connectReportModelSignals();
+        });
+        if (!report)
+            return false;
     }
     m_fw.sessionInfo.views |= Framework::SessionInfo::ViewCsvExport;
+    return true;
 }
 
 void OpenFileWorker::handModelsToGui()
@@ -700,4 +839,9 @@ void OpenFileWorker::successTail()
 void OpenFileWorker::failureTail()
 {
     m_fw.closeOpenedFile();
+    // Nothing of an open that did not happen stays in the temporary folder.
+    if (!m_tmpDbName.isEmpty())
+        ArchiveManager::removeTmpDatabase(m_tmpDbName);
+    if (!m_exampleCopy.isEmpty())
+        QFile::remove(m_exampleCopy);
 }

@@ -5,6 +5,7 @@
 // dispatch() built from these steps.
 #include "app/AvailableDevices.h"
 #include "app/Framework.h"
+#include "common/Connections.h"
 #include "common/ProgressDialog.h"
 
 #include <QElapsedTimer>
@@ -56,6 +57,15 @@ public:
     }
     static QString readingPhase();
     static QString writingPhase();
+    // The open's own steps after (or instead of) a reader: an archive read
+    // where it is checked and opened, then the table, chart and report
+    // models, each made only while no Cancel came; then, with the Cancel
+    // locked, the models handed to the window.
+    static QString checkingPhase();
+    static QString tablePhase();
+    static QString chartPhase();
+    static QString reportPhase();
+    static QString openingPhase();
     // Why an SQLite archive that is a pipe is not opened or imported.
     static QString pipeRefusal(const QString &path);
 
@@ -84,6 +94,17 @@ private:
     };
 
     Outcome dispatch();
+
+    bool cancelled() const;
+    void tellCancelled();
+    // One step of the open, taken only while no Cancel came: its phase shown
+    // (not after a cancel), then whether it is taken.
+    bool step(const QString &phase);
+    // A step that makes models (make), under a watch of the cancel flag on
+    // the session's database and the rows' own: a long statement of theirs
+    // (a count, the first screen) stops at the Cancel. False once cancelled.
+    template <class Make>
+    bool modelStep(const QString &phase, Make make);
 
     // The reader procedure of every branch with a reader: a local reader
     // wired to the dialog and the window, the branch's temporary database as
@@ -117,8 +138,14 @@ private:
     Outcome moxbSettingsArchive();
     Outcome moxbSettingsCsv();
     Outcome moxbSettingsOutcome(const QStringList &tables);
-    // A settings file that cannot be used leaves the data session as it is.
+    // Under the Cancel's lock: the settings read beside the data session.
+    void takeSettingsFile();
+    // A settings file that cannot be used, or whose open was cancelled,
+    // leaves the data session as it is (without the settings when their
+    // manager was replaced already).
     Outcome refuseSettingsFile();
+    Outcome cancelSettingsFile();
+    void keepDataSession();
     moxbdatabasemanager *newMoxBManager();
     // The MoxA recorder's CSV export, read into the temporary database.
     Outcome moxaDataCsv();
@@ -139,17 +166,18 @@ private:
     // A recorder data session: its table, chart and report models and the
     // CSV export.
     template <class Table, class Chart, class Report>
-    void recorderModels(avaibleDevices_t reportType);
+    bool recorderModels(avaibleDevices_t reportType);
 
     // Steps 1-2 of the reader procedure: progress, messages.
     void wireReader(QObject *reader);
     // Step 3: the temporary database of the branch as the session's database.
     bool openTmpDatabase(const char *name, TmpDbFailure onFailure);
-    void buildStandardModels(const ModelSet &models, int readerCount);
+    // False once cancelled.
+    bool buildStandardModels(const ModelSet &models, int readerCount);
     // The model set over the session's database with the given table model
-    // (built with extra after the database).
+    // (built with extra after the database); false once cancelled.
     template <class TableModel, class... Extra>
-    void buildModels(const ModelSet &models, int readerCount, Extra... extra);
+    bool buildModels(const ModelSet &models, int readerCount, Extra... extra);
 
     void successTail();
     void failureTail();
@@ -168,4 +196,16 @@ private:
     bool m_offerSettings = false;
     // The branch has told the user's cancel itself.
     bool m_cancelTold = false;
+    // What the open made in the temporary folder, which goes when it fails:
+    // the branch's temporary database and a built-in example's copy.
+    QString m_tmpDbName;
+    QString m_exampleCopy;
+    // The database the table's rows come from when it is not the session's
+    // (an analyser archive's rows put in time order).
+    Connections::Binding m_rowsBinding;
+    // A settings file: the manager of earlier settings replaced, its CSV's
+    // temporary database made, and the file read whole.
+    bool m_settingsReplaced = false;
+    bool m_settingsTmpDb = false;
+    bool m_settingsRead = false;
 };

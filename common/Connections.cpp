@@ -38,6 +38,13 @@ struct FileIdentity
         struct stat now;
         return known && ::stat(path.constData(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
     }
+    // Still the file, and it has no other name (hard link).
+    bool isStillWithOneName() const
+    {
+        struct stat now;
+        return known && ::stat(path.constData(), &now) == 0 && now.st_dev == device && now.st_ino == inode
+               && now.st_nlink <= 1;
+    }
 };
 
 const FileIdentity *identityOf(const QString &path)
@@ -64,6 +71,11 @@ const FileIdentity *identityOf(const QString &path)
 int refuseOtherFile(void *identity)
 {
     return static_cast<const FileIdentity *>(identity)->isStill() ? 0 : 1;
+}
+
+int refuseOtherFileOrName(void *identity)
+{
+    return static_cast<const FileIdentity *>(identity)->isStillWithOneName() ? 0 : 1;
 }
 
 struct Registration
@@ -444,7 +456,8 @@ bool configure(QSqlDatabase &db, const Connections::Options &options, const File
         if (!identity->isStill())
             return false;
         if (sqlite3 *raw = Connections::handle(db))
-            sqlite3_commit_hook(raw, refuseOtherFile, const_cast<FileIdentity *>(identity));
+            sqlite3_commit_hook(raw, options.oneName ? refuseOtherFileOrName : refuseOtherFile,
+                                const_cast<FileIdentity *>(identity));
     }
     refuseQuotedLiterals(db);
     QSqlQuery q(db);
@@ -512,6 +525,21 @@ bool Connections::isSameFile(const QString &name)
         identity = it->identity;
     }
     return identity && identity->isStill();
+}
+
+bool Connections::hasOneName(const QString &name)
+{
+    const FileIdentity *identity = nullptr;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        auto it = r.names.constFind(name);
+        if (it == r.names.cend() || !it->options.sameFile || !it->options.oneName)
+            return true;
+        identity = it->identity;
+    }
+    struct stat now;
+    return !identity || ::stat(identity->path.constData(), &now) != 0 || now.st_nlink <= 1;
 }
 
 bool Connections::contains(const QString &name)

@@ -31,6 +31,10 @@ public:
         // and a commit after the file was deleted or replaced is refused, so
         // nothing is written into a file nobody will read again.
         bool sameFile = false;
+        // With sameFile: a commit is refused too while the file has another
+        // name (a hard link). SQLite keeps its log and its lock files per
+        // name, so writers through two names are not kept apart.
+        bool oneName = false;
     };
 
     // Registers (or re-registers) a name for a file. A re-registered name never
@@ -51,6 +55,9 @@ public:
     // longer names the file it named then (deleted or replaced); true
     // otherwise.
     static bool isSameFile(const QString &name);
+    // False when the name was registered with oneName and its file has more
+    // than one name now (looked at on each call); true otherwise.
+    static bool hasOneName(const QString &name);
 
     // The calling thread's connection for the name, opened on first use with
     // foreign keys on, WAL journal (unless read-only) and a busy timeout.

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -72,6 +73,20 @@ private:
 InnerProgressDialog *inner(const QPointer<QProgressDialog> &dialog)
 {
     return static_cast<InnerProgressDialog *>(dialog.data());
+}
+
+QMutex g_hookMutex;
+ProgressDialog::PhaseHook g_phaseHook;
+
+void tellPhaseHook(const QString &phase)
+{
+    ProgressDialog::PhaseHook hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_phaseHook;
+    }
+    if (hook)
+        hook(phase);
 }
 
 } // namespace
@@ -308,6 +323,7 @@ ProgressDialog::CancelLock::CancelLock(const QPointer<ProgressDialog> &dialog, c
         return;
     if (QThread::currentThread() == dialog->thread()) {
         dialog->lockCancel(phase);
+        tellPhaseHook(phase);
         return;
     }
     // Taken is told also when the window is gone by then.
@@ -327,6 +343,7 @@ ProgressDialog::CancelLock::CancelLock(const QPointer<ProgressDialog> &dialog, c
         if ((cancelFlag && cancelFlag->loadAcquire() == 1) || waited.elapsed() >= 1000)
             break;
     }
+    tellPhaseHook(phase);
 }
 
 ProgressDialog::CancelLock::~CancelLock()
@@ -412,4 +429,12 @@ void ProgressDialog::postText(const QPointer<ProgressDialog> &dialog, const QStr
 void ProgressDialog::postPhase(const QPointer<ProgressDialog> &dialog, const QString &phase, int maximum)
 {
     callQueued(dialog, [phase, maximum](ProgressDialog *d) { d->setPhase(phase, maximum); });
+    if (dialog)
+        tellPhaseHook(phase);
+}
+
+void ProgressDialog::setPhaseHook(PhaseHook hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    g_phaseHook = std::move(hook);
 }

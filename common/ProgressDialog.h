@@ -21,6 +21,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QProgressDialog;
 class ProgressDialog;
 
@@ -102,9 +104,21 @@ public:
         CancelLock(const CancelLock &) = delete;
         CancelLock &operator=(const CancelLock &) = delete;
 
+        // The lock outlasts this object and ends with the window: the rest
+        // of the task (its own end) takes no cancel either, so a click that
+        // comes after the flag was read is never shown as a cancel.
+        void holdToTaskEnd() { m_dialog.clear(); }
+
     private:
         QPointer<ProgressDialog> m_dialog;
     };
+
+    // For tests: called on the worker's thread with each phase it posts and
+    // each Cancel lock it has taken, once the window was told. A test holds
+    // the work there at a named phase while it does what a user does
+    // meanwhile (clicks Cancel). Empty: none.
+    using PhaseHook = std::function<void(const QString &phase)>;
+    static void setPhaseHook(PhaseHook hook);
 
     // Queued, guarded calls from any thread.
     static void postMaximum(const QPointer<ProgressDialog> &dialog, int maximum);

@@ -1,10 +1,14 @@
 #include "common/WriterLock.h"
 
+#include "common/Trace.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <fcntl.h>
@@ -29,6 +33,47 @@ int lockOrRetry(int fd, int how)
         rc = ::flock(fd, how);
     while (rc != 0 && errno == EINTR);
     return rc;
+}
+
+// The group first: a change of owner may clear mode bits.
+void giveAccess(int fd, const WriterLock::StayingLock::Access &access, mode_t mode)
+{
+    struct stat st {};
+    // Refused to one not a member of the group: the file keeps the process's.
+    if (access.group != gid_t(-1) && ::fstat(fd, &st) == 0 && st.st_gid != access.group
+        && ::fchown(fd, uid_t(-1), access.group) != 0)
+        TRACE() << "The lock file keeps its group:" << std::strerror(errno);
+    if (::fchmod(fd, mode) != 0)
+        TRACE() << "The lock file keeps its mode:" << std::strerror(errno);
+}
+
+// Makes the lock file under path with its access: 0 when made, EEXIST when
+// another was first, another errno when it cannot be made. Where the file
+// system allows, the file is made without a name, given its access, and
+// then linked under the name, so nobody ever sees it narrower; elsewhere it
+// is made under its name and given its access right after.
+int makeLockFile(const QByteArray &path, const QByteArray &folder, const WriterLock::StayingLock::Access &access)
+{
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        giveAccess(fd, access, access.mode);
+        char named[64];
+        std::snprintf(named, sizeof named, "/proc/self/fd/%d", fd);
+        const int linked = ::linkat(AT_FDCWD, named, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+        const int error = errno;
+        ::close(fd);
+        if (linked == 0)
+            return 0;
+        if (error == EEXIST)
+            return EEXIST;
+        // Without /proc, or a file system that links nothing: made by name.
+    }
+    fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, access.mode);
+    if (fd < 0)
+        return errno;
+    giveAccess(fd, access, access.mode);
+    ::close(fd);
+    return 0;
 }
 
 } // namespace
@@ -88,20 +133,24 @@ bool syncFolder(const QString &folder)
     return synced;
 }
 
-StayingLock::Result StayingLock::take(const QString &name, const std::function<bool()> &stop,
+StayingLock::Result StayingLock::take(const QString &name, const Access &access, const std::function<bool()> &stop,
                                       const std::function<void()> &waiting)
 {
     release();
     m_error = 0;
     const QByteArray path = QFile::encodeName(name);
+    const QByteArray folder = QFile::encodeName(QFileInfo(name).absolutePath());
     bool told = false;
     for (;;) {
         // Read-only is enough to lock, and opens a file another user made.
-        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
-            m_error = errno;
+            const int error = errno == ENOENT ? makeLockFile(path, folder, access) : errno;
+            if (error == 0 || error == EEXIST)
+                continue; // made, by this or another: opened as any other
+            m_error = error;
             return Failed;
         }
         struct stat st {};
@@ -111,6 +160,11 @@ StayingLock::Result StayingLock::take(const QString &name, const std::function<b
             ::close(fd);
             return Failed;
         }
+        // Left narrower by an earlier version (made with the umask's mode):
+        // its owner opens it to the others who may read the database.
+        if (st.st_uid == ::geteuid()
+            && ((st.st_mode & access.mode) != access.mode || (access.group != gid_t(-1) && st.st_gid != access.group)))
+            giveAccess(fd, access, (st.st_mode & 0777) | access.mode);
         // Tried without waiting, so that stop() is asked between two tries: a
         // blocked flock cannot be interrupted.
         while (lockOrRetry(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 
 namespace WriterLock {
 
@@ -41,15 +42,27 @@ public:
         Failed,  // error(): the file cannot be made or locked
     };
 
+    // Who may open the lock file: taking it needs only reading it. Set on
+    // the file this makes whatever the umask, and added by its owner to one
+    // an earlier version left narrower. The group where the process may
+    // give it (a member of it, or root); gid_t(-1) keeps the process's own.
+    struct Access
+    {
+        mode_t mode = 0644;
+        gid_t group = gid_t(-1);
+    };
+
     StayingLock() = default;
     ~StayingLock() { release(); }
     StayingLock(const StayingLock &) = delete;
     StayingLock &operator=(const StayingLock &) = delete;
 
-    // Takes the lock of the file under name, made with the mode the umask
-    // gives when missing. While another holds it, calls waiting() once and
-    // tries again every few milliseconds until it is free or stop() is true.
-    Result take(const QString &name, const std::function<bool()> &stop,
+    // Takes the lock of the file under name, made with access when missing
+    // (it appears under its name with that mode and group already, where the
+    // file system can make a file without a name). While another holds it,
+    // calls waiting() once and tries again every few milliseconds until it
+    // is free or stop() is true.
+    Result take(const QString &name, const Access &access, const std::function<bool()> &stop,
                 const std::function<void()> &waiting = std::function<void()>());
     void release();
     bool isHeld() const { return m_fd >= 0; }

@@ -15,6 +15,7 @@ struct Gone
     GoneHandler handler;
     QSet<quint64> passedOn; // registrations whose loss the handler heard of
     QSet<quint64> told;     // registrations whose loss the user read of
+    QSet<quint64> skipTold; // registrations whose left-out opening writes were told
 };
 
 Gone &gone()
@@ -45,6 +46,7 @@ void registerSession(const QString &name, const QString &path)
     Connections::Options options;
     options.mustExist = true;
     options.sameFile = true;
+    options.oneName = true;
     Connections::registerFile(name, path, options);
 }
 
@@ -58,8 +60,17 @@ QString goneMessage(const QString &path)
 
 QString writeRefusal(const QString &name)
 {
-    if (!Connections::contains(name) || Connections::isSameFile(name))
+    if (!Connections::contains(name))
         return QString();
+    if (Connections::isSameFile(name)) {
+        if (Connections::hasOneName(name))
+            return QString();
+        return QCoreApplication::translate("ArchiveManager",
+                                           "The database %1 has more than one name (hard links): copies of the "
+                                           "program using different names cannot be kept apart. Keep one name and "
+                                           "try again.")
+            .arg(QDir::toNativeSeparators(Connections::filePath(name)));
+    }
     // Every writer shows it: a read that finds the same file gone later
     // ends the session without saying it again.
     {
@@ -68,6 +79,26 @@ QString writeRefusal(const QString &name)
         g.told.insert(Connections::registration(name));
     }
     return goneMessage(Connections::filePath(name));
+}
+
+bool skipsOpeningWrites(const QString &name, QString *told)
+{
+    told->clear();
+    if (Connections::hasOneName(name))
+        return false;
+    {
+        Gone &g = gone();
+        QMutexLocker lock(&g.mutex);
+        if (g.skipTold.contains(Connections::registration(name)))
+            return true;
+        g.skipTold.insert(Connections::registration(name));
+    }
+    *told = QCoreApplication::translate("ArchiveManager",
+                                        "The database %1 has more than one name (hard links): nothing is written "
+                                        "into it while it has, and the indexes and columns that opening adds are "
+                                        "left out.")
+                .arg(QDir::toNativeSeparators(Connections::filePath(name)));
+    return true;
 }
 
 QSqlDatabase readConnection(const Connections::Binding &binding, bool *goneOut)

@@ -5,6 +5,11 @@
 // into the deleted file, where nothing is ever read again, and a new one into
 // another database. Every writer asks writeRefusal() before it writes, so the
 // user is told why; a commit that comes through anyway is refused.
+// A database file with more than one name (hard links) is opened and read,
+// but never written through any: SQLite keeps its log and lock files per
+// name, so copies of the program writing through two names are not kept
+// apart (nor by the import lock, which follows symbolic links only). The
+// names are counted at each write, so removing the others makes it writable.
 // Reads go through readConnection(): a read that finds the file gone reads
 // nothing, and the user is told once per opened file.
 #include "common/Connections.h"
@@ -20,8 +25,14 @@ void registerSession(const QString &name, const QString &path);
 
 // Empty while the registered application database may be written (also when
 // none is registered under name); otherwise the message for the user, which
-// the caller shows.
+// the caller shows: the file is gone, or it has more than one name.
 QString writeRefusal(const QString &name = QStringLiteral("Data_con"));
+
+// True when the writes an opening makes into the registered database (the
+// missing indexes, new columns) are left out: it has more than one name.
+// *told is the console line that says so the first time for a registration,
+// empty after that.
+bool skipsOpeningWrites(const QString &name, QString *told);
 
 // What the user is told about a database file that was deleted or replaced
 // while it was open.

@@ -457,7 +457,13 @@ ArchivePeriod ArchiveManager::getArchivePeriod()
     // The schema is brought up to date once per opened file: the page asks
     // for the period on every refresh, and nothing else changes the schema.
     const quint64 registration = Connections::registration(kDataConnection);
-    if (registration == 0 || registration != m_schemaCheckedFor) {
+    QString leftOut;
+    if (registration != 0 && registration != m_schemaCheckedFor
+        && appdb::skipsOpeningWrites(kDataConnection, &leftOut)) {
+        // Asked again at the next refresh: the other names may have gone.
+        if (!leftOut.isEmpty())
+            emit consoleMessage(leftOut, 2);
+    } else if (registration == 0 || registration != m_schemaCheckedFor) {
         QStringList errors;
         if (g_databaseStructure->createOrUpdate(db, &errors))
             emit consoleMessage(tr("The Quorlog database has been updated."), 1);

@@ -64,7 +64,8 @@ public:
     // database (narrow and wide tables together), upgrading its schema first.
     ArchiveInfo getArchiveInfo();
     // The same time span and whether any measurement exists, without reading
-    // every row; upgrades the schema first.
+    // every row; upgrades the schema first (not while the file has a second
+    // name: appdb::skipsOpeningWrites).
     ArchivePeriod getArchivePeriod();
     // The exact number of measurements of the application database that the
     // registry holds under connection (any thread, its own connection): reads

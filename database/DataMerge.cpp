@@ -15,10 +15,9 @@
 namespace {
 
 // The import's texts belong to the import task of Framework.
-QString trFramework(const char *text)
-{
-    return QCoreApplication::translate("Framework", text);
-}
+struct FrameworkText {
+    Q_DECLARE_TR_FUNCTIONS(Framework)
+};
 
 bool execAll(QSqlDatabase db, const QStringList &statements, QString *error)
 {
@@ -81,7 +80,7 @@ void DataMerge::reportFailure(const QString &console, const QString &reason)
     if (cancelled())
         return;
     emit consoleMessage(console, 2);
-    const QString text = trFramework("An error occurred");
+    const QString text = FrameworkText::tr("An error occurred");
     emit dialogMessage(reason.isEmpty() ? text : text + QStringLiteral(": ") + reason, QString(), 3);
 }
 
@@ -89,7 +88,7 @@ void DataMerge::reportSourceFailure(const QString &reason)
 {
     if (cancelled())
         return;
-    const QString console = trFramework("Unable to read the archive's records.") + QLatin1Char(' ') + reason;
+    const QString console = FrameworkText::tr("Unable to read the archive's records.") + QLatin1Char(' ') + reason;
     // The ordered read sorts in SQLite's temporary files: no room for them
     // is the temporary folder's.
     if (sql::isDiskFull(reason)) {
@@ -162,7 +161,7 @@ DataMerge::Result DataMerge::mergeSection(const Input &input, DataSurplusWriter 
     const auto cancelled = [&input]() { return input.cancelFlag && input.cancelFlag->loadAcquire() == 1; };
     const auto cancel = [this](TransactionGuard &transaction) {
         transaction.rollback();
-        emit consoleMessage(trFramework("Data import was canceled."), 2);
+        emit consoleMessage(FrameworkText::tr("Data import was canceled."), 2);
         return Result::Cancelled;
     };
     const auto refused = [this, &input]() {
@@ -245,10 +244,11 @@ DataMerge::Result DataMerge::mergeSection(const Input &input, DataSurplusWriter 
     m_skipped += skipped;
 
     const qint64 elapsed = input.timer ? input.timer->elapsed() : 0;
-    emit consoleMessage(trFramework("Imported parameters: ") + QString::number(m_read) + trFramework(" in: ")
-                            + QString::number(elapsed) + QStringLiteral(" ms") + QStringLiteral(" (")
-                            + trFramework("added: ") + QString::number(m_added) + QStringLiteral(", ")
-                            + trFramework("skipped: ") + QString::number(m_skipped) + QStringLiteral(")"),
+    emit consoleMessage(FrameworkText::tr("Imported parameters: ") + QString::number(m_read)
+                            + FrameworkText::tr(" in: ") + QString::number(elapsed) + QStringLiteral(" ms")
+                            + QStringLiteral(" (") + FrameworkText::tr("added: ") + QString::number(m_added)
+                            + QStringLiteral(", ") + FrameworkText::tr("skipped: ") + QString::number(m_skipped)
+                            + QStringLiteral(")"),
                         1);
     return Result::Done;
 }
@@ -257,7 +257,7 @@ DataMerge::Result DataMerge::cancelledOrFailed()
 {
     if (!cancelled())
         return Result::Failed;
-    emit consoleMessage(trFramework("Data import was canceled."), 2);
+    emit consoleMessage(FrameworkText::tr("Data import was canceled."), 2);
     return Result::Cancelled;
 }
 
@@ -271,7 +271,7 @@ DataMerge::Result DataMerge::run(const Input &input)
     m_skipped = 0;
     m_progressStep = 0;
     if (!input.source || !input.target.isOpen()) {
-        reportFailure(trFramework("Database is not opened."));
+        reportFailure(FrameworkText::tr("Database is not opened."));
         return Result::Failed;
     }
     if (!mergeParameters(input))
@@ -299,7 +299,7 @@ DataMerge::Result DataMerge::run(const Input &input)
         length = qMin(input.count - offset, SectionSize);
         if (!input.source->execDataExportQuery(offset, length)) {
             if (input.cancelFlag && input.cancelFlag->loadAcquire() == 1) {
-                emit consoleMessage(trFramework("Data import was canceled."), 2);
+                emit consoleMessage(FrameworkText::tr("Data import was canceled."), 2);
                 return Result::Cancelled;
             }
             reportSourceFailure(input.source->exportError());

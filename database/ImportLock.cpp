@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,7 +43,15 @@ ImportLock::Result ImportLock::take(const QString &databasePath, const QAtomicIn
     m_error.clear();
     const QString path = lockFilePath(databasePath);
     const auto stop = [cancelFlag]() { return cancelFlag && cancelFlag->loadAcquire() == 1; };
-    switch (m_lock.take(path, stop, waiting)) {
+    // Readable by everyone who can read the database (taking the lock needs
+    // no more), in the database's group: a database shared by a group.
+    WriterLock::StayingLock::Access access;
+    struct stat database {};
+    if (::stat(QFile::encodeName(databasePath).constData(), &database) == 0) {
+        access.mode = (database.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) | S_IWUSR;
+        access.group = database.st_gid;
+    }
+    switch (m_lock.take(path, access, stop, waiting)) {
     case WriterLock::StayingLock::Taken:
         return Result::Taken;
     case WriterLock::StayingLock::Stopped:

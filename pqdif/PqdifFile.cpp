@@ -2,17 +2,16 @@
 
 #include "pqdif/PqdifPhysical.h"
 
+#include "common/PipeInput.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#if defined(__unix__)
-#include <poll.h>
-#include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
-#endif
 
 const CPQDIF_Factory theFactory;
 const CPQDIF_Info theInfo;
@@ -70,18 +69,24 @@ bool CPQDIF_PC_FlatFile::ReadHeaders()
 
 bool CPQDIF_PC_FlatFile::readFromDisk()
 {
+    // A pipe's open would wait for its writer out of the cancel's reach: it
+    // is opened without waiting, and read in waits that ask the cancel.
+    PipeInput input;
+    if (!input.open(m_fileName.c_str())) {
+        m_error = "Cannot open the file: " + std::string(std::strerror(input.error())) + ".";
+        return false;
+    }
+    if (input.isStream())
+        return readStream(input);
     // Closed on every way out, an allocation failure included.
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(m_fileName.c_str(), "rb"), &std::fclose);
+    const int fd = input.release();
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(::fdopen(fd, "rb"), &std::fclose);
     std::FILE *f = file.get();
     if (!f) {
         m_error = "Cannot open the file: " + std::string(std::strerror(errno)) + ".";
+        ::close(fd);
         return false;
     }
-#if defined(__unix__)
-    struct stat info;
-    if (::fstat(fileno(f), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode))
-        return readStream(fileno(f));
-#endif
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
     ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
@@ -107,11 +112,12 @@ bool CPQDIF_PC_FlatFile::readFromDisk()
     return readImage(std::move(image));
 }
 
-bool CPQDIF_PC_FlatFile::readStream(int fd)
+bool CPQDIF_PC_FlatFile::readStream(PipeInput &input)
 {
-#if defined(__unix__)
     // The bytes as they come, in blocks; the image is made once the writer
-    // has closed its end. Links may then point anywhere, as in a file.
+    // has closed its end. Links may then point anywhere, as in a file. A
+    // writer that has not come yet, or pauses, is waited for with the
+    // cancel asked all along.
     struct Block
     {
         std::unique_ptr<uint8_t[]> bytes;
@@ -126,33 +132,26 @@ bool CPQDIF_PC_FlatFile::readStream(int fd)
             blocks.push_back(Block());
             blocks.back().bytes.reset(new uint8_t[kReadPiece]);
         }
-        // A writer may pause for as long as it likes: the cancel is looked
-        // at while it does.
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, 100);
-        if (polled < 0 && errno != EINTR) {
-            m_error = "Cannot read the file: " + std::string(std::strerror(errno)) + ".";
-            return false;
-        }
-        if (polled <= 0)
-            continue;
         Block &block = blocks.back();
-        const ssize_t n = ::read(fd, block.bytes.get() + block.used, kReadPiece - block.used);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            m_error = "Cannot read the file: " + std::string(std::strerror(errno)) + ".";
+        size_t got = 0;
+        const PipeInput::Status status =
+            input.read(block.bytes.get() + block.used, kReadPiece - block.used, &got, [this]() { return cancelled(); });
+        if (status == PipeInput::Status::End)
+            break;
+        if (status == PipeInput::Status::Cancelled)
+            return false;
+        if (status == PipeInput::Status::Failed) {
+            m_error = "Cannot read the file: " + std::string(std::strerror(input.error())) + ".";
             return false;
         }
-        if (n == 0)
-            break;
-        block.used += static_cast<size_t>(n);
-        total += static_cast<size_t>(n);
+        block.used += got;
+        total += got;
         if (total > kMaxFileSize) {
             m_error = kTooLarge;
             return false;
         }
     }
+    input.close();
     auto image = std::make_shared<pqdif::Buffer>(total);
     size_t done = 0;
     for (Block &block : blocks) {
@@ -163,11 +162,6 @@ bool CPQDIF_PC_FlatFile::readStream(int fd)
     }
     blocks.clear();
     return readImage(std::move(image));
-#else
-    (void)fd;
-    m_error = "Cannot read the file.";
-    return false;
-#endif
 }
 
 bool CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const uint8_t *data, size_t size)

@@ -15,6 +15,7 @@
 namespace pqdif {
 class Buffer;
 }
+class PipeInput;
 
 // Reads a PQDIF file as a chain of records. ReadHeaders walks the chain and
 // reads, checks, inflates and parses every record, so that a damaged file is
@@ -34,7 +35,9 @@ public:
     const std::string &GetFileName() const { return m_fileName; }
 
     // A file that is a pipe (or another device read as a stream) is read to
-    // its end first: its size is known only then.
+    // its end first: its size is known only then. It is opened without
+    // waiting for a writer, and the cancel check is asked while none has
+    // come or it pauses.
     bool ReadHeaders();
     // The same from a file image already in memory (copied).
     bool ReadHeadersFromMemory(const uint8_t *data, size_t size);
@@ -64,7 +67,7 @@ public:
 
 private:
     bool readFromDisk();
-    bool readStream(int fd);
+    bool readStream(PipeInput &input);
     bool readImage(std::shared_ptr<const pqdif::Buffer> image);
     void clear();
     bool cancelled();

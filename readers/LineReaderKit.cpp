@@ -1,5 +1,6 @@
 #include "readers/LineReaderKit.h"
 
+#include "common/PathKind.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 
@@ -40,29 +41,58 @@ LineReaderKit::~LineReaderKit()
 {
     if (m_file.isOpen())
         m_file.close();
+    m_pipe.close();
 }
+
+// The kit's own texts, translated once here: a reader's context that lacks
+// one of them (a reader that rarely reaches it) still shows it translated.
+[[maybe_unused]] static const char *const kKitTexts[] = {
+    QT_TRANSLATE_NOOP("LineReaderKit", "Unable to open file"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "File has invalid format!"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Invalid line in file"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Empty line in file"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "%1 (%2 more lines like this not listed)"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Parser work was canceled in: "),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Lines of the file that cannot be read, skipped: %1"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Parse table data in: "),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Line skipped, it holds a NUL byte"),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Line %1 was not read: it has no line end (the file ends inside it)."),
+    QT_TRANSLATE_NOOP("LineReaderKit", "Values of the file that cannot be read, stored as no value: %1"),
+};
 
 QString LineReaderKit::text(const char *source) const
 {
-    return QCoreApplication::translate(m_context, source);
+    // The reader's context first: the texts are named there.
+    const QString own = QCoreApplication::translate(m_context, source);
+    if (own != QLatin1String(source))
+        return own;
+    return QCoreApplication::translate("LineReaderKit", source);
 }
 
 bool LineReaderKit::openFile(const QString &path)
 {
     if (m_file.isOpen())
         m_file.close();
+    m_pipe.close();
     resetInput();
     m_dataEnd = -1;
     m_kept.clear();
     m_replay = 0;
     m_keeping = true;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // A pipe is opened without waiting for its writer, and read in waits
+    // that look at the cancel: a writer that never comes or pauses cannot
+    // hold the task past a Cancel.
+    m_stream = pathKind(path) == PathKind::Stream;
+    m_pipe.setCancelFlag(m_cancelFlag);
+    const bool opened = m_stream ? m_pipe.openPath(path) : m_file.open(QIODevice::ReadOnly);
+    if (!opened) {
         m_stream = false;
         report(text("Unable to open file"), 3, true);
         return false;
     }
-    m_stream = m_file.isSequential();
+    if (!m_stream)
+        m_stream = m_file.isSequential();
     return true;
 }
 
@@ -96,6 +126,7 @@ void LineReaderKit::resetInput()
     m_heldNuls = 0;
     m_aheadLen = 0;
     m_nulsAfterAhead = 0;
+    m_readCancelled = false;
 }
 
 qint64 LineReaderKit::dataEnd()
@@ -182,9 +213,11 @@ bool LineReaderKit::fillFromStream()
         if (m_ahead.size() != kChunkSize)
             m_ahead.resize(kChunkSize);
         // A pipe's read waits for its writer, and returns 0 once it has closed.
-        const qint64 n = m_file.read(m_ahead.data(), kChunkSize);
+        QIODevice &input = device();
+        const qint64 n = input.read(m_ahead.data(), kChunkSize);
         if (n < 0) {
             m_readError = true;
+            m_readCancelled = readWasCancelled(input);
             return false;
         }
         if (n == 0) {
@@ -263,7 +296,7 @@ LineReaderKit::Read LineReaderKit::readFromInput(Field *line)
     m_line.resize(0);
     m_lastReadSize = 0;
     m_lastLineTerminated = true;
-    if (!m_file.isOpen())
+    if (!device().isOpen())
         return Read::End;
     if (m_pendingEndSize > 0) {
         m_line.append(m_pendingEnd);
@@ -350,12 +383,17 @@ void LineReaderKit::report(const QString &msg, int icon, bool withDialog)
 
 bool LineReaderKit::failInvalidFormat()
 {
-    report(text("File has invalid format!"), 3, true);
+    // A read the cancel stopped says nothing of the file: the task tells
+    // the cancel.
+    if (!m_readCancelled)
+        report(text("File has invalid format!"), 3, true);
     return false;
 }
 
 void LineReaderKit::reportInvalidLine(qint64 lineNumber, const Field &line)
 {
+    if (m_readCancelled)
+        return;
     report(numbered(text("Invalid line in file"), lineNumber), 3, true);
     TRACE() << "line len = " << line.size << ", conenet = " << line.bytes();
 }
@@ -479,30 +517,38 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
     sinceEvents.start();
     Field line;
 
+    const auto cancelled = [&]() {
+        TRACE() << "Parser work was canceled";
+        m_writer.finish();
+        transaction.rollback();
+        sendSuppressedCounts();
+        emit consoleMessage(text("Parser work was canceled in: ") + QString::number(m_timer.elapsed())
+                                + QStringLiteral(" ms"),
+                            0);
+        return false;
+    };
+    // A read that fails: a pipe's wait the cancel stopped, or the system's error.
+    const auto readFailed = [&]() {
+        if (m_readCancelled)
+            return cancelled();
+        TRACE() << m_file.fileName() << ", " << device().errorString();
+        emit consoleMessage(device().errorString(), 3);
+        return false;
+    };
+
     for (;;) {
         if (sinceEvents.elapsed() >= 50) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
-        if (cancelRequested()) {
-            TRACE() << "Parser work was canceled";
-            m_writer.finish();
-            transaction.rollback();
-            sendSuppressedCounts();
-            emit consoleMessage(text("Parser work was canceled in: ") + QString::number(m_timer.elapsed())
-                                    + QStringLiteral(" ms"),
-                                0);
-            return false;
-        }
+        if (cancelRequested())
+            return cancelled();
         const Read r = readLine(&line);
         if (r == Read::End)
             break;
         ++lineNumber;
-        if (r == Read::Error) {
-            TRACE() << m_file.fileName() << ", " << m_file.errorString();
-            emit consoleMessage(m_file.errorString(), 3);
-            return false;
-        }
+        if (r == Read::Error)
+            return readFailed();
         bool tooLong = false;
         bool cut = false;
         bool nul = false;
@@ -514,11 +560,8 @@ bool LineReaderKit::runReadLoop(QSqlDatabase db, int *count, qint64 firstLineNum
             const QByteArray head = m_longLineHandler ? QByteArray() : line.bytes();
             bytesRead += m_lastReadSize;
             const Read rest = skipRestOfLine(&bytesRead, m_nulLinesSkipped ? &nul : nullptr);
-            if (rest == Read::Error) {
-                TRACE() << m_file.fileName() << ", " << m_file.errorString();
-                emit consoleMessage(m_file.errorString(), 3);
-                return false;
-            }
+            if (rest == Read::Error)
+                return readFailed();
             cut = rest == Read::End || !m_lastLineTerminated;
             if (!cut && !nul && !m_longLineHandler) {
                 reportInvalidLine(lineNumber, Field{head.constData(), head.size()});

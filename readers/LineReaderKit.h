@@ -17,6 +17,8 @@
 #include "readers/MessageCap.h"
 #include "readers/ReaderText.h"
 
+#include "common/PipeDevice.h"
+
 #include <QAtomicInteger>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,8 +47,13 @@ public:
     QString text(const char *source) const;
 
     // Opens the file read-only in binary mode; reports "Unable to open file".
+    // A pipe is opened without waiting for a writer: its reads wait for one
+    // in short steps that look at the cancel flag.
     bool openFile(const QString &path);
+    // Named as the path given; open only when it is no stream.
     QFile &file() { return m_file; }
+    // What the file is read through: the file, or the pipe.
+    QIODevice &device() { return m_stream && m_pipe.isOpen() ? static_cast<QIODevice &>(m_pipe) : m_file; }
     // A FIFO or another sequential device: read as a stream, whose size is
     // not known before its end (a progress without a scale).
     bool isStream() const { return m_stream; }
@@ -72,6 +79,9 @@ public:
     bool lastLineTerminated() const { return m_lastLineTerminated; }
     // The bytes of the file that the last read consumed.
     qint64 lastReadSize() const { return m_lastReadSize; }
+    // The last read failed because the cancel stopped its wait for a pipe's
+    // writer: failInvalidFormat() and reportInvalidLine() then tell nothing.
+    bool readCancelled() const { return m_readCancelled; }
 
     // A reader's own message: to the console, and in a message box (empty
     // title, same level) when withDialog.
@@ -194,6 +204,7 @@ private:
 
     const char *m_context;
     QFile m_file;
+    PipeDevice m_pipe;
     // Taken when the reader is made, while the worker's dialog surely exists.
     QPointer<ProgressDialog> m_progress;
     QAtomicInteger<char> *m_cancelFlag;
@@ -204,6 +215,7 @@ private:
     int m_chunkLen = 0;
     bool m_atEnd = false;
     bool m_readError = false;
+    bool m_readCancelled = false;
     QByteArray m_line;
     qint64 m_lastReadSize = 0;
     bool m_lastLineTerminated = true;

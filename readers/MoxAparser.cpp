@@ -1,5 +1,6 @@
 #include "readers/MoxAparser.h"
 
+#include "common/PipeDevice.h"
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
@@ -130,14 +131,14 @@ MoxAparser::MoxAparser(ProgressDialog *progress, QAtomicInteger<char> *cancelFla
 
 MoxAparser::~MoxAparser()
 {
-    if (m_file.isOpen())
-        m_file.close();
 }
 
 bool MoxAparser::openFile(QString path)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // A pipe is opened without waiting for its writer.
+    m_path = path;
+    m_file = openToRead(path, m_cancelFlag);
+    if (!m_file) {
         emit consoleMessage(QStringLiteral("Unable to open file."), 3);
         return false;
     }
@@ -170,7 +171,14 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
 
     // Every byte: a NUL is no end of the text. NULs up to the end of the
     // file are a logger's unused space, no line of it.
-    const QByteArray bytes = m_file.readAll();
+    if (!m_file)
+        return false;
+    const QByteArray bytes = m_file->readAll();
+    // A pipe's wait that the cancel stopped ends the bytes early.
+    if (readWasCancelled(*m_file)) {
+        qCCritical(lcTrace) << "Import canceled by user.";
+        return false;
+    }
     int textBytes = bytes.size();
     while (textBytes > 0 && bytes.at(textBytes - 1) == '\0')
         --textBytes;
@@ -390,7 +398,7 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
 
 QString MoxAparser::noRecordMessage() const
 {
-    return readers::RecorderFile::noRecordMessage(m_noRecord, m_file.fileName());
+    return readers::RecorderFile::noRecordMessage(m_noRecord, m_path);
 }
 
 bool MoxAparser::insertBatch(WideRowWriter &writer, QSqlDatabase db, const QStringList &header,

@@ -7,13 +7,15 @@
 // NUL byte, with fields that do not form whole groups, …) are skipped and
 // counted.
 #include <QAtomicInteger>
-#include <QFile>
+#include <QIODevice>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 #include "readers/RecorderFile.h"
 
@@ -76,7 +78,9 @@ signals:
     void consoleMessage(QString message, int type);
 
 private:
-    QFile m_file;
+    // The file, or a pipe read within reach of the cancel.
+    std::unique_ptr<QIODevice> m_file;
+    QString m_path;
     ProgressDialog *m_progress;
     QAtomicInteger<char> *m_cancelFlag;
     qint64 m_skippedLines = 0;

@@ -1,5 +1,6 @@
 #include "readers/moxbcsvparser.h"
 
+#include "common/PipeDevice.h"
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
@@ -37,14 +38,14 @@ moxbcsvparser::moxbcsvparser(ProgressDialog *progress, QAtomicInteger<char> *can
 
 moxbcsvparser::~moxbcsvparser()
 {
-    if (m_file.isOpen())
-        m_file.close();
 }
 
 bool moxbcsvparser::openFile(QString path)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // A pipe is opened without waiting for its writer.
+    m_path = path;
+    m_file = openToRead(path, m_cancelFlag);
+    if (!m_file) {
         emit consoleMessage(QStringLiteral("Unable to open file."), 3);
         return false;
     }
@@ -110,7 +111,9 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
 
     // Read and decoded piece by piece: a large file takes a second before its
     // first line, and a cancel is to be seen within moments meanwhile.
-    const qint64 firstByte = m_file.pos();
+    if (!m_file)
+        return false;
+    const qint64 firstByte = m_file->pos();
     QString text;
     // The text ends at the first NUL. NULs up to the end of the file are a
     // logger's unused space: the text ends as if the file did. Anything else
@@ -129,9 +132,15 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
                 emit consoleMessage(QStringLiteral("Import canceled by user."), 2);
                 return false;
             }
-            const QByteArray piece = m_file.read(kPiece);
-            if (piece.isEmpty())
+            const QByteArray piece = m_file->read(kPiece);
+            if (piece.isEmpty()) {
+                // A pipe's wait that the cancel stopped.
+                if (readWasCancelled(*m_file)) {
+                    emit consoleMessage(QStringLiteral("Import canceled by user."), 2);
+                    return false;
+                }
                 break;
+            }
             int tailFrom = 0;
             if (!afterNul) {
                 // The whole file counts for the progress.
@@ -167,8 +176,8 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
             ++linesBeyond;
     }
     // A pipe's size is not known: its progress has no scale.
-    const bool stream = m_file.isSequential();
-    const double totalBytes = stream ? 0.0 : double(m_file.size() - firstByte);
+    const bool stream = m_file->isSequential();
+    const double totalBytes = stream ? 0.0 : double(m_file->size() - firstByte);
 
     if (m_progress)
         ProgressDialog::postMaximum(QPointer<ProgressDialog>(m_progress), stream ? 0 : 100);
@@ -344,7 +353,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
 
 QString moxbcsvparser::noRecordMessage() const
 {
-    return readers::RecorderFile::noRecordMessage(m_noRecord, m_file.fileName());
+    return readers::RecorderFile::noRecordMessage(m_noRecord, m_path);
 }
 
 bool moxbcsvparser::insertBatch(WideRowWriter &writer, QSqlDatabase db, const QStringList &columns,

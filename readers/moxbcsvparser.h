@@ -5,12 +5,14 @@
 // record (cut by the file's end or a NUL byte, with another field count than
 // the header's, without a readable date and time) is left out and counted.
 #include <QAtomicInteger>
-#include <QFile>
+#include <QIODevice>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 #include "readers/RecorderFile.h"
 #include "readers/WideRowWriter.h"
@@ -71,7 +73,9 @@ private:
     // Writes one batch through the writer, preparing it on first use.
     bool insertBatch(WideRowWriter &writer, QSqlDatabase db, const QStringList &columns, const QVector<Row> &rows);
 
-    QFile m_file;
+    // The file, or a pipe read within reach of the cancel.
+    std::unique_ptr<QIODevice> m_file;
+    QString m_path;
     qint64 m_skippedLines = 0;
     qint64 m_unreadableValues = 0;
     readers::RecorderFile::NoRecord m_noRecord = readers::RecorderFile::NoRecord::None;

@@ -87,7 +87,9 @@ bool moxbdatabasecsvsetting::fail(const QString &trace, const QString &message)
 bool moxbdatabasecsvsetting::parseFile(QSqlDatabase db, int *count, int code)
 {
     Q_UNUSED(code)
-    QFile &file = m_kit.file();
+    // The file, or a pipe whose reads wait for the writer within reach of
+    // the cancel.
+    QIODevice &file = m_kit.device();
     if (!file.isOpen()) {
         TRACE() << "CSV file not open!";
         return false;
@@ -103,7 +105,8 @@ bool moxbdatabasecsvsetting::parseFile(QSqlDatabase db, int *count, int code)
         return fail(QStringLiteral("BEGIN: ") + transaction.errorText(), transaction.errorText());
     QSqlQuery query(db);
 
-    file.seek(0);
+    if (!file.isSequential())
+        file.seek(0);
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString tableName;
@@ -111,15 +114,19 @@ bool moxbdatabasecsvsetting::parseFile(QSqlDatabase db, int *count, int code)
     bool awaitingHeader = true;
     qint64 lineNumber = 0;
 
-    while (!in.atEnd()) {
-        if (m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
-            query = QSqlQuery();
-            transaction.rollback();
-            emit consoleMessage(m_kit.text("Parser work was canceled in: ") + QString::number(timer.elapsed())
-                                    + QStringLiteral(" ms"),
-                                0);
+    const auto cancelled = [&]() {
+        if (!m_cancelFlag || m_cancelFlag->loadAcquire() == 0)
             return false;
-        }
+        query = QSqlQuery();
+        transaction.rollback();
+        emit consoleMessage(m_kit.text("Parser work was canceled in: ") + QString::number(timer.elapsed())
+                                + QStringLiteral(" ms"),
+                            0);
+        return true;
+    };
+    while (!in.atEnd()) {
+        if (cancelled())
+            return false;
         const QString line = in.readLine().trimmed();
         ++lineNumber;
         if (line.isEmpty())
@@ -210,6 +217,9 @@ bool moxbdatabasecsvsetting::parseFile(QSqlDatabase db, int *count, int code)
             *count = rows;
     }
 
+    // A pipe's wait that the cancel stopped ends the stream as its end would.
+    if (cancelled())
+        return false;
     query = QSqlQuery();
     if (!transaction.commit())
         return fail(QStringLiteral("COMMIT: ") + transaction.errorText(), transaction.errorText());

@@ -1,9 +1,9 @@
 #include "tables/BrenaTableModel.h"
 
+#include "common/PipeDevice.h"
 #include "common/Trace.h"
 
 #include <QColor>
-#include <QFile>
 #include <QFont>
 
 #include <climits>
@@ -51,16 +51,24 @@ bool BrenaTableModel::loadFile()
         m_columnCount = 0;
         endResetModel();
     }
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A pipe is opened without waiting for its writer, and its reads wait
+    // for one in steps that look at the cancel.
+    const std::unique_ptr<QIODevice> input = openToRead(m_filePath, m_cancelFlag);
+    if (!input) {
         const QString msg = tr("Unable to open file!");
         reportFailure(msg, msg + QStringLiteral(" (") + m_filePath + QLatin1Char(')'));
         return false;
     }
+    QIODevice &file = *input;
+    // Stopped by the cancel: no fault of the file, and nothing to tell (the
+    // task tells the cancel).
+    const auto cancelled = [&file]() { return readWasCancelled(file); };
 
     m_header = BrenaFileHeader();
     if (readFully(file, m_header.bytes.data(), BrenaFileHeader::Size) != BrenaFileHeader::Size
         || !m_header.isValid()) {
+        if (cancelled())
+            return false;
         const QString msg = tr("Unable to parse file! (File corrupted or not Brena file)");
         reportFailure(msg, msg);
         return false;
@@ -75,7 +83,8 @@ bool BrenaTableModel::loadFile()
     if (stream) {
         char skipped[BrenaFileHeader::HeaderLength - BrenaFileHeader::Size];
         if (readFully(file, skipped, sizeof skipped) != qint64(sizeof skipped)) {
-            reportFailure(corrupted, corrupted);
+            if (!cancelled())
+                reportFailure(corrupted, corrupted);
             return false;
         }
     } else {
@@ -93,8 +102,15 @@ bool BrenaTableModel::loadFile()
     BrenaRecord record;
     const quint64 held = stream ? recordsThatFit() : count;
     for (quint64 i = 0; i < count; ++i) {
+        // A large file is read for seconds: the Cancel is heard between
+        // records, as a pipe's reads hear it while they wait.
+        if ((i & 0xfff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() == 1) {
+            std::vector<BrenaRecord>().swap(m_records);
+            return false;
+        }
         if (readFully(file, record.bytes.data(), BrenaRecord::Size) != BrenaRecord::Size) {
-            reportFailure(corrupted, corrupted);
+            if (!cancelled())
+                reportFailure(corrupted, corrupted);
             return false;
         }
         if (record.isSkipped())
@@ -114,7 +130,7 @@ bool BrenaTableModel::loadFile()
     return true;
 }
 
-qint64 BrenaTableModel::readFully(QFile &file, char *into, qint64 size)
+qint64 BrenaTableModel::readFully(QIODevice &file, char *into, qint64 size)
 {
     // A pipe gives what its writer has written so far.
     qint64 done = 0;

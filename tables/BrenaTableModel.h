@@ -2,9 +2,11 @@
 #include "tables/BrenaRecord.h"
 #include "tables/MyAbstractTableModel.h"
 
+#include <QAtomicInteger>
+
 #include <vector>
 
-class QFile;
+class QIODevice;
 
 // Table of the meter's binary record file: read whole by loadFile (on the
 // open or import worker), kept as raw records and decoded per cell.
@@ -18,6 +20,9 @@ public:
     explicit BrenaTableModel(QString filePath, QObject *parent = nullptr);
     ~BrenaTableModel() override;
 
+    // Looked at while a file that is a pipe waits for its writer (may be
+    // null): a cancel then ends loadFile with false and tells nothing.
+    void setCancelFlag(const QAtomicInteger<char> *cancelFlag) { m_cancelFlag = cancelFlag; }
     // Reads the file; true when every record the header announces was read.
     bool loadFile();
 
@@ -40,7 +45,7 @@ public:
 private:
     void reportFailure(const QString &msg, const QString &consoleMsg);
     // Bytes read until size or the end; a pipe gives them as its writer writes.
-    static qint64 readFully(QFile &file, char *into, qint64 size);
+    static qint64 readFully(QIODevice &file, char *into, qint64 size);
     // How many records the list may hold.
     static quint64 recordsThatFit();
     // Room for count records, or false (told) when they cannot be held.
@@ -50,6 +55,7 @@ private:
     QVariant displayText(const BrenaRecord &record, int column) const;
 
     QString m_filePath;
+    const QAtomicInteger<char> *m_cancelFlag = nullptr;
     QStringList m_headers;
     BrenaFileHeader m_header;
     // Reserved once for the count the header gives: a Qt 5 container stops

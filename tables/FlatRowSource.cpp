@@ -1,5 +1,7 @@
 #include "tables/FlatRowSource.h"
 
+#include "common/SqlOrder.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -135,11 +137,11 @@ bool FlatRowSource::Cell::same(const SqliteStatement &s, int column) const
     const bool number = type == SqliteStatement::Integer || type == SqliteStatement::Float;
     const bool otherNumber = c.type == SqliteStatement::Integer || c.type == SqliteStatement::Float;
     if (number && otherNumber) {
-        if (type == SqliteStatement::Integer && c.type == SqliteStatement::Integer)
-            return integer == c.integer;
-        const long double x = type == SqliteStatement::Integer ? (long double)integer : (long double)real;
-        const long double y = c.type == SqliteStatement::Integer ? (long double)c.integer : (long double)c.real;
-        return x == y;
+        const sqlorder::Number x = type == SqliteStatement::Integer ? sqlorder::Number::of(integer)
+                                                                    : sqlorder::Number::of(real);
+        const sqlorder::Number y = c.type == SqliteStatement::Integer ? sqlorder::Number::of(c.integer)
+                                                                      : sqlorder::Number::of(c.real);
+        return sqlorder::compare(x, y) == 0;
     }
     if (type != c.type)
         return false;

@@ -1,5 +1,6 @@
 #include "tables/GroupedRowReader.h"
 
+#include "common/SqlOrder.h"
 #include "common/SqlUtil.h"
 #include "common/UtcTime.h"
 
@@ -168,10 +169,10 @@ bool GroupedRowReader::sameKey(const Key &a, const Key &b)
     const bool aNumber = a.type == SqliteStatement::Integer || a.type == SqliteStatement::Float;
     const bool bNumber = b.type == SqliteStatement::Integer || b.type == SqliteStatement::Float;
     if (aNumber && bNumber) {
-        // SQLite compares an integer with a double by their exact values.
-        const long double x = a.type == SqliteStatement::Integer ? (long double)a.integer : (long double)a.real;
-        const long double y = b.type == SqliteStatement::Integer ? (long double)b.integer : (long double)b.real;
-        return x == y;
+        const auto number = [](const Key &k) {
+            return k.type == SqliteStatement::Integer ? sqlorder::Number::of(k.integer) : sqlorder::Number::of(k.real);
+        };
+        return sqlorder::compare(number(a), number(b)) == 0;
     }
     if (a.type != b.type)
         return false;

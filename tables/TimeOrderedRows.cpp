@@ -1,5 +1,6 @@
 #include "tables/TimeOrderedRows.h"
 
+#include "common/SqlOrder.h"
 #include "tables/NarrowListing.h"
 
 #include <cstring>
@@ -174,14 +175,9 @@ int TimeOrderedRows::compare(const Key &a, const Key &b)
     if (a.rank != b.rank)
         return a.rank < b.rank ? -1 : 1;
     switch (a.rank) {
-    case 1: {
-        if (a.integer && b.integer)
-            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-        // An integer and a double by their exact values, as SQLite does.
-        const long double x = a.integer ? (long double)a.i : (long double)a.d;
-        const long double y = b.integer ? (long double)b.i : (long double)b.d;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
+    case 1:
+        return sqlorder::compare(a.integer ? sqlorder::Number::of(a.i) : sqlorder::Number::of(a.d),
+                                 b.integer ? sqlorder::Number::of(b.i) : sqlorder::Number::of(b.d));
     case 2:
     case 3: {
         const int n = qMin(a.bytes.size(), b.bytes.size());

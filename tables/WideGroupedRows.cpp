@@ -1,5 +1,6 @@
 #include "tables/WideGroupedRows.h"
 
+#include "common/SqlOrder.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 #include "database/RecorderMerge.h"
@@ -158,13 +159,19 @@ WideRowSource::KeyCell WideRowSource::keyOf(const SqliteStatement &s, int column
 
 bool WideRowSource::sameKey(const KeyCell &key, const SqliteStatement &s, int column)
 {
-    if (s.type(column) != key.type)
+    const int type = s.type(column);
+    const auto number = [](int t) { return t == SqliteStatement::Integer || t == SqliteStatement::Float; };
+    if (number(type) && number(key.type)) {
+        // As the read after the key compares them: 1000 and 1000.0 are one.
+        const sqlorder::Number x = type == SqliteStatement::Integer ? sqlorder::Number::of(s.int64(column))
+                                                                    : sqlorder::Number::of(s.real(column));
+        const sqlorder::Number y = key.type == SqliteStatement::Integer ? sqlorder::Number::of(key.integer)
+                                                                        : sqlorder::Number::of(key.real);
+        return sqlorder::compare(x, y) == 0;
+    }
+    if (type != key.type)
         return false;
     switch (key.type) {
-    case SqliteStatement::Integer:
-        return s.int64(column) == key.integer;
-    case SqliteStatement::Float:
-        return s.real(column) == key.real;
     case SqliteStatement::Null:
         return true;
     default:

@@ -53,7 +53,7 @@ case "$action" in
     # Once more with the thread pool ending idle threads after 5 ms instead
     # of 30 s: a session's worker threads then end between its steps.
     echo "Once more, with worker threads that end when idle for 5 ms:"
-    QUORLOG_TEST_POOL_EXPIRY_MS=5 exec ctest -j "$jobs" --output-on-failure -E '^tst_layers|valgrind'
+    QUORLOG_TEST_POOL_EXPIRY_MS=5 exec ctest -j "$jobs" --output-on-failure -E '^tst_layers|^tst_translations|valgrind'
     ;;
   *)
     echo "usage: $0 run|test" >&2

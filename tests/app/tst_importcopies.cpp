@@ -8,6 +8,9 @@
 // at a chosen line of its console until this one lets it go. The two are
 // ordered by that hold and by the line this copy's import tells when it must
 // wait, never by time; the progress window is looked at as that line arrives.
+// Other names of the database share its lock (a symbolic link, a linked
+// folder, a relative name); a second file name of it (a hard link) would not,
+// so nothing is written into a database that has one.
 #include "support/DbTestUtil.h"
 #include "support/LongWorkProbe.h"
 #include "support/MoxACsvWriter.h"
@@ -17,6 +20,10 @@
 #include "support/TestMain.h"
 
 #include "app/Framework.h"
+#include "acquisition/DataFilterPage.h"
+#include "acquisition/DeviceDialogsInstall.h"
+#include "acquisition/DeviceEditDialog.h"
+#include "app/AvailableDevices.h"
 #include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
@@ -27,6 +34,8 @@
 #include "readers/ZelBArchiveWriter.h"
 #include "tables/BrenaFileWriter.h"
 #include "tables/ZelCFixture.h"
+#include "ui_DataFilterPage.h"
+#include "ui_DeviceEditDialog.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -34,6 +43,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -50,6 +60,8 @@ const QString kWaitLine = QStringLiteral("Another copy of the program is importi
 const QString kWhole = QStringLiteral("The whole file was imported: %1");
 const QString kNothingStored = QStringLiteral("Nothing of the file %1 was stored.");
 const QString kCancelled = QStringLiteral("Data import was canceled.");
+const QString kTwoNames = QStringLiteral("The database %1 has more than one name (hard links): copies of the program "
+                                         "using different names cannot be kept apart. Keep one name and try again.");
 // ZelB: lines x groups values, one section of the merge and part of another.
 constexpr int kZelBLines = 3200;
 constexpr int kZelBGroups = 16;
@@ -331,6 +343,33 @@ class TestImportCopies : public QObject
         QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
     }
 
+    // A new database for the family, and a file of it; the instrument's id,
+    // or 0 when either cannot be made.
+    int newDatabaseAndFile(const QString &family, QString *database, QString *path)
+    {
+        const int device = newDatabaseFor(family, database);
+        *path = fixture(family);
+        return path->isEmpty() ? 0 : device;
+    }
+
+    // Every family of import, one row each.
+    static void everyFamilyData()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *family : {"ZelB", "analyser archive", "PQDIF", "Brena", "MoxA", "MoxB CSV", "MoxB archive",
+                                   "MoxB settings"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+
+    // A second name (a hard link) of the database; the name, or an empty
+    // text when it cannot be made.
+    QString secondNameOf(const QString &database)
+    {
+        const QString second = dir.filePath(QStringLiteral("second name of shared%1.qdb").arg(serial));
+        return ::link(QFile::encodeName(database).constData(), QFile::encodeName(second).constData()) == 0 ? second
+                                                                                                         : QString();
+    }
+
     // A new database for the family and its file under two names; the other
     // copy started on it and holding at holdAt.
     bool otherCopyHolds(const QString &family, const QString &holdAt, OtherCopy *other, QString *database,
@@ -482,19 +521,14 @@ private slots:
     // threads end between the steps.
     void cancelWhileWaitingThenImport_data()
     {
-        QTest::addColumn<QString>("family");
-        for (const char *family : {"ZelB", "analyser archive", "PQDIF", "Brena", "MoxA", "MoxB CSV", "MoxB archive",
-                                   "MoxB settings"})
-            QTest::newRow(family) << QString::fromLatin1(family);
+        everyFamilyData();
     }
     void cancelWhileWaitingThenImport()
     {
         QFETCH(QString, family);
-        QString database;
-        const int device = newDatabaseFor(family, &database);
+        QString database, path;
+        const int device = newDatabaseAndFile(family, &database, &path);
         QVERIFY(device > 0);
-        const QString path = fixture(family);
-        QVERIFY(!path.isEmpty());
         const qint64 parameters = testdb::count(appDb(), QStringLiteral("Parameters"));
 
         OtherCopy other;
@@ -580,6 +614,156 @@ private slots:
         QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(0));
         QCOMPARE(testdb::count(appDb(), QStringLiteral("Parameters")), qint64(0));
         QVERIFY(QDir().rmdir(ImportLock::lockFilePath(database)));
+    }
+
+    // A second name of the database (a hard link), made while it is open:
+    // every family's import is refused before anything of the file is
+    // stored, with the reason and what to do, and nothing says the file was
+    // imported; once the second name is gone the same import is whole.
+    void secondNameOfTheDatabase_data()
+    {
+        everyFamilyData();
+    }
+    void secondNameOfTheDatabase()
+    {
+        QFETCH(QString, family);
+        QString database, path;
+        const int device = newDatabaseAndFile(family, &database, &path);
+        QVERIFY(device > 0);
+        const qint64 parameters = testdb::count(appDb(), QStringLiteral("Parameters"));
+        const QString second = secondNameOf(database);
+        QVERIFY(!second.isEmpty());
+
+        WaitSeen seen;
+        bool stored = true;
+        const QStringList refused = linesOf([&]() { stored = importWatched(path, family, device, &seen); });
+        QVERIFY(!stored);
+        QVERIFY(!seen.told);
+        const QString text = kTwoNames.arg(QDir::toNativeSeparators(database));
+        QCOMPARE(window.prompts->messageTexts(), QStringList{text});
+        QVERIFY2(refused.filter(QRegularExpression(QStringLiteral("whole|was imported|Imported"))).isEmpty(),
+                 qPrintable(refused.join('\n')));
+        QCOMPARE(storedRows(family), qint64(0));
+        QCOMPARE(testdb::count(appDb(), QStringLiteral("Parameters")), parameters);
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+
+        // Without the second name, in the same session.
+        QVERIFY(QFile::remove(second));
+        window.prompts->calls.clear();
+        const QStringList imported = linesOf([&]() { QVERIFY(importWatched(path, family, device, &seen)); });
+        QCOMPARE(imported.last(), kWhole.arg(path));
+        QVERIFY(storedRows(family) > 0);
+        QVERIFY(window.prompts->messageTexts().isEmpty());
+    }
+
+    // The instrument dialogs of the page, while the database has a second
+    // name: adding, editing and removing an instrument are refused with the
+    // same text, the dialog stays open for another try and nothing changes;
+    // without the second name the same edit is saved.
+    void instrumentsOfADatabaseWithTwoNames()
+    {
+        QString database;
+        const int device = newDatabaseFor(QStringLiteral("ZelB"), &database);
+        QVERIFY(device > 0);
+        installDeviceDialogs();
+        window.prompts->calls.clear();
+        g_framework->mainWindow->changePage(MainWindow::DATA_FILTER_PAGE);
+        auto *page = cachedPage<DataFilterPage>(MainWindow::DATA_FILTER_PAGE);
+        QVERIFY(page);
+        page->updateDeviceTree();
+        const QString second = secondNameOf(database);
+        QVERIFY(!second.isEmpty());
+        const QString text = kTwoNames.arg(QDir::toNativeSeparators(database));
+        const auto names = [this]() {
+            return testdb::column(appDb(), QStringLiteral("SELECT name FROM Devices ORDER BY id"));
+        };
+        // The instrument dialog the page opens, given a name (of a ZelB
+        // instrument) and saved: whether it closed as saved.
+        const auto saveInDialog = [this](const QString &name, const std::function<void()> &open) {
+            bool saved = false;
+            window.prompts->execAnswers.enqueue([&](QDialog *d) {
+                auto *dialog = qobject_cast<DeviceEditDialog *>(d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->form()->deviceName->setText(name);
+                dialog->form()->deviceType->setCurrentIndex(AvailableDevices::getDeviceIndex(ZelB));
+                QMetaObject::invokeMethod(dialog->form()->buttonBox, "accepted");
+                saved = dialog->result() == QDialog::Accepted;
+                return saved ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            });
+            open();
+            settle();
+            return saved;
+        };
+        const auto selectMeter = [page]() {
+            page->form()->treeView->selectionModel()->select(page->model()->index(0, 0),
+                                                             QItemSelectionModel::ClearAndSelect);
+        };
+
+        QVERIFY(!saveInDialog(QStringLiteral("Second meter"), [page]() { page->on_addNewDeviceButton_clicked(); }));
+        selectMeter();
+        QVERIFY(!saveInDialog(QStringLiteral("Renamed"), [page]() { page->on_editDeviceButton_clicked(); }));
+        selectMeter();
+        window.prompts->messageAnswers.enqueue(QMessageBox::Yes);
+        page->on_removeDeviceButton_clicked();
+        settle();
+        const QString removal = QStringLiteral("Removal of the device will also delete its archived data! Continue?");
+        QCOMPARE(window.prompts->messageTexts(), (QStringList{text, text, removal, text}));
+        QCOMPARE(names(), QStringList{QStringLiteral("Meter")});
+
+        QVERIFY(QFile::remove(second));
+        window.prompts->calls.clear();
+        selectMeter();
+        QVERIFY(saveInDialog(QStringLiteral("Renamed"), [page]() { page->on_editDeviceButton_clicked(); }));
+        QCOMPARE(names(), QStringList{QStringLiteral("Renamed")});
+        QVERIFY(window.prompts->messageTexts().isEmpty());
+    }
+
+    // Names of the database that are not a second file: a symbolic link to
+    // it, a linked folder, a relative name. The other copy holds the lock
+    // through that name, and this copy's import waits for it, then is whole.
+    void otherNamesShareTheLock_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("symbolic link") << "symbolic link";
+        QTest::newRow("linked folder") << "linked folder";
+        QTest::newRow("relative name") << "relative name";
+    }
+    void otherNamesShareTheLock()
+    {
+        QFETCH(QString, name);
+        QString database;
+        const int device = newDatabaseFor(QStringLiteral("ZelB"), &database);
+        QVERIFY(device > 0);
+        const QString path = fixture(QStringLiteral("ZelB"));
+        QVERIFY(!path.isEmpty());
+        QString other = database;
+        if (name == QLatin1String("symbolic link")) {
+            other = dir.filePath(QStringLiteral("link to shared%1.qdb").arg(serial));
+            QVERIFY(QFile::link(database, other));
+        } else if (name == QLatin1String("linked folder")) {
+            const QString folder = QDir::tempPath() + QStringLiteral("/linked folder %1").arg(serial);
+            QVERIFY(QFile::link(dir.path(), folder));
+            other = folder + QLatin1Char('/') + QFileInfo(database).fileName();
+        } else {
+            other = QDir::current().relativeFilePath(database);
+            QVERIFY(QFileInfo(other).isRelative());
+        }
+
+        OtherCopy copy;
+        copy.start(other);
+        QVERIFY(copy.waitUntilHeld());
+        WaitSeen seen;
+        bool stored = false;
+        const QStringList lines = linesOf([&]() {
+            stored = importWatched(path, QStringLiteral("ZelB"), device, &seen, [&](QPushButton *) { copy.letGo(); });
+        });
+        QVERIFY(!copy.finish()); // it imported nothing
+        QVERIFY(seen.told);
+        QCOMPARE(seen.phase, kWaitPhase);
+        QVERIFY(stored);
+        QCOMPARE(lines.last(), kWhole.arg(path));
+        QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(kZelBLines) * kZelBGroups);
     }
 
     // The other copy (see the file's head).

@@ -1,21 +1,26 @@
 // Faults on the way of an import into the application database: its file
-// deleted or replaced while open (also half-way through an import), its disk
-// full, the temporary folder full, a recorder import's disk full, and a file
-// in a folder that cannot be written. Everywhere, an SQLite page limit on the
-// import task's own connection stands in for a full disk. As extras, small
-// file systems the test mounts where it may (root, where mounting is allowed);
-// where CI runs as root they are expected to mount, and not mounting fails.
+// deleted or replaced while open (also half-way through an import), a second
+// name given to it half-way through, its disk full, the temporary folder
+// full (also for an opened analyser archive put in time order there), a
+// recorder import's disk full, and a file in a folder that cannot be
+// written. Everywhere, an SQLite page limit on the import task's own
+// connection stands in for a full disk. As extras, small file systems the
+// test mounts where it may (root, where mounting is allowed); where CI runs
+// as root they are expected to mount, and not mounting fails.
 #include "support/SessionTestUtil.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/TestMain.h"
 
 #include "app/ApplicationDatabaseCheck.h"
 #include "app/Framework.h"
+#include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
 #include "readers/ZelBArchiveWriter.h"
 #include "support/MoxACsvWriter.h"
 #include "support/DbTestUtil.h"
+#include "tables/MyAbstractTableModel.h"
+#include "tables/ZelCFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -329,6 +334,47 @@ private slots:
         QCOMPARE(countIn(path, QStringLiteral("Data")), qint64(0));
     }
 
+    // A second name (a hard link) made once the first section is in: the
+    // later sections are refused with the reason, what went in stays and is
+    // told, nothing says the file was imported; with the name gone, the
+    // same file completes it in the same session.
+    void secondNameDuringImport()
+    {
+        const QString path = QDir(files).filePath(QStringLiteral("named%1.qdb").arg(++serial));
+        const int id = openDatabase(path);
+        QVERIFY(id > 0);
+        const QString second = QDir(files).filePath(QStringLiteral("named%1 again.qdb").arg(serial));
+        const QString big = archive(7500); // 120000 values: three sections
+        bool linked = false;
+        {
+            const auto hook = onTask(
+                [&]() {
+                    linked = ::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0;
+                },
+                true);
+            QVERIFY(!import(big, id));
+        }
+        QVERIFY(linked);
+        QCOMPARE(prompts->messageTexts(),
+                 QStringList{QStringLiteral("The database %1 has more than one name (hard links): copies of the "
+                                            "program using different names cannot be kept apart. Keep one name and "
+                                            "try again.")
+                                 .arg(path)});
+        QStringList lines = console->take();
+        QVERIFY2(lines.filter(QStringLiteral("whole")).isEmpty(), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), QStringLiteral("50000 values of the file %1 were stored before the failure; importing "
+                                              "the file again completes it.")
+                                   .arg(big));
+        QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(50000));
+
+        QVERIFY(QFile::remove(second));
+        prompts->calls.clear();
+        QVERIFY(import(big, id));
+        QVERIFY(prompts->messageTexts().isEmpty());
+        QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(120000));
+        QCOMPARE(console->take().last(), QStringLiteral("The whole file was imported: ") + big);
+    }
+
     // The application database cannot grow once the first section is in:
     // the second goes back whole with the database's reason, the console
     // says what stayed, and with room again the same file completes it.
@@ -491,6 +537,42 @@ private slots:
         QVERIFY(prompts->messageTexts().isEmpty());
         QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), qint64(64000));
         QCOMPARE(QDir(ArchiveManager::scratchFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    // An analyser archive without a time index has its rows put in time
+    // order in the temporary folder as it opens: with too little room there
+    // the message says the opened file's data do not fit (no import is
+    // named), nothing opens and nothing stays; with room again it opens.
+    void fullTemporaryFolderOnOpening()
+    {
+        SMALL_DISK_OR_SKIP(temporaryDisk, "Needs a file system of its own (root, mounting allowed).");
+        const QString path = QDir(files).filePath(QStringLiteral("analyser%1.ZelCArch").arg(++serial));
+        {
+            QSqlDatabase db = testdb::open(QStringLiteral("analyser"), path, testdb::Sync::Scratch);
+            QVERIFY(ZelCFixture::writeLarge(db, 5000));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
+        }
+        Connections::remove(QStringLiteral("analyser"));
+        QVERIFY(fill(temporaryDisk->path()));
+        const QString filler = QDir(temporaryDisk->path()).filePath(QStringLiteral("filler"));
+        QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - 768 * 1024));
+
+        g_framework->openFile(path, ZelC, ZelC_DATA_FILE, {});
+        settle();
+        QCOMPARE(prompts->messageTexts(), QStringList{QStringLiteral("The temporary folder %1 cannot take the data of "
+                                                                     "the opened file: database or disk is full")
+                                                          .arg(temporaryDisk->path())});
+        QVERIFY(!g_framework->getSessionInfo().isOpen);
+        QVERIFY(!g_framework->tableModel);
+        QCOMPARE(QDir(ArchiveManager::scratchFolder()).entryList(QDir::Files), QStringList());
+
+        QVERIFY(QFile::remove(filler));
+        prompts->calls.clear();
+        g_framework->openFile(path, ZelC, ZelC_DATA_FILE, {});
+        settle();
+        QVERIFY2(prompts->messageTexts().isEmpty(), qPrintable(prompts->messageTexts().join(QLatin1Char('|'))));
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+        QVERIFY(g_framework->tableModel && g_framework->tableModel->rowCount() > 0);
     }
 
     // A valid database in a folder that cannot be written is refused as

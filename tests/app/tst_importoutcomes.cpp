@@ -1,7 +1,8 @@
 // What an import or an open says happened is what it committed: lines a
 // reader could not read make a file "not whole", a MoxB file cut at a NUL
-// byte too (a tail of NULs does not), and a Cancel pressed in the progress
-// window after the last commit is no cancel, while one pressed before it is.
+// byte too (a tail of NULs does not), and a Cancel pressed in an import's
+// progress window after the last commit is no cancel, while one pressed
+// before it is; an open hears it until its views are made.
 // Everything runs through Framework::importData and Framework::openFile with
 // their real progress windows; the task waits at the chosen moment until the
 // window's Cancel has been pressed.
@@ -382,27 +383,24 @@ private slots:
         QVERIFY(prompts->messageTexts().isEmpty());
     }
 
-    // Opening: a reader that committed the whole file opens the session even
-    // though Cancel was pressed after its commit, and a MoxB data file still
-    // gets the settings offer once the task has ended; Cancel pressed before
-    // the reading leaves no session and says the opening was cancelled.
+    // Opening: a Cancel ends it also after a reader has committed the whole
+    // file (the views are not made, nothing stays), and a MoxB data file then
+    // gets no settings offer; so does a Cancel pressed before the reading.
     void cancelWhileOpening_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("sourceType");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("opened");
 
-        QTest::newRow("ZelB, after the commit") << int(ZelB) << 0 << "Parse table data in: " << true;
-        QTest::newRow("MoxB CSV, after the commit") << int(MoxB) << 2 << "Parsed " << true;
-        QTest::newRow("ZelB, before the reading") << int(ZelB) << 0 << "Opening file: " << false;
+        QTest::newRow("ZelB, after the commit") << int(ZelB) << 0 << "Parse table data in: ";
+        QTest::newRow("MoxB CSV, after the commit") << int(MoxB) << 2 << "Parsed ";
+        QTest::newRow("ZelB, before the reading") << int(ZelB) << 0 << "Opening file: ";
     }
     void cancelWhileOpening()
     {
         QFETCH(int, type);
         QFETCH(int, sourceType);
         QFETCH(QString, line);
-        QFETCH(bool, opened);
         QString path;
         if (type == MoxB) {
             path = file(QStringLiteral("open%1.MoxBArch.csv").arg(++serial), moxbcsv::file(40));
@@ -410,26 +408,15 @@ private slots:
             path = dir.filePath(QStringLiteral("open%1.csv").arg(++serial));
             QVERIFY(zelb::writeArchive(path, 30, 4, QDateTime(QDate(2024, 3, 1), QTime(), Qt::UTC)));
         }
-        prompts->messageAnswers.enqueue(QMessageBox::No); // the settings offer
+        prompts->messageAnswers.enqueue(QMessageBox::No); // a settings offer, if any came
 
         QVERIFY(cancelAt(line, -1, [&]() { g_framework->openFile(path, avaibleDevices_t(type), sourceType, {}); }));
         const QStringList seen = console->take();
-        QCOMPARE(g_framework->getSessionInfo().isOpen, opened);
-        if (opened) {
-            QCOMPARE(g_framework->getSessionInfo().fileName, path);
-            QVERIFY(g_framework->tableModel);
-            QVERIFY(g_framework->tableModel->rowCount() > 0);
-            QVERIFY(!seen.filter(QStringLiteral("Session opened in: ")).isEmpty());
-            QVERIFY(!seen.contains(QStringLiteral("Session closed")));
-        } else {
-            QVERIFY(seen.contains(QStringLiteral("Opening of the file %1 was cancelled.")
-                                      .arg(QDir::toNativeSeparators(path))));
-            QCOMPARE(seen.last(), QStringLiteral("Session closed"));
-        }
-        // The offer follows a MoxB data file that opened, and only then.
-        QCOMPARE(prompts->count(QStringLiteral("message")), type == MoxB && opened ? 1 : 0);
-        if (type == MoxB && opened)
-            QCOMPARE(prompts->calls.last().title, QStringLiteral("Upload Setting File"));
+        QVERIFY(!g_framework->getSessionInfo().isOpen);
+        QVERIFY(!g_framework->tableModel);
+        QVERIFY(seen.contains(QStringLiteral("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(path))));
+        QCOMPARE(seen.last(), QStringLiteral("Session closed"));
+        QCOMPARE(prompts->count(QStringLiteral("message")), 0);
         prompts->messageAnswers.clear();
     }
 };

@@ -33,6 +33,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -330,6 +331,48 @@ private slots:
         QCOMPARE(indexNames(path), QStringList());
     }
 
+    // A database with a second name (a hard link) is opened to be read: the
+    // session shows its period, but neither the indexes it lacks nor the
+    // column an upgrade would add are written, and one console line says
+    // why; the file is as it was. With one name again, the next open builds
+    // and upgrades as any other.
+    void secondNameOpensWithoutWriting()
+    {
+        QVERIFY(makeUnindexableDatabase(path));
+        const QStringList before = testdb::contentDigest(path);
+        const QString second = path + QStringLiteral(".second name.qdb");
+        QFile::remove(second);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+
+        openThroughWindow();
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+        QVERIFY(page());
+        page()->updateDeviceTree(); // the period asked again
+        settle();
+        const QString skipped = QStringLiteral("The database %1 has more than one name (hard links): nothing is "
+                                               "written into it while it has, and the indexes and columns that "
+                                               "opening adds are left out.")
+                                    .arg(path);
+        QStringList lines = windowConsoleLines();
+        QCOMPARE(lines.filter(QStringLiteral("more than one name")), QStringList{skipped});
+        QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("Preparing|built|updated"))).isEmpty(),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(prompts->count(QStringLiteral("message")), 0);
+        closeSession();
+        QCOMPARE(testdb::contentDigest(path), before);
+
+        QVERIFY(QFile::remove(second));
+        window()->consoleWidget()->findChild<QTextEdit *>()->clear();
+        openThroughWindow();
+        QVERIFY(g_framework->getSessionInfo().isOpen);
+        lines = windowConsoleLines();
+        QVERIFY(lines.filter(QStringLiteral("more than one name")).isEmpty());
+        QVERIFY2(lines.contains(QStringLiteral("The Quorlog database has been updated.")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        closeSession();
+        QVERIFY(testdb::contentDigest(path) != before);
+    }
+
     // A Polish user reads the build's texts in Polish.
     void polishTexts()
     {
@@ -342,6 +385,12 @@ private slots:
         const QString cancelled = QCoreApplication::translate(
             "Framework",
             "Opening the database was canceled while its indexes were being built; the file %1 is left as it was.");
+        const QString skipped = QCoreApplication::translate(
+            "ArchiveManager", "The database %1 has more than one name (hard links): nothing is written into it while "
+                              "it has, and the indexes and columns that opening adds are left out.");
+        const QString refused = QCoreApplication::translate(
+            "ArchiveManager", "The database %1 has more than one name (hard links): copies of the program using "
+                              "different names cannot be kept apart. Keep one name and try again.");
         QCoreApplication::removeTranslator(&polish);
 
         const QStringList lines = windowConsoleLines();
@@ -352,6 +401,12 @@ private slots:
         QCOMPARE(lines.filter(QStringLiteral("Nie udało się zbudować indeksów bazy danych %1: ").arg(path)).size(),
                  1);
         QCOMPARE(label, QStringLiteral("Budowa indeksów bazy danych (%1 z %2)..."));
+        QCOMPARE(skipped, QStringLiteral("Baza danych %1 ma więcej niż jedną nazwę (dowiązania twarde): dopóki tak "
+                                         "jest, nic nie jest do niej zapisywane, a indeksy i kolumny dodawane przy "
+                                         "otwieraniu zostają pominięte."));
+        QCOMPARE(refused, QStringLiteral("Baza danych %1 ma więcej niż jedną nazwę (dowiązania twarde): kopii "
+                                         "programu używających różnych nazw nie da się od siebie oddzielić. Zostaw "
+                                         "jedną nazwę i spróbuj ponownie."));
         QCOMPARE(cancelled, QStringLiteral("Otwieranie bazy danych anulowano podczas budowy jej indeksów; plik %1 "
                                            "pozostał bez zmian."));
     }

@@ -250,7 +250,10 @@ private slots:
         QVERIFY(!hold.overstayed());
         QCOMPARE(prompts->count(QStringLiteral("message")), messagesBefore);
         const QStringList lines = windowConsoleLines().mid(linesBefore);
-        QVERIFY2(lines.contains(QStringLiteral("Data import was canceled.")), qPrintable(lines.join('\n')));
+        // An open heard the cancel before its reader began.
+        const QString cancelled = import ? QStringLiteral("Data import was canceled.")
+                                         : QStringLiteral("Opening of the file %1 was cancelled.").arg(large);
+        QVERIFY2(lines.contains(cancelled), qPrintable(lines.join('\n')));
         QVERIFY(lines.filter(QStringLiteral("Using data source")).isEmpty());
         if (import) {
             QCOMPARE(lines.last(), QStringLiteral("Nothing of the file %1 was stored.").arg(large));

@@ -14,6 +14,7 @@
 #include "support/DbTestUtil.h"
 #include "support/FileTestUtil.h"
 #include "support/LongWorkProbe.h"
+#include "support/ModelValues.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
 #include "support/TestMain.h"
@@ -46,6 +47,8 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Which files the file's folder holds.
@@ -54,38 +57,7 @@ QStringList folderFiles(const QString &path)
     return QFileInfo(path).dir().entryList(QDir::Files, QDir::Name);
 }
 
-// A cell as the model or the driver holds it: its kind and its text.
-QString cellText(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.userType()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QStringLiteral("i:") + v.toString();
-    case QMetaType::Double:
-        return QStringLiteral("r:") + QString::number(v.toDouble(), 'g', 17);
-    default:
-        return QStringLiteral("t:") + v.toString();
-    }
-}
-
-QString rowText(const QAbstractItemModel &model, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < model.columnCount(); ++c)
-        cells << cellText(model.index(row, c).data(Qt::EditRole));
-    return cells.join(QLatin1Char('|'));
-}
-
-QStringList modelRows(const QAbstractItemModel &model)
-{
-    QStringList rows;
-    rows.reserve(model.rowCount());
-    for (int r = 0; r < model.rowCount(); ++r)
-        rows << rowText(model, r);
-    return rows;
-}
+using modelvalues::Row;
 
 // The connection's own opening (the registry's settings), no read of rows.
 bool opensConnection(const QString &sql)
@@ -111,6 +83,96 @@ T *child(QWidget *parent, const char *name)
 constexpr int kArchiveTimes = 40000; // 8 parameters: 320,000 values and more
 constexpr int kPqdifObservations = 54; // 3,750 values each: 202,500 values
 
+// How an archive's Data.dateTime holds a run of values at one time that
+// crosses the end of the table's first screen, and the run after it.
+enum class TieTimes {
+    Real1ms,           // REAL column: the run at T, the next at T + 1 ms
+    Real04ms,          // REAL column: the next at T + 0.4 ms
+    IntegerThen04ms,   // no type: the run at T as INTEGER, the next at T + 0.4 ms as REAL
+    IntegerAndRealSame // no type: the run at T as INTEGER and REAL by turns, the next at T + 1 s
+};
+
+// An analyser archive of a few hundred values around such a tie, each shown
+// row once: 180 values a second apart, 120 at T (every tenth of them stored
+// twice), 100 at the next time, 100 more a second apart. storedTimeView: the
+// archive's own view, which shows the stored time itself (no index: the open
+// puts the rows in order); otherwise the program's view over a time index.
+bool writeTieArchive(const QString &path, TieTimes times, bool storedTimeView, QString *error)
+{
+    const QString name = QStringLiteral("tieArchive");
+    bool ok = false;
+    {
+        QSqlDatabase db = testdb::open(name, path);
+        const bool real = times == TieTimes::Real1ms || times == TieTimes::Real04ms;
+        QStringList statements{
+            QStringLiteral("DROP TABLE Data"),
+            QStringLiteral("CREATE TABLE Data (id INTEGER PRIMARY KEY AUTOINCREMENT, idParameters INTEGER, "
+                           "dateTime %1, value REAL, flag INTEGER, observationId INTEGER)")
+                .arg(real ? QStringLiteral("REAL") : QString()),
+        };
+        if (storedTimeView) {
+            statements << QStringLiteral("DROP VIEW DataConnected")
+                       << QStringLiteral("CREATE VIEW DataConnected AS SELECT Data.dateTime AS dateTime, Devices.name "
+                                         "AS deviceName, Parameters.name AS name, Data.value AS value, "
+                                         "Parameters.unit AS unit, Data.flag AS flag FROM Data LEFT JOIN Parameters "
+                                         "ON Data.idParameters = Parameters.id LEFT JOIN Devices ON "
+                                         "Parameters.idDevices = Devices.id");
+        } else {
+            statements << QStringLiteral("CREATE INDEX Data_time ON Data (dateTime)");
+        }
+        if (!ZelCFixture::createSchema(db, error)
+            || !ZelCFixture::addParameter(db, 1, QStringLiteral("U1"), QStringLiteral("V"), error)
+            || !ZelCFixture::addParameter(db, 2, QStringLiteral("U2"), QStringLiteral("V"), error)
+            || !ZelCFixture::addParameter(db, 3, QStringLiteral("I1"), QStringLiteral("A"), error))
+            return false;
+        const QStringList failed = testdb::exec(db, statements);
+        if (!failed.isEmpty()) {
+            *error = failed.join(QLatin1Char('\n'));
+            return false;
+        }
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO Data (idParameters, dateTime, value, flag, observationId) "
+                                      "VALUES (?, ?, ?, ?, 1)"));
+        const qint64 t0 = ZelCFixture::LargeT0;
+        const qint64 tie = t0 + 180 * 1000;
+        int row = 0;
+        const auto add = [&](const QVariant &time) {
+            insert.addBindValue(row % 3 + 1);
+            insert.addBindValue(time);
+            insert.addBindValue(row + 0.25);
+            insert.addBindValue(row % 7 == 0 ? 128 : 0);
+            if (!insert.exec()) {
+                *error = insert.lastError().text();
+                return false;
+            }
+            return true;
+        };
+        for (; row < 180; ++row)
+            if (!add(QVariant(t0 + row * 1000)))
+                return false;
+        for (int k = 0; k < 120; ++k, ++row) {
+            QVariant at(tie);
+            if (times == TieTimes::Real1ms || times == TieTimes::Real04ms
+                || (times == TieTimes::IntegerAndRealSame && k % 2 == 1))
+                at = QVariant(double(tie));
+            if (!add(at) || (k % 10 == 0 && !add(at)))
+                return false;
+        }
+        const QVariant next = times == TieTimes::Real1ms              ? QVariant(double(tie + 1))
+                              : times == TieTimes::IntegerAndRealSame ? QVariant(tie + 1000)
+                                                                      : QVariant(double(tie) + 0.4);
+        for (int k = 0; k < 100; ++k, ++row)
+            if (!add(next))
+                return false;
+        for (int k = 0; k < 100; ++k, ++row)
+            if (!add(QVariant(tie + (k + 2) * 1000)))
+                return false;
+        ok = testdb::exec(db, {QStringLiteral("PRAGMA journal_mode = DELETE")}).isEmpty();
+    }
+    Connections::remove(name);
+    return ok;
+}
+
 } // namespace
 
 class TestOpeningRows : public QObject
@@ -135,13 +197,14 @@ class TestOpeningRows : public QObject
 
     // The rows the analysers' table showed when it sorted them itself: the
     // view by its time, flat each row once, grouped by GroupedRowReader's
-    // rule.
-    QStringList orderedListing(const QString &file, bool grouped);
+    // rule. Their cells as the driver gives them, into rows if given; their
+    // number, or -1 with the error when the file cannot be read.
+    int orderedListing(const QString &file, bool grouped, QVector<Row> *rows = nullptr);
     // The table page's button clicked, its task window waited out.
     void clickAndWait(const char *button);
     // The file opened through the program's open path and shown in the
     // table page; its model, or null.
-    MyAbstractSqlModel *openShown(bool pqdif);
+    MyAbstractSqlModel *openShown(bool pqdif, const QString &archive = QString());
 
 private slots:
     void initTestCase();
@@ -153,6 +216,8 @@ private slots:
     void capNoticeCountedOnThePool_data();
     void capNoticeCountedOnThePool();
     void capCountStopsWithTheSession();
+    void tiedTimesShownOnce_data();
+    void tiedTimesShownOnce();
 };
 
 void TestOpeningRows::initTestCase()
@@ -184,14 +249,15 @@ void TestOpeningRows::cleanupTestCase()
     delete prompts;
 }
 
-QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
+int TestOpeningRows::orderedListing(const QString &file, bool grouped, QVector<Row> *rows)
 {
     // A connection of the test's own, read-only: the user's file stays.
     const QString name = QStringLiteral("reference");
     Connections::Options options;
     options.readOnly = true;
     Connections::registerFile(name, file, options);
-    QStringList rows;
+    int count = 0;
+    QString error;
     {
         const QSqlDatabase db = Connections::database(name);
         if (!grouped) {
@@ -200,12 +266,15 @@ QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
             if (!q.exec(QStringLiteral(
                     "SELECT DISTINCT dateTime, '' AS deviceName, name, value, unit, flag FROM DataConnected "
                     "ORDER BY dateTime")))
-                return {q.lastError().text()};
-            while (q.next()) {
-                QStringList cells;
-                for (int c = 0; c < 6; ++c)
-                    cells << cellText(q.value(c));
-                rows << cells.join(QLatin1Char('|'));
+                error = q.lastError().text();
+            while (error.isEmpty() && q.next()) {
+                ++count;
+                if (rows) {
+                    Row cells(6);
+                    for (int c = 0; c < 6; ++c)
+                        cells[c] = q.value(c);
+                    *rows << cells;
+                }
             }
         } else {
             QVariantList keys;
@@ -218,19 +287,24 @@ QStringList TestOpeningRows::orderedListing(const QString &file, bool grouped)
             if (!reader.open(db, QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime"),
                              {}, keys, [](int flag) { return flag != 1 && flag != 256; },
                              GroupedRowReader::Stamp::AsStored))
-                return {reader.errorText()};
-            QVector<QVariant> cells;
-            while (reader.next(cells)) {
-                QStringList texts;
-                for (const QVariant &cell : qAsConst(cells))
-                    texts << cellText(cell);
-                rows << texts.join(QLatin1Char('|'));
-                cells.clear();
+                error = reader.errorText();
+            Row cells;
+            while (error.isEmpty() && reader.next(cells)) {
+                ++count;
+                if (rows)
+                    *rows << cells;
+                // Let go rather than clear(): clearing the copy just kept
+                // would copy every cell first.
+                cells = Row();
             }
         }
     }
     Connections::remove(name);
-    return rows;
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "the listing of" << file << "cannot be read:" << error;
+        return -1;
+    }
+    return count;
 }
 
 void TestOpeningRows::clickAndWait(const char *button)
@@ -308,18 +382,20 @@ void TestOpeningRows::openedScrolledAndLoaded()
     // One read on after the key the worker handed over, stepped on.
     QCOMPARE(continuations, 1);
 
+    // Compared by the values held, kind and value of every cell (making
+    // every cell's text took most of this test's time).
     const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
-    const QStringList expected = orderedListing(listed, grouped);
+    QVector<Row> expected;
+    const int listedRows = orderedListing(listed, grouped, &expected);
+    QCOMPARE(listedRows, expected.size());
     QVERIFY(expected.size() > (grouped ? 10000 : 150000));
-    const QStringList scrolled = modelRows(*model);
-    QCOMPARE(scrolled.size(), expected.size());
-    for (int r = 0; r < expected.size(); ++r)
-        if (scrolled.at(r) != expected.at(r))
-            QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(scrolled.at(r), expected.at(r))));
+    const QString scrolled = modelvalues::firstDifference(*model, expected);
+    QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled));
 
     endPoolThreads();
     clickAndWait("loadAllData");
-    QCOMPARE(modelRows(*model), expected);
+    const QString loaded = modelvalues::firstDifference(*model, expected);
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
 
     closeSession();
     endPoolThreads();
@@ -327,9 +403,10 @@ void TestOpeningRows::openedScrolledAndLoaded()
     QCOMPARE(folderFiles(m_archive), filesBefore);
 }
 
-MyAbstractSqlModel *TestOpeningRows::openShown(bool pqdif)
+MyAbstractSqlModel *TestOpeningRows::openShown(bool pqdif, const QString &archive)
 {
-    g_framework->openFile(pqdif ? m_pqdif : m_archive, pqdif ? ZelDX : ZelC, ZelC_DATA_FILE, {});
+    g_framework->openFile(pqdif ? m_pqdif : archive.isEmpty() ? m_archive : archive, pqdif ? ZelDX : ZelC,
+                          ZelC_DATA_FILE, {});
     child<QToolButton>(window(), "tableViewButton")->click();
     settle();
     auto *model = qobject_cast<MyAbstractSqlModel *>(g_framework->tableModel);
@@ -395,7 +472,8 @@ void TestOpeningRows::capNoticeCountedOnThePool()
     QCOMPARE(counted.size(), grouped ? 0 : 1);
 
     const QString listed = pqdif ? ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con")) : m_archive;
-    const int groupedRows = orderedListing(listed, true).size();
+    const int groupedRows = orderedListing(listed, true);
+    QVERIFY(groupedRows > 0);
     QString expected;
     if (grouped) {
         expected = QStringLiteral("The table grouped by date shows the first %1 of %2 rows. The CSV export reaches "
@@ -403,7 +481,8 @@ void TestOpeningRows::capNoticeCountedOnThePool()
                        .arg(shown)
                        .arg(groupedRows);
     } else {
-        const int rows = orderedListing(listed, false).size();
+        const int rows = orderedListing(listed, false);
+        QVERIFY(rows > 0);
         expected = groupedRows <= cap
                        ? QStringLiteral("The table shows the first %1 of %2 rows. Grouping by date or the CSV export "
                                         "reaches all of them.")
@@ -456,6 +535,76 @@ void TestOpeningRows::capCountStopsWithTheSession()
         QVERIFY2(!run.sql.contains(QLatin1String("COUNT"), Qt::CaseInsensitive), qPrintable(run.sql));
     closeSession();
     endPoolThreads();
+}
+
+void TestOpeningRows::tiedTimesShownOnce_data()
+{
+    QTest::addColumn<int>("times");
+    QTest::addColumn<bool>("storedTimeView");
+    const struct
+    {
+        const char *name;
+        TieTimes times;
+    } cases[] = {
+        {"REAL, 1 ms apart", TieTimes::Real1ms},
+        {"REAL, 0.4 ms apart", TieTimes::Real04ms},
+        {"REAL 0.4 ms after INTEGER", TieTimes::IntegerThen04ms},
+        {"1000 and 1000.0", TieTimes::IntegerAndRealSame},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s, time index", c.name) << int(c.times) << false;
+        QTest::addRow("%s, put in order", c.name) << int(c.times) << true;
+    }
+}
+
+// A run of values at one time across the end of the first screen, and the
+// next run a fraction of a millisecond (or a storage class) apart: the rows
+// the worker handed over end at the last key given, told apart as SQLite
+// tells them, and the rest follows it. Scrolled to the end, flat again after
+// grouping and loaded whole, the table shows SELECT DISTINCT's rows, each
+// once.
+void TestOpeningRows::tiedTimesShownOnce()
+{
+    QFETCH(int, times);
+    QFETCH(bool, storedTimeView);
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("tie%1%2.ZelCArch").arg(times).arg(int(storedTimeView)));
+    QString error;
+    QVERIFY2(writeTieArchive(path, TieTimes(times), storedTimeView, &error), qPrintable(error));
+    // SQLite's DISTINCT rows; the order of the rows of one time is the
+    // table's own (its walk, or the view's), which DISTINCT may change.
+    QStringList expected = orderedListing(path, false);
+    QCOMPARE(expected.size(), 500);
+    std::sort(expected.begin(), expected.end());
+    const auto sorted = [](QStringList rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+
+    MyAbstractSqlModel *model = openShown(false, path);
+    QVERIFY(model);
+    QCOMPARE(model->thread(), qApp->thread());
+    // The first screen ends inside the run at one time.
+    QVERIFY(model->rowCount() > 180 && model->rowCount() < 300);
+    endPoolThreads();
+    const auto scrolled = [model]() {
+        while (model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+        return modelRows(*model);
+    };
+    const QStringList shown = scrolled();
+    QCOMPARE(sorted(shown), expected);
+
+    // Flat again: the first screen read on a worker stops at a change of
+    // the time, the rest follows it.
+    clickAndWait("groupButton");
+    clickAndWait("groupButton");
+    QVERIFY(model->canFetchMore(QModelIndex()));
+    QCOMPARE(scrolled(), shown);
+
+    clickAndWait("loadAllData");
+    QCOMPARE(modelRows(*model), shown);
+    closeSession();
 }
 
 QUORLOG_TEST_MAIN(TestOpeningRows)

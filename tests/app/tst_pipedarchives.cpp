@@ -1,12 +1,15 @@
 // Archives given as a pipe (a FIFO another program writes into), opened and
-// imported as a user would. A PQDIF file and a Brena record file are read as
-// they come and give what the same bytes in a file give, a cut one included.
-// An SQLite archive (a MoxB recorder's data, log or settings, a ZelC
-// analyser's) is refused with the reason before anything waits for the
-// pipe's writer. A pipe is never told "File does not exist."; a path that
-// names nothing still is.
+// imported as a user would. A ZelB text archive, a PQDIF file and a Brena
+// record file are read as they come and give what the same bytes in a file
+// give, a cut one included, also when the writer comes only a while after
+// the reader. A Cancel ends the work whether the writer never came, pauses
+// or closed early. An SQLite archive (a MoxB recorder's data, log or
+// settings, a ZelC analyser's) is refused with the reason before anything
+// waits for the pipe's writer. A pipe is never told "File does not exist.";
+// a path that names nothing still is.
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
+#include "support/LongWorkProbe.h"
 #include "support/PipeFeed.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -19,6 +22,7 @@
 #include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
 #include "readers/BrenaConfigWriter.h"
+#include "readers/ZelBArchiveWriter.h"
 #include "tables/BrenaFileWriter.h"
 #include "tables/ZelCFixture.h"
 
@@ -43,6 +47,23 @@ const QString kBrenaCut = QStringLiteral("Error while reading data! (File corrup
 // %1: the path.
 const QString kPipeRefusal =
     QStringLiteral("The file %1 is a pipe. An archive of this kind is an SQLite database and must be a regular file.");
+
+// ---- ZelB: U1 once a minute from midnight; the last line may be cut.
+
+QByteArray zelbBytes(int lines, bool cutLast = false)
+{
+    QByteArray bytes = zelb::header();
+    for (int i = 0; i < lines; ++i)
+        bytes += zelb::line("2024-05-01", QByteArray("00:0") + QByteArray::number(i) + ":00", i + 1,
+                            {{"7500", "U1", zelb::formatValue(230.0 + i)}});
+    if (cutLast)
+        bytes += zelb::line("2024-05-01", "00:09:00", 10, {{"7500", "U1", zelb::formatValue(239.0)}}).left(30);
+    return bytes;
+}
+
+const QStringList kZelBRows{"00:00 U1 230", "00:01 U1 231", "00:02 U1 232"};
+// The cut line of zelbBytes(3, true): the header is line 1.
+const QString kZelBCut = QStringLiteral("Line 5 was not read: it has no line end (the file ends inside it).");
 
 // ---- PQDIF: one voltage channel, one observation of two samples.
 
@@ -131,6 +152,16 @@ class TestPipedArchives : public QObject
 {
     Q_OBJECT
 
+    // The writers of the cancelled pipes.
+    enum Writer {
+        NoWriter,
+        Pauses,
+        ClosesEarly,
+    };
+    // How long a writer stays away or pauses: far past any work here, so
+    // that only the cancel can have ended the work.
+    static constexpr int kLongerThanAnyWork = 40000;
+
     WindowSession window;
     QTemporaryDir dir;
     int serial = 0;
@@ -168,8 +199,9 @@ private slots:
     }
 
     // Each readable archive once as a file and once as a pipe, opened and
-    // imported: the same rows and the same words. An SQLite archive as a
-    // pipe: refused, nothing opened or stored.
+    // imported: the same rows and the same words; whole ones also from a
+    // writer that comes 2 s after the reader (no writer yet is no end). An
+    // SQLite archive as a pipe: refused, nothing opened or stored.
     void archive_data()
     {
         QTest::addColumn<int>("type");
@@ -178,6 +210,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("pipe");
+        QTest::addColumn<int>("writerAfterMs"); // of a pipe: its writer comes this late
         QTest::addColumn<bool>("session");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("told");    // a console line the run shows
@@ -186,41 +219,51 @@ private slots:
 
         const QString data = QStringLiteral("data");
         for (const bool session : {false, true}) {
-            for (const bool pipe : {false, true}) {
-                const auto row = [session, pipe](const char *name) {
-                    return &QTest::addRow("%s, %s, %s", session ? "opened" : "imported", pipe ? "a pipe" : "a file",
-                                          name);
+            // A file, a pipe, a pipe whose writer comes 2 s late (whole archives only).
+            for (const int source : {0, 1, 2}) {
+                const bool pipe = source > 0;
+                const int late = source == 2 ? 2000 : 0;
+                const auto row = [session, source](const char *name) {
+                    const char *const sources[] = {"a file", "a pipe", "a pipe whose writer comes 2 s late"};
+                    return &QTest::addRow("%s, %s, %s", session ? "opened" : "imported", sources[source], name);
                 };
+                *row("ZelB") << int(ZelB) << 0 << data << "day.csv" << zelbBytes(3) << pipe << late << session
+                             << kZelBRows << QString() << QString() << true;
                 *row("PQDIF") << int(ZelDX) << int(ZelC_DATA_FILE) << data << "day.pqd" << pqdifBytes(false) << pipe
-                              << session << kPqdifRows << "Imported PQDIF samples: 2" << QString() << true;
+                              << late << session << kPqdifRows << "Imported PQDIF samples: 2" << QString() << true;
+                *row("Brena") << int(Brena) << 0 << data << "meter.DBF" << brenaBytes(false) << pipe << late
+                              << session << kBrenaRows << "Read records: 2" << QString() << true;
+                if (late > 0)
+                    continue;
+                *row("ZelB, cut inside its last line") << int(ZelB) << 0 << data << "day.csv" << zelbBytes(3, true)
+                                                       << pipe << 0 << session << kZelBRows << kZelBCut << QString()
+                                                       << false;
                 *row("PQDIF, cut after a record") << int(ZelDX) << int(ZelC_DATA_FILE) << data << "day.pqd"
-                                                  << pqdifBytes(true) << pipe << session << QStringList()
+                                                  << pqdifBytes(true) << pipe << 0 << session << QStringList()
                                                   << kEndsEarly << QString() << false;
-                *row("Brena") << int(Brena) << 0 << data << "meter.DBF" << brenaBytes(false) << pipe << session
-                              << kBrenaRows << "Read records: 2" << QString() << true;
                 *row("Brena, a record fewer than announced") << int(Brena) << 0 << data << "meter.DBF"
-                                                             << brenaBytes(true) << pipe << session << QStringList()
-                                                             << kBrenaCut << kBrenaCut << false;
+                                                             << brenaBytes(true) << pipe << 0 << session
+                                                             << QStringList() << kBrenaCut << kBrenaCut << false;
             }
             const auto refused = [session](const char *name) {
                 return &QTest::addRow("%s, a pipe, %s", session ? "opened" : "imported", name);
             };
             *refused("ZelC archive") << int(ZelC) << int(ZelC_DATA_FILE) << data << "archive.db" << zelcArchive()
-                                     << true << session << QStringList() << QString() << kPipeRefusal << false;
+                                     << true << 0 << session << QStringList() << QString() << kPipeRefusal << false;
             *refused("ZelDX archive") << int(ZelDX) << int(ZelC_DATA_FILE) << data << "archive.db" << zelcArchive()
-                                      << true << session << QStringList() << QString() << kPipeRefusal << false;
+                                      << true << 0 << session << QStringList() << QString() << kPipeRefusal << false;
             *refused("MoxB data archive") << int(MoxB) << int(MoxB_DATA_FILE_Sqlite3) << data << "day.sqlite3"
-                                          << moxbArchive("Data") << true << session << QStringList() << QString()
+                                          << moxbArchive("Data") << true << 0 << session << QStringList() << QString()
                                           << kPipeRefusal << false;
-            *refused("MoxB settings archive")
-                << int(MoxB) << int(MoxB_SETTING_FILE_Sqlite3) << "MoxBSettings" << "settings.sqlite3"
-                << moxbArchive("Parameters") << true << session << QStringList() << QString() << kPipeRefusal << false;
+            *refused("MoxB settings archive") << int(MoxB) << int(MoxB_SETTING_FILE_Sqlite3) << "MoxBSettings"
+                                              << "settings.sqlite3" << moxbArchive("Parameters") << true << 0
+                                              << session << QStringList() << QString() << kPipeRefusal << false;
         }
         // Opened only: the logs are not imported.
         for (const int log : {int(MoxB_AUDIT_FILE_Sqlite3), int(MoxB_ALARM_FILE_Sqlite3)})
             QTest::addRow("opened, a pipe, MoxB %s log", log == MoxB_AUDIT_FILE_Sqlite3 ? "audit" : "alarm")
                 << int(MoxB) << log << QString() << "log.sqlite3"
-                << moxbArchive(log == MoxB_AUDIT_FILE_Sqlite3 ? "AuditLog" : "AlarmLog") << true << true
+                << moxbArchive(log == MoxB_AUDIT_FILE_Sqlite3 ? "AuditLog" : "AlarmLog") << true << 0 << true
                 << QStringList() << QString() << kPipeRefusal << false;
     }
     void archive()
@@ -231,6 +274,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, pipe);
+        QFETCH(int, writerAfterMs);
         QFETCH(bool, session);
         QFETCH(QStringList, rows);
         QFETCH(QString, told);
@@ -243,7 +287,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("%1-%2").arg(++serial).arg(name));
         std::unique_ptr<testdb::PipeFeed> feed;
         if (pipe) {
-            feed = std::make_unique<testdb::PipeFeed>(path, bytes);
+            testdb::PipeFeed::Plan plan;
+            plan.startAfterMs = writerAfterMs;
+            feed = std::make_unique<testdb::PipeFeed>(path, bytes, plan);
             QVERIFY(feed->isValid());
         } else {
             QCOMPARE(testdb::writeFile(path, bytes), path);
@@ -286,6 +332,146 @@ private slots:
         }
         if (feed && !refused)
             QVERIFY(feed->allWritten());
+    }
+
+    // A pipe whose writer never comes, pauses part-way or closes early,
+    // imported and opened, with a Cancel clicked while no writer has come,
+    // while it pauses, or once it has closed. The work ends on the click:
+    // nothing opened or stored, the cancel told, no message, and no byte
+    // written between the click and the end (the writer still absent or in
+    // its pause, which lasts far longer than any work here). A pipe that
+    // closed early and was read to its end before the click came keeps a cut
+    // file's rules.
+    void cancelledPipe_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("sourceType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cut"); // where the writer pauses or closes
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QStringList>("cutRows");  // read to the end of a writer closed at cut
+        QTest::addColumn<QString>("cutMessage");   // its one message box; empty: none
+
+        // Half-way into the third data line; between the records.
+        const QByteArray zelb = zelbBytes(3);
+        const int zelbCut = zelbBytes(2).size() + 20;
+        const int pqdifCut = pqdifBytes(true).size();
+        const int brenaCut = brenaBytes(false).size() - 10;
+        const char *const writers[] = {"no writer", "a writer that pauses", "a writer that closes early"};
+        for (const bool session : {false, true}) {
+            for (const int writer : {NoWriter, Pauses, ClosesEarly}) {
+                const auto row = [session, writer, &writers](const char *name) {
+                    return &QTest::addRow("%s, %s, %s", session ? "opened" : "imported", name, writers[writer]);
+                };
+                *row("ZelB") << int(ZelB) << 0 << "day.csv" << zelb << zelbCut << writer << session
+                             << QStringList(kZelBRows.mid(0, 2)) << QString();
+                *row("PQDIF") << int(ZelDX) << int(ZelC_DATA_FILE) << "day.pqd" << pqdifBytes(false) << pqdifCut
+                              << writer << session << QStringList() << QString();
+                *row("Brena") << int(Brena) << 0 << "meter.DBF" << brenaBytes(false) << brenaCut << writer << session
+                              << QStringList() << kBrenaCut;
+            }
+        }
+    }
+    void cancelledPipe()
+    {
+        QFETCH(int, type);
+        QFETCH(int, sourceType);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cut);
+        QFETCH(int, writer);
+        QFETCH(bool, session);
+        QFETCH(QStringList, cutRows);
+        QFETCH(QString, cutMessage);
+        const avaibleDevices_t device = avaibleDevices_t(type);
+        const int id = session ? 0 : openDatabase(device);
+        QVERIFY(session || id > 0);
+        const QString path = dir.filePath(QStringLiteral("%1-%2").arg(++serial).arg(name));
+        testdb::PipeFeed::Plan plan;
+        if (writer == NoWriter)
+            plan.startAfterMs = kLongerThanAnyWork;
+        if (writer == Pauses) {
+            plan.pauseAfter = cut;
+            plan.pauseMs = kLongerThanAnyWork;
+        }
+        if (writer == ClosesEarly)
+            plan.closeAfter = cut;
+        testdb::PipeFeed feed(path, bytes, plan);
+        QVERIFY(feed.isValid());
+        QStringList files;
+        if (session && device == Brena)
+            files << testdb::writeFile(dir.filePath(QStringLiteral("MBD_M_RS.XML")), brenaChannels());
+
+        longwork::Probe probe(g_framework->mainWindow.data());
+        probe.clickAt({QString(), 0, 0, longwork::Moment::Cancel});
+        probe.clickWhen([&feed, writer]() {
+            return writer == NoWriter ? feed.readerOpen() : writer == Pauses ? feed.paused() : feed.ended();
+        });
+        qint64 writtenAtClick = -1;
+        bool writerAtClick = false;
+        connect(&probe, &longwork::Probe::cancelPressed, this, [&]() {
+            writtenAtClick = feed.written();
+            writerAtClick = feed.writerCame();
+        });
+        bool stored = false;
+        QSqlDatabase db;
+        probe.start();
+        if (session) {
+            g_framework->openFile(path, device, sourceType, files);
+            probe.stop();
+            settle();
+            stored = g_framework->getSessionInfo().isOpen;
+            if (stored)
+                db = g_framework->dataDatabase.database();
+        } else {
+            stored = g_framework->importData(path, QStringLiteral("1/1"), device, id, QStringLiteral("data"));
+            probe.stop();
+            settle();
+            db = Connections::database(kDataCon);
+        }
+        // The writer as the work left it.
+        const qint64 writtenAtEnd = feed.written();
+        const bool writerCame = feed.writerCame();
+        const bool stillPaused = feed.paused();
+        const QStringList seen = window.console->take();
+        newConsoleLines(&windowLines);
+        const QString all = seen.join(QLatin1Char('\n'));
+        const QString file = QDir::toNativeSeparators(path);
+        const bool cancelTold = seen.contains(session ? QStringLiteral("Opening of the file %1 was cancelled.").arg(file)
+                                                      : QStringLiteral("Nothing of the file %1 was stored.").arg(file));
+
+        if (writer != ClosesEarly || cancelTold) {
+            QVERIFY2(probe.cancelPressedWhileRunning(),
+                     qPrintable(QStringLiteral("the Cancel got no click while the work ran; phases: %1; %2")
+                                    .arg(probe.phases().join(QStringLiteral(" / ")), all)));
+            QVERIFY2(cancelTold, qPrintable(all));
+            QVERIFY(!stored);
+            QCOMPARE(window.prompts->messageTexts(), QStringList());
+            if (!session)
+                QCOMPARE(storedMeasurements(db), QStringList());
+        }
+        if (writer == NoWriter) {
+            QVERIFY(!writerAtClick);
+            QVERIFY2(!writerCame, "the work ended only once a writer came");
+        }
+        if (writer == Pauses) {
+            QCOMPARE(writtenAtClick, qint64(cut));
+            QCOMPARE(writtenAtEnd, writtenAtClick);
+            QVERIFY2(stillPaused, "the work ended only once the writer went on");
+        }
+        if (writer == ClosesEarly && !cancelTold) {
+            // Read to its end before the click: a cut file.
+            QVERIFY(feed.ended());
+            QCOMPARE(window.prompts->messageTexts(), cutMessage.isEmpty() ? QStringList() : QStringList{cutMessage});
+            QCOMPARE(stored, cutMessage.isEmpty());
+            if (stored) {
+                QCOMPARE(storedMeasurements(db), cutRows);
+                if (!session)
+                    QCOMPARE(seen.last(), kNotWhole + file);
+            }
+        }
     }
 
     // A path that names nothing keeps its old words.

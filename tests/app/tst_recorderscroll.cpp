@@ -13,6 +13,7 @@
 // connections the models opened on either thread went with them.
 #include "support/BigSessions.h"
 #include "support/FileTestUtil.h"
+#include "support/ModelValues.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementLog.h"
@@ -27,7 +28,6 @@
 #include "tables/TempDatabaseTableModelMoxB.h"
 #include "tables/ui/TableViewPage.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,18 +59,29 @@ QStringList descriptorsOn(const QString &path)
     return found;
 }
 
-// Every cell's text of the rows the model holds, in order.
-QByteArray rowsDigest(const MyAbstractTableModel *model)
+// The rows whose texts a test compares besides every row's values: the
+// first, the last of the first screen (read on the worker) and the next (read
+// on the window's thread), the last.
+QVector<int> sampleRows(int firstScreen, int rows)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (int r = 0; r < model->rowCount(); ++r) {
-        for (int c = 0; c < model->columnCount(); ++c) {
-            hash.addData(model->data(model->index(r, c)).toString().toUtf8());
-            hash.addData("\x1f", 1);
-        }
-        hash.addData("\x1e", 1);
+    QVector<int> out;
+    for (int row : {0, firstScreen - 1, firstScreen, rows - 1})
+        if (row >= 0 && row < rows && !out.contains(row))
+            out << row;
+    return out;
+}
+
+// The texts the model shows in the rows, each row's cells joined.
+QStringList shownTexts(const MyAbstractTableModel *model, const QVector<int> &rows)
+{
+    QStringList out;
+    for (int r : rows) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->data(model->index(r, c)).toString();
+        out << cells.join(QLatin1Char('|'));
     }
-    return hash.result();
+    return out;
 }
 
 QString described(const QVector<ProcessStatementLog::Run> &runs)
@@ -115,8 +126,11 @@ TableViewPage *tablePage()
 }
 
 // Compares every row the model holds with the listing read straight from
-// the file, in order; empty when equal, else the first difference.
-QString compareWithListing(const MyAbstractTableModel *model, const QString &path, bool descending)
+// the file, in order: the values held, kind and value of each cell, and of
+// the rows given the texts shown too (making every cell's text took most of
+// the test's time); empty when equal, else the first difference.
+QString compareWithListing(const MyAbstractTableModel *model, const QString &path, bool descending,
+                           const QVector<int> &textRows)
 {
     const QString name = QStringLiteral("listing_reader");
     QString difference;
@@ -136,11 +150,21 @@ QString compareWithListing(const MyAbstractTableModel *model, const QString &pat
                 difference = QStringLiteral("the model ends at row %1").arg(row);
                 break;
             }
+            const bool text = textRows.contains(row);
             for (int c = 0; c < listing.columnCount() && difference.isEmpty(); ++c) {
-                const QString want = listing.value(c).toString();
-                const QString got = model->data(model->index(row, c)).toString();
-                if (want != got)
-                    difference = QStringLiteral("row %1 column %2: %3, the listing %4").arg(row).arg(c).arg(got, want);
+                const QVariant want = listing.value(c);
+                const QModelIndex index = model->index(row, c);
+                const QVariant got = model->data(index, Qt::EditRole);
+                if (!modelvalues::sameCell(got, want))
+                    difference = QStringLiteral("row %1 column %2: %3, the listing %4")
+                                     .arg(row)
+                                     .arg(c)
+                                     .arg(modelvalues::cellText(got), modelvalues::cellText(want));
+                else if (text && model->data(index).toString() != want.toString())
+                    difference = QStringLiteral("row %1 column %2 shows %3, the listing %4")
+                                     .arg(row)
+                                     .arg(c)
+                                     .arg(model->data(index).toString(), want.toString());
             }
             ++row;
         }
@@ -316,20 +340,22 @@ private slots:
         }
 
         log->clear();
+        const int firstScreen = model->rowCount();
         scrollToEnd(view, model, *log, file, flipped ? QStringLiteral("WHERE id < ?") : QStringLiteral("WHERE id > ?"));
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(model->rowCount(), kRecords);
+        const QVector<int> sample = sampleRows(firstScreen, kRecords);
 
         // Load all reads the same rows on a worker; the window's thread
         // takes them as read.
-        const QString scrolled = compareWithListing(model, m_archive, flipped);
+        const QString scrolled = compareWithListing(model, m_archive, flipped, sample);
         loadAllOnAWorker(page, model, *log);
         if (QTest::currentTestFailed())
             return;
         log.reset();
         QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled));
-        const QString loaded = compareWithListing(model, m_archive, flipped);
+        const QString loaded = compareWithListing(model, m_archive, flipped, sample);
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
 
         closeSession();
@@ -386,19 +412,24 @@ private slots:
             QVERIFY2(log->runsOn(window).isEmpty(), qPrintable(described(log->runsOn(window))));
         }
 
+        const int firstScreen = model->rowCount();
         scrollToEnd(view, model, *log, QFileInfo(database).canonicalFilePath(),
                     grouped ? QStringLiteral("date < ?") : QStringLiteral("id > ?"));
         if (QTest::currentTestFailed())
             return;
         // One record a time: as many rows grouped as not.
         QCOMPARE(model->rowCount(), kFilteredRows);
-        const QByteArray scrolled = rowsDigest(model);
+        // Every row by its values, a sample by its texts.
+        const QByteArray scrolled = modelvalues::digest(*model);
+        const QVector<int> sample = sampleRows(firstScreen, kFilteredRows);
+        const QStringList scrolledTexts = shownTexts(model, sample);
 
         loadAllOnAWorker(page, model, *log);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(model->rowCount(), kFilteredRows);
-        QCOMPARE(rowsDigest(model), scrolled);
+        QCOMPARE(modelvalues::digest(*model), scrolled);
+        QCOMPARE(shownTexts(model, sample), scrolledTexts);
     }
 
     void logOpened_data()

@@ -411,10 +411,10 @@ private slots:
         const QStringList told = messages(recorder->take());
         QVERIFY(told.contains(QStringLiteral("Opening of the file %1 was cancelled.").arg(QDir::toNativeSeparators(path))));
         QCOMPARE(told.last(), QStringLiteral("Session closed"));
-        // The reader rolled back: the temporary database holds no values.
-        Connections::registerFile(QStringLiteral("checkZelB"), ArchiveManager::tmpDatabasePath(QStringLiteral("ZelB")));
-        QCOMPARE(countRows(QStringLiteral("checkZelB"), QStringLiteral("Data")), 0);
-        Connections::remove(QStringLiteral("checkZelB"));
+        // Nothing of the reading stays: the temporary database is gone.
+        const QString tmpDb = ArchiveManager::tmpDatabasePath(QStringLiteral("ZelB"));
+        QVERIFY(!QFile::exists(tmpDb));
+        QVERIFY(!QFile::exists(tmpDb + QStringLiteral("-wal")));
         // The dialog held back during the task is released after it.
         QVERIFY(window()->findChildren<ProgressDialog *>().isEmpty());
     }

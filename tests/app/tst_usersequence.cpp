@@ -21,6 +21,7 @@
 #include "support/FileHold.h"
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
+#include "support/ModelValues.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -316,9 +317,11 @@ class TestUserSequence : public QObject
             while (model->canFetchMore(QModelIndex()))
                 model->fetchMore(QModelIndex());
             QCOMPARE(qint64(model->rowCount()), rows + (recorder && !grouping ? 10 : 0));
-            QSet<QString> seen;
+            // No row twice: their values' digests, not their texts (making
+            // every cell's text took much of the sequence's time).
+            QSet<QByteArray> seen;
             for (int r = 0; r < model->rowCount(); ++r)
-                seen.insert(rowTexts(*model, r).join(QLatin1Char('|')));
+                seen.insert(modelvalues::rowDigest(*model, r));
             QCOMPARE(seen.size(), model->rowCount());
             STEP(addMeanwhile({QStringLiteral("DELETE FROM %1 WHERE id > %2").arg(table).arg(lastId)}));
             STEP(pause(grouping ? "grouped while importing" : "ungrouped while importing"));

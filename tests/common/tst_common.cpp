@@ -1,14 +1,18 @@
 #include "common/CancelWatch.h"
 #include "common/Connections.h"
 #include "common/GuiCall.h"
+#include "common/PipeDevice.h"
+#include "common/PipeInput.h"
 #include "common/Prompts.h"
 #include "common/QueryInterrupt.h"
+#include "common/SqlOrder.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
 #include "common/UtcTime.h"
 #include "common/WhenIdle.h"
 #include "support/DbTestUtil.h"
 #include "support/FileHold.h"
+#include "support/PipeFeed.h"
 #include "support/TestMain.h"
 
 #include <QDialog>
@@ -24,7 +28,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <unistd.h>
 
 class TestCommon : public QObject
 {
@@ -48,6 +54,8 @@ private slots:
     void missingQuotedColumnIsAnError();
     void sameFileRefusesAnotherFile_data();
     void sameFileRefusesAnotherFile();
+    void oneNameRefusesCommitsWhileLinked_data();
+    void oneNameRefusesCommitsWhileLinked();
     void goneFileIsNeverOpenedAgain_data();
     void goneFileIsNeverOpenedAgain();
     void idleCallsWaitForTheOutermostLoop();
@@ -60,10 +68,16 @@ private slots:
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
+    void keysComparedAsSqliteComparesThem_data();
+    void keysComparedAsSqliteComparesThem();
     void transactionRollsBackOnEarlyReturn();
     void transactionReportsFailedCommit();
     void queuedCallSkipsDeletedTarget();
     void scriptedPromptsDefaultToCancel();
+    void pipeWaitsForItsWriter_data();
+    void pipeWaitsForItsWriter();
+    void pipeDeviceReadsAsItComes_data();
+    void pipeDeviceReadsAsItComes();
 
 private:
     QTemporaryDir m_dir;
@@ -495,6 +509,56 @@ void TestCommon::sameFileRefusesAnotherFile()
         c.finish();
         Connections::remove(QStringLiteral("check"));
     }
+}
+
+void TestCommon::oneNameRefusesCommitsWhileLinked_data()
+{
+    QTest::addColumn<bool>("oneName");
+    QTest::newRow("one name") << true;
+    QTest::newRow("any names") << false;
+}
+
+// Under oneName a commit through the open connection is refused while the
+// file has a second name (a hard link), and goes through again once it is
+// gone; reads go on. Without it, a second name changes nothing.
+void TestCommon::oneNameRefusesCommitsWhileLinked()
+{
+    QFETCH(bool, oneName);
+    const QString path = m_dir.filePath(QStringLiteral("named_%1.qdb").arg(oneName));
+    const QString second = path + QStringLiteral(".second");
+    Connections::registerFile(QStringLiteral("made"), path);
+    fillNumbers(QStringLiteral("made"), 3);
+    Connections::remove(QStringLiteral("made"));
+    Connections::Options options;
+    options.mustExist = true;
+    options.sameFile = true;
+    options.oneName = oneName;
+    Connections::registerFile(QStringLiteral("named"), path, options);
+    QSqlDatabase db = Connections::database(QStringLiteral("named"));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO n VALUES (10)")));
+    QVERIFY(Connections::hasOneName(QStringLiteral("named")));
+
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    QCOMPARE(Connections::hasOneName(QStringLiteral("named")), !oneName);
+    QVERIFY(Connections::isSameFile(QStringLiteral("named")));
+    QCOMPARE(q.exec(QStringLiteral("INSERT INTO n VALUES (11)")), !oneName);
+    QVERIFY(db.transaction());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO n VALUES (12)")));
+    QCOMPARE(db.commit(), !oneName);
+    QVERIFY(!db.rollback()); // a refused commit leaves no transaction open
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM n")) && q.next());
+    QCOMPARE(q.value(0).toInt(), oneName ? 4 : 6);
+    q.finish();
+
+    QVERIFY(QFile::remove(second));
+    QVERIFY(Connections::hasOneName(QStringLiteral("named")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO n VALUES (13)")));
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM n")) && q.next());
+    QCOMPARE(q.value(0).toInt(), oneName ? 5 : 7);
+    q = QSqlQuery();
+    db = QSqlDatabase();
+    Connections::remove(QStringLiteral("named"));
 }
 
 void TestCommon::goneFileIsNeverOpenedAgain_data()
@@ -930,6 +994,77 @@ void TestCommon::rawStatementReportsTheDatabasesReason()
     Connections::remove(QStringLiteral("raw"));
 }
 
+// Keys of a read that goes on after the last one are told apart as the
+// statement after that key tells them: SQLite's own verdict on the two
+// values bound is the reference, one pair a row.
+void TestCommon::keysComparedAsSqliteComparesThem_data()
+{
+    QTest::addColumn<QVariant>("a");
+    QTest::addColumn<QVariant>("b");
+    const qint64 ms = Q_INT64_C(1700000300000);
+    const qint64 big = Q_INT64_C(9007199254740993); // 2^53 + 1: no double holds it
+    QTest::newRow("1 ms apart, both REAL") << QVariant(double(ms)) << QVariant(double(ms + 1));
+    QTest::newRow("0.4 ms after an INTEGER") << QVariant(ms) << QVariant(double(ms) + 0.4);
+    QTest::newRow("0.4 ms before an INTEGER") << QVariant(ms) << QVariant(double(ms) - 0.4);
+    QTest::newRow("INTEGER and the same REAL") << QVariant(ms) << QVariant(double(ms));
+    QTest::newRow("1000 and 1000.0") << QVariant(qlonglong(1000)) << QVariant(1000.0);
+    QTest::newRow("1000 and 1000.0004") << QVariant(qlonglong(1000)) << QVariant(1000.0004);
+    QTest::newRow("2^53 + 1 and the double 2^53") << QVariant(big) << QVariant(double(big - 1));
+    QTest::newRow("2^53 + 1 and the double 2^53 + 2") << QVariant(big) << QVariant(double(big + 1));
+    QTest::newRow("negative, fraction") << QVariant(qlonglong(-5)) << QVariant(-5.5);
+    QTest::newRow("negative, fraction above") << QVariant(qlonglong(-5)) << QVariant(-4.5);
+    QTest::newRow("zero and minus zero") << QVariant(qlonglong(0)) << QVariant(-0.0);
+    QTest::newRow("largest INTEGER and 2^63") << QVariant(std::numeric_limits<qint64>::max())
+                                              << QVariant(9223372036854775808.0);
+    QTest::newRow("smallest INTEGER and -2^63") << QVariant(std::numeric_limits<qint64>::min())
+                                                << QVariant(-9223372036854775808.0);
+    QTest::newRow("beyond the INTEGERs") << QVariant(std::numeric_limits<qint64>::min()) << QVariant(-1e19);
+    QTest::newRow("text of a number") << QVariant(QStringLiteral("1000")) << QVariant(qlonglong(1000));
+    QTest::newRow("texts") << QVariant(QStringLiteral("2023-11-14 22:13:30.250"))
+                           << QVariant(QStringLiteral("2023-11-14 22:13:30.250"));
+    QTest::newRow("texts apart") << QVariant(QStringLiteral("a")) << QVariant(QStringLiteral("A"));
+    QTest::newRow("no value and zero") << QVariant(QVariant::String) << QVariant(qlonglong(0));
+    QTest::newRow("no value twice") << QVariant(QVariant::String) << QVariant(QVariant::String);
+    QTest::newRow("bytes and their text") << QVariant(QByteArray("ab")) << QVariant(QStringLiteral("ab"));
+}
+
+void TestCommon::keysComparedAsSqliteComparesThem()
+{
+    QFETCH(QVariant, a);
+    QFETCH(QVariant, b);
+    Connections::registerFile(QStringLiteral("order"), m_dir.filePath(QStringLiteral("order.sqlite")));
+    {
+        const QSqlDatabase db = Connections::database(QStringLiteral("order"));
+        SqliteStatement s;
+        QVERIFY(s.prepare(db, QStringLiteral("SELECT ?1 IS ?2, ?1 < ?2")));
+        s.bind(1, a);
+        s.bind(2, b);
+        QCOMPARE(s.step(), SqliteStatement::Row);
+        const bool same = s.int64(0) != 0;
+        const bool before = s.int64(1) != 0;
+        s.reset();
+        QCOMPARE(sqlorder::same(a, b), same);
+        QCOMPARE(sqlorder::same(QVariantList{a, 1}, QVariantList{b, 1}), same);
+        QCOMPARE(sqlorder::same(b, a), same);
+        // Numbers are ordered too, both ways.
+        sqlorder::Number x, y;
+        const auto number = [](const QVariant &v, sqlorder::Number *n) {
+            if (v.userType() == QMetaType::Double)
+                *n = sqlorder::Number::of(v.toDouble());
+            else if (v.userType() == QMetaType::LongLong)
+                *n = sqlorder::Number::of(qint64(v.toLongLong()));
+            else
+                return false;
+            return true;
+        };
+        if (number(a, &x) && number(b, &y)) {
+            QCOMPARE(sqlorder::compare(x, y), same ? 0 : before ? -1 : 1);
+            QCOMPARE(sqlorder::compare(y, x), same ? 0 : before ? 1 : -1);
+        }
+    }
+    Connections::remove(QStringLiteral("order"));
+}
+
 void TestCommon::rawStatementReadsNumbersAsTheDriver_data()
 {
     QTest::addColumn<QVariant>("cell");
@@ -1080,6 +1215,174 @@ void TestCommon::scriptedPromptsDefaultToCancel()
                                          QMessageBox::Yes | QMessageBox::No),
              QMessageBox::Yes);
     QCOMPARE(prompts.count(QStringLiteral("message")), 2);
+}
+
+namespace {
+
+// When a test's cancel check says yes.
+enum class CancelAt {
+    Never,
+    NoWriterYet, // the FIFO open for reading and no writer come
+    Paused,      // the writer in its pause
+};
+
+QByteArray pipeBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += QByteArray::number(i) + '\n';
+    return bytes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CancelAt)
+
+// A FIFO opened before its writer has none: it is waited for (the cancel
+// asked all the while), never taken for the end; a writer that pauses is
+// waited for too; the end is a writer that came and closed, after no byte or
+// part of them. A cancel ends a wait whether or not a writer came, and no
+// byte of the writer is read past it.
+void TestCommon::pipeWaitsForItsWriter_data()
+{
+    QTest::addColumn<int>("startAfterMs");
+    QTest::addColumn<qint64>("pauseAfter");
+    QTest::addColumn<qint64>("closeAfter");
+    QTest::addColumn<CancelAt>("cancelAt");
+    QTest::addColumn<int>("status"); // PipeInput::Status of the last read
+    QTest::addColumn<qint64>("read");
+
+    const qint64 all = pipeBytes().size();
+    const int end = int(PipeInput::Status::End);
+    const int cancelled = int(PipeInput::Status::Cancelled);
+    QTest::newRow("a writer at once") << 0 << qint64(-1) << qint64(-1) << CancelAt::Never << end << all;
+    QTest::newRow("a writer 2 s after the open") << 2000 << qint64(-1) << qint64(-1) << CancelAt::Never << end << all;
+    QTest::newRow("a writer that pauses") << 0 << qint64(5000) << qint64(-1) << CancelAt::Never << end << all;
+    QTest::newRow("a writer that closes early") << 0 << qint64(-1) << qint64(5000) << CancelAt::Never << end
+                                                << qint64(5000);
+    QTest::newRow("a writer that closes before its first byte")
+        << 200 << qint64(-1) << qint64(0) << CancelAt::Never << end << qint64(0);
+    QTest::newRow("no writer, cancelled") << 60000 << qint64(-1) << qint64(-1) << CancelAt::NoWriterYet << cancelled
+                                          << qint64(0);
+    QTest::newRow("a paused writer, cancelled")
+        << 0 << qint64(5000) << qint64(-1) << CancelAt::Paused << cancelled << qint64(5000);
+}
+
+void TestCommon::pipeWaitsForItsWriter()
+{
+    QFETCH(int, startAfterMs);
+    QFETCH(qint64, pauseAfter);
+    QFETCH(qint64, closeAfter);
+    QFETCH(CancelAt, cancelAt);
+    QFETCH(int, status);
+    QFETCH(qint64, read);
+    const QByteArray bytes = pipeBytes();
+    testdb::PipeFeed::Plan plan;
+    plan.startAfterMs = startAfterMs;
+    plan.pauseAfter = pauseAfter;
+    // Long enough to be waited through here; a cancel comes within it.
+    plan.pauseMs = cancelAt == CancelAt::Paused ? 60000 : 300;
+    plan.closeAfter = closeAfter;
+    testdb::PipeFeed feed(m_dir.filePath(QStringLiteral("waits.pipe")), bytes, plan);
+    QVERIFY(feed.isValid());
+
+    PipeInput input;
+    QVERIFY(input.open(QFile::encodeName(feed.path()).constData()));
+    QVERIFY(input.isStream());
+    // The looks while no writer had come, and while one paused.
+    int looksWithoutWriter = 0;
+    int looksInPause = 0;
+    qint64 writtenAtCancel = -1;
+    const PipeInput::CancelCheck check = [&]() {
+        if (!feed.writerCame())
+            ++looksWithoutWriter;
+        if (feed.paused())
+            ++looksInPause;
+        const bool yes = (cancelAt == CancelAt::NoWriterYet && looksWithoutWriter >= 3 && feed.readerOpen())
+                         || (cancelAt == CancelAt::Paused && looksInPause >= 3);
+        if (yes)
+            writtenAtCancel = feed.written();
+        return yes;
+    };
+    QByteArray got;
+    PipeInput::Status last = PipeInput::Status::Bytes;
+    char buffer[4096];
+    for (;;) {
+        size_t n = 0;
+        last = input.read(buffer, sizeof buffer, &n, check);
+        if (last != PipeInput::Status::Bytes)
+            break;
+        got.append(buffer, int(n));
+    }
+    QCOMPARE(int(last), status);
+    QCOMPARE(qint64(got.size()), read);
+    QVERIFY(got == bytes.left(got.size()));
+    if (startAfterMs > 0)
+        QVERIFY2(looksWithoutWriter >= 3, "the read did not wait for the writer");
+    if (pauseAfter >= 0)
+        QVERIFY2(looksInPause >= 3, "the read did not wait through the pause");
+    if (cancelAt == CancelAt::NoWriterYet)
+        QVERIFY(!feed.writerCame());
+    if (cancelAt == CancelAt::Paused) {
+        // Ended in the pause: nothing written after the cancel.
+        QVERIFY(feed.paused());
+        QCOMPARE(feed.written(), writtenAtCancel);
+    }
+    // The end came from the writer's close (told right after it).
+    if (last == PipeInput::Status::End)
+        QTRY_VERIFY(feed.ended());
+}
+
+// The device the line readers and the record models read a pipe through:
+// whole as the writer writes it, 2 s late or with a pause; a cancel's read
+// fails as cancelled (never as the end); a regular file stays a QFile.
+void TestCommon::pipeDeviceReadsAsItComes_data()
+{
+    QTest::addColumn<int>("startAfterMs");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a writer 2 s late") << 2000 << false;
+    QTest::newRow("no writer, cancelled") << 60000 << true;
+}
+
+void TestCommon::pipeDeviceReadsAsItComes()
+{
+    QFETCH(int, startAfterMs);
+    QFETCH(bool, cancel);
+    const QByteArray bytes = pipeBytes();
+    testdb::PipeFeed::Plan plan;
+    plan.startAfterMs = startAfterMs;
+    plan.pauseAfter = 100;
+    plan.pauseMs = 200;
+    testdb::PipeFeed feed(m_dir.filePath(QStringLiteral("device.pipe")), bytes, plan);
+    QVERIFY(feed.isValid());
+    QAtomicInteger<char> flag(0);
+    const std::unique_ptr<QIODevice> device = openToRead(feed.path(), &flag);
+    QVERIFY(device);
+    QVERIFY(qobject_cast<PipeDevice *>(device.get()));
+    QVERIFY(device->isSequential());
+    if (cancel) {
+        QTRY_VERIFY(feed.readerOpen());
+        flag.storeRelease(1);
+        char c = 0;
+        QCOMPARE(device->read(&c, 1), qint64(-1));
+        QVERIFY(readWasCancelled(*device));
+        QVERIFY(device->atEnd());
+        QVERIFY(!feed.writerCame());
+        return;
+    }
+    QVERIFY(!device->atEnd()); // no writer yet is no end
+    QCOMPARE(device->readAll(), bytes);
+    QVERIFY(device->atEnd());
+    QVERIFY(!readWasCancelled(*device));
+
+    const QString file = m_dir.filePath(QStringLiteral("device.txt"));
+    QCOMPARE(testdb::writeFile(file, bytes), file);
+    const std::unique_ptr<QIODevice> regular = openToRead(file, &flag);
+    QVERIFY(qobject_cast<QFile *>(regular.get()));
+    QCOMPARE(regular->readAll(), bytes);
+    QString error;
+    QVERIFY(!openToRead(m_dir.filePath(QStringLiteral("none.txt")), &flag, &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QUORLOG_TEST_MAIN(TestCommon)

@@ -8,7 +8,9 @@
 #include "support/ReaderTestDb.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QSqlQuery>
+#include <QTranslator>
 
 #include <memory>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ private slots:
     void rewind();
     void decodeNames_data();
     void decodeNames();
+    void kitTextsTranslatedInEveryReader_data();
+    void kitTextsTranslatedInEveryReader();
 
 private:
     QTemporaryDir m_dir;
@@ -425,6 +429,36 @@ void TestReaderKit::decodeNames()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
     QCOMPARE(decodeName(bytes.constData(), bytes.size()), name);
+}
+
+void TestReaderKit::kitTextsTranslatedInEveryReader_data()
+{
+    QTest::addColumn<QByteArray>("context");
+    // Every reader on the kit, by the context it gives the kit.
+    for (const char *context : {"ZelACsvParser", "ZelBCsvParser", "QuilACsvParser", "WexACsvParser", "WexBCsvParser",
+                                "WexCCsvParser", "ZelCAlarmParser", "ZelCAuditParser", "ZelCDipSwellParser",
+                                "MoxBTotalizerParser", "moxbauditparser", "moxbdatabasecsvsetting"})
+        QTest::newRow(context) << QByteArray(context);
+}
+
+void TestReaderKit::kitTextsTranslatedInEveryReader()
+{
+    // A text the kit shows for any reader (a line too long, a cut file) is
+    // Polish in a Polish program, also where the reader's own context has no
+    // translation of it.
+    QFETCH(QByteArray, context);
+    QTranslator polish;
+    QVERIFY(polish.load(QDir::current().filePath(QStringLiteral("qrlg_pl.qm"))));
+    QCoreApplication::installTranslator(&polish);
+    QAtomicInteger<char> cancel(0);
+    LineReaderKit kit(context.constData(), nullptr, &cancel, 1024, nullptr);
+    for (const char *source : {"Unable to open file", "File has invalid format!", "Invalid line in file",
+                               "Empty line in file", "%1 (%2 more lines like this not listed)",
+                               "Parser work was canceled in: ", "Lines of the file that cannot be read, skipped: %1",
+                               "Parse table data in: ", LineReaderKit::kNulLine, LineReaderKit::kCutLine,
+                               LineReaderKit::kUnreadableValues})
+        QVERIFY2(kit.text(source) != QLatin1String(source), source);
+    QCoreApplication::removeTranslator(&polish);
 }
 
 QUORLOG_TEST_MAIN(TestReaderKit)

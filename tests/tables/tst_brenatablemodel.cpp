@@ -78,6 +78,7 @@ private slots:
     void tooLargeToHoldIsRefused_data();
     void tooLargeToHoldIsRefused();
     void failedReloadLeavesNoRows();
+    void cancelStopsTheRecordLoop();
     void contractDefaults();
     void readsAPipe_data();
     void readsAPipe();
@@ -410,6 +411,30 @@ void TestBrenaTableModel::failedReloadLeavesNoRows()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
     QCOMPARE(model.data(model.createIndex(1, 0)), QVariant());
+}
+
+void TestBrenaTableModel::cancelStopsTheRecordLoop()
+{
+    // A Cancel that came before the records are read stops the loop: the
+    // file is not read to its end, nothing is held, and the task (not the
+    // model) tells the cancel.
+    QList<Record> records;
+    for (int i = 0; i < 10000; ++i)
+        records << BrenaFileWriter::sample(1 + i % 2, 1, "2024-01-02", "10:00:00", i);
+    const QString file = path(QStringLiteral("cancelled.DBF"));
+    QVERIFY(BrenaFileWriter::write(file, BrenaFileWriter::file(records, 0)));
+    OpenModel model(file);
+    QAtomicInteger<char> cancel(0);
+    model.setCancelFlag(&cancel);
+    QVERIFY(load(model).ok);
+    QCOMPARE(model.rowCount(), 10000);
+
+    cancel.storeRelease(1);
+    const Loaded l = load(model);
+    QVERIFY(!l.ok);
+    QVERIFY(l.console.isEmpty());
+    QVERIFY(l.dialog.isEmpty());
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestBrenaTableModel::contractDefaults()
