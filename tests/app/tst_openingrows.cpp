@@ -59,6 +59,17 @@ QStringList folderFiles(const QString &path)
 
 using modelvalues::Row;
 
+// Every row's kind and value of every cell as one text, for the small
+// tables whose rows of one time come in the table's own order.
+QStringList modelTexts(const QAbstractItemModel &model)
+{
+    QStringList rows;
+    rows.reserve(model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << modelvalues::rowText(modelvalues::row(model, r));
+    return rows;
+}
+
 // The connection's own opening (the registry's settings), no read of rows.
 bool opensConnection(const QString &sql)
 {
@@ -573,8 +584,11 @@ void TestOpeningRows::tiedTimesShownOnce()
     QVERIFY2(writeTieArchive(path, TieTimes(times), storedTimeView, &error), qPrintable(error));
     // SQLite's DISTINCT rows; the order of the rows of one time is the
     // table's own (its walk, or the view's), which DISTINCT may change.
-    QStringList expected = orderedListing(path, false);
-    QCOMPARE(expected.size(), 500);
+    QVector<Row> listed;
+    QCOMPARE(orderedListing(path, false, &listed), 500);
+    QStringList expected;
+    for (const Row &cells : listed)
+        expected << modelvalues::rowText(cells);
     std::sort(expected.begin(), expected.end());
     const auto sorted = [](QStringList rows) {
         std::sort(rows.begin(), rows.end());
@@ -590,7 +604,7 @@ void TestOpeningRows::tiedTimesShownOnce()
     const auto scrolled = [model]() {
         while (model->canFetchMore(QModelIndex()))
             model->fetchMore(QModelIndex());
-        return modelRows(*model);
+        return modelTexts(*model);
     };
     const QStringList shown = scrolled();
     QCOMPARE(sorted(shown), expected);
@@ -603,7 +617,7 @@ void TestOpeningRows::tiedTimesShownOnce()
     QCOMPARE(scrolled(), shown);
 
     clickAndWait("loadAllData");
-    QCOMPARE(modelRows(*model), shown);
+    QCOMPARE(modelTexts(*model), shown);
     closeSession();
 }
 
