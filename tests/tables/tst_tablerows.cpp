@@ -15,6 +15,7 @@
 // - the analyser view and the reading of its tables come from one
 //   definition, the view's statement the one stored by earlier versions.
 #include "support/DbTestUtil.h"
+#include "support/ModelValues.h"
 #include "support/RecorderTableFixture.h"
 #include "support/StatementLog.h"
 #include "support/TestMain.h"
@@ -39,32 +40,17 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <cstring>
 #include <functional>
 
 namespace {
 
 using Rows = QVector<QByteArray>;
 
-// A stored value, exactly: its type, then its bytes (a double by its bits,
-// so -0.0 and 0.0 differ; a null apart from an empty text).
+// A stored value as the suite compares them (its kind, then its value; a
+// real to its last bit), readable where a comparison fails.
 void appendCell(QByteArray &out, const QVariant &v)
 {
-    out += QByteArray::number(v.userType()) + (v.isNull() ? "n" : "v");
-    switch (v.userType()) {
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        out += QByteArray(reinterpret_cast<const char *>(&d), int(sizeof(d))).toHex();
-        break;
-    }
-    case QMetaType::QByteArray:
-        out += v.toByteArray().toHex();
-        break;
-    default:
-        out += v.toString().toUtf8().toHex();
-        break;
-    }
-    out += ';';
+    out += modelvalues::cellText(v).toUtf8() + '|';
 }
 
 // Every row of a model, fetched to its end, by its stored values.
