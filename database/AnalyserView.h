@@ -3,13 +3,63 @@
 // (a PQDIF file read into a temporary database): one row per stored value
 // with its time as text (UTC, milliseconds), in the form of the analysers'
 // own archives. A model that finds this very view may read the tables it
-// joins instead (in the stored time's order, through an index).
+// joins instead (in the stored time's order, through an index): both the
+// view and that reading are made from the one definition here.
+#include <QString>
+#include <QStringList>
+
 namespace analyserview {
 
-inline constexpr const char Statement[] =
-    "CREATE VIEW DataConnected AS SELECT strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, 'unixepoch') AS "
-    "dateTime, Devices.name AS deviceName, Parameters.name AS name, Data.value AS value, Parameters.unit AS unit, "
-    "Data.flag AS flag, Data.observationId AS observationId FROM Data LEFT JOIN Parameters ON Data.idParameters = "
-    "Parameters.id LEFT JOIN Devices ON Parameters.idDevices = Devices.id";
+// The tables the view joins, as it joins them.
+inline QString tables()
+{
+    return QStringLiteral("Data LEFT JOIN Parameters ON Data.idParameters = Parameters.id "
+                          "LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
+}
+
+// The view's columns: each one's expression over the tables, and its name.
+struct Column
+{
+    const char *expression;
+    const char *name;
+};
+inline constexpr Column Columns[] = {
+    {"strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, 'unixepoch')", "dateTime"},
+    {"Devices.name", "deviceName"},
+    {"Parameters.name", "name"},
+    {"Data.value", "value"},
+    {"Parameters.unit", "unit"},
+    {"Data.flag", "flag"},
+    {"Data.observationId", "observationId"},
+};
+
+// The expression of the view's column name over its tables (empty: none).
+inline QString expression(const QString &name)
+{
+    for (const Column &column : Columns)
+        if (name == QLatin1String(column.name))
+            return QString::fromLatin1(column.expression);
+    return QString();
+}
+
+// The view's columns of names, each as "<expression> AS <name>", joined by
+// ", ".
+inline QString select(const QStringList &names)
+{
+    QStringList terms;
+    for (const QString &name : names)
+        terms << expression(name) + QStringLiteral(" AS ") + name;
+    return terms.join(QStringLiteral(", "));
+}
+
+// The statement that makes the view.
+inline QString statement()
+{
+    QStringList names;
+    for (const Column &column : Columns)
+        names << QString::fromLatin1(column.name);
+    return QStringLiteral("CREATE VIEW DataConnected AS SELECT ") + select(names) + QStringLiteral(" FROM ")
+           + tables();
+}
 
 } // namespace analyserview

@@ -326,7 +326,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     }
     QSqlQuery view(db);
     view.exec(QStringLiteral("DROP VIEW IF EXISTS DataConnected"));
-    if (!view.exec(QLatin1String(analyserview::Statement)))
+    if (!view.exec(analyserview::statement()))
         return fail(tr("Failed to prepare data view."), &view);
     {
         // Nothing stops a commit that has begun, and the file is then stored

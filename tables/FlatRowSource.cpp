@@ -44,7 +44,7 @@ bool FlatRowSource::open(const QSqlDatabase &db, bool describe)
     }
     for (int i = 0; i < m_listing.values.size(); ++i)
         m_statement.bind(i + 1, m_listing.values.at(i));
-    m_columns = m_statement.columnCount() - m_listing.keys();
+    m_columns = m_statement.columnCount() - m_listing.keys() - int(m_listing.carried.size());
     if (m_walkPlan.isValid() && TimeOrderedRows::walksIndex(db, m_walkPlan)) {
         auto walk = std::make_unique<TimeOrderedRows>();
         if (!walk->open(db, m_walkPlan)) {
@@ -84,6 +84,34 @@ QVariantList FlatRowSource::keyOfRow() const
     for (int k = 0; k < m_listing.keys(); ++k)
         key << r.value(m_columns + k);
     return key;
+}
+
+void FlatRowSource::takeKey(std::vector<Cell> &cells) const
+{
+    cells.resize(size_t(m_listing.keys()));
+    for (int k = 0; k < m_listing.keys(); ++k)
+        cells[size_t(k)].take(row(), m_columns + k);
+}
+
+bool FlatRowSource::sameKey(const std::vector<Cell> &cells) const
+{
+    for (size_t k = 0; k < cells.size(); ++k)
+        if (!cells[k].same(row(), m_columns + int(k)))
+            return false;
+    return true;
+}
+
+bool FlatRowSource::parameterOfRow(qint64 *id) const
+{
+    if (m_walk) {
+        *id = m_walkPlan.parameters.value(m_walk->source());
+        return true;
+    }
+    const int at = m_columns + m_listing.keys();
+    if (m_listing.carried.isEmpty() || m_statement.type(at) != SqliteStatement::Integer)
+        return false;
+    *id = m_statement.int64(at);
+    return true;
 }
 
 void FlatRowSource::Cell::take(const SqliteStatement &s, int column)
@@ -181,12 +209,7 @@ bool FlatRowSource::next()
             finish();
             return false;
         }
-        // The key is asked for only near the stop: of the row that may pass
-        // it, and of the last row given before it.
-        const bool keyed = m_stopAfter >= 0 && m_given + 1 >= m_stopAfter;
-        if (keyed)
-            m_key = keyOfRow();
-        if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && !sqlorder::same(m_key, m_lastKey)) {
+        if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && !sameKey(m_lastKeyCells)) {
             // The row stepped to is the first after the rows given: a read
             // after the last key starts with it.
             m_stoppedEarly = true;
@@ -202,8 +225,12 @@ bool FlatRowSource::next()
             m_typed = true;
             typeByFirstRow(m_record, m_columns, row());
         }
-        if (keyed)
-            m_lastKey = m_key;
+        // The key is asked for only near the stop: of the last row given
+        // before it, and of those that may pass it.
+        if (m_stopAfter >= 0 && m_given + 1 >= m_stopAfter) {
+            m_lastKey = keyOfRow();
+            takeKey(m_lastKeyCells);
+        }
         ++m_given;
         return true;
     }
@@ -215,6 +242,29 @@ bool FlatRowSource::appendRow(PackedRows &rows)
         return false;
     // The shown cells in one step; the key after them is not held.
     rows.appendRow(row());
+    return true;
+}
+
+bool FlatRowSource::appendCells(QVector<QVariant> &cells)
+{
+    if (!next())
+        return false;
+    const SqliteStatement &r = row();
+    const int walk = m_walk ? m_walk->source() : 0;
+    const int walks = m_walk ? m_walk->sources() : 1;
+    if (m_texts.size() != m_columns * walks)
+        m_texts = QVector<QString>(m_columns * walks);
+    for (int c = 0; c < m_columns; ++c) {
+        if (r.type(c) != SqliteStatement::Text) {
+            cells.append(r.value(c));
+            continue;
+        }
+        const QStringView text = r.text16(c);
+        QString &last = m_texts[walk * m_columns + c];
+        if (last.isNull() || last.size() != text.size() || QStringView(last) != text)
+            last = text.toString();
+        cells.append(last);
+    }
     return true;
 }
 
@@ -234,6 +284,8 @@ PackedRowSource::HandOver FlatRowSource::handOver(PackedRows &rows, QVariantList
     // The statement stands on the last row given: the rows of its key that
     // follow it are given too, so that the rest starts at a new key.
     const QVariantList last = keyOfRow();
+    std::vector<Cell> lastCells;
+    takeKey(lastCells);
     for (;;) {
         const SqliteStatement::Step step = this->step();
         if (step == SqliteStatement::Done) {
@@ -242,7 +294,7 @@ PackedRowSource::HandOver FlatRowSource::handOver(PackedRows &rows, QVariantList
         }
         // A failed step leaves the rest to the read after the key, which
         // meets it again or reads on.
-        if (step == SqliteStatement::Error || !sqlorder::same(keyOfRow(), last))
+        if (step == SqliteStatement::Error || !sameKey(lastCells))
             break;
         if (m_listing.uniqueRows && seenBefore())
             continue;
@@ -253,4 +305,67 @@ PackedRowSource::HandOver FlatRowSource::handOver(PackedRows &rows, QVariantList
     m_error.clear();
     finish();
     return HandOver::AfterKey;
+}
+
+CountedFlatRows::CountedFlatRows(std::shared_ptr<FlatRowSource> rows, const QVariantList &keys,
+                                 GroupedRowReader::FlagRule valid, int flagColumn, NarrowListing tail)
+    : m_rows(std::move(rows))
+    , m_counter(keys, std::move(valid))
+    , m_flagColumn(flagColumn)
+    , m_tail(std::move(tail))
+{
+    m_usable = m_counter.canCount();
+}
+
+bool CountedFlatRows::count()
+{
+    ++m_rowsSeen;
+    qint64 parameter = 0;
+    m_usable = m_usable && m_rows->parameterOfRow(&parameter)
+               && m_counter.add(m_rows->row(), m_rows->columns(), parameter, m_flagColumn);
+    return m_usable;
+}
+
+bool CountedFlatRows::appendRow(PackedRows &rows)
+{
+    if (!m_rows->appendRow(rows)) {
+        // Read to its end: what was counted holds.
+        m_counted = m_usable && m_rows->errorText().isEmpty();
+        return false;
+    }
+    count();
+    return true;
+}
+
+bool CountedFlatRows::countRest(const QSqlDatabase &db, const std::function<bool()> &stopped)
+{
+    if (!m_usable)
+        return false;
+    if (m_rows->walking() || !m_tail.isValid()) {
+        // Read on without keeping the rows.
+        while (m_rows->next()) {
+            if (stopped() || !count())
+                return false;
+        }
+        m_counted = m_rows->errorText().isEmpty();
+        return m_counted;
+    }
+    // The rest by the leaner statement, after the row the statement stands on.
+    const NarrowListing after = m_tail.after(m_rows->keyOfRow());
+    m_rows->close();
+    SqliteStatement tail;
+    if (!tail.prepare(db, after.text()) || tail.columnCount() != 4)
+        return false;
+    for (int i = 0; i < after.values.size(); ++i)
+        tail.bind(i + 1, after.values.at(i));
+    for (;;) {
+        const SqliteStatement::Step step = tail.step();
+        if (step == SqliteStatement::Done)
+            return m_counted = true;
+        if (step == SqliteStatement::Error || stopped())
+            return false;
+        if (tail.type(1) != SqliteStatement::Integer || !m_counter.add(tail, 0, tail.int64(1), 2))
+            return m_usable = false;
+        ++m_rowsSeen;
+    }
 }

@@ -403,6 +403,14 @@ bool GroupedRowSource::appendRow(PackedRows &rows)
     return true;
 }
 
+bool GroupedRowSource::appendCells(QVector<QVariant> &cells)
+{
+    if (m_ended || !m_reader->next(cells))
+        return false;
+    ++m_given;
+    return true;
+}
+
 PackedRowSource::HandOver GroupedRowSource::handOver(PackedRows &rows, QVariantList *key)
 {
     key->clear();

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -144,27 +145,33 @@ private:
 };
 
 // The grouped rows as a source of packed rows: the table reads them on as
-// the view asks, Load all reads them on a worker.
+// the view asks, Load all reads them on a worker, the export steps them.
 class GroupedRowSource : public PackedRowSource
 {
 public:
-    explicit GroupedRowSource(std::unique_ptr<GroupedRowReader> reader)
+    // record: the result columns the table names them by.
+    GroupedRowSource(std::unique_ptr<GroupedRowReader> reader, QSqlRecord record)
         : m_reader(std::move(reader))
+        , m_record(std::move(record))
     {
     }
     // Ends (without an error) once at least rows rows were given, at the end
     // of a time's rows: the rows of later times follow its lastKey().
-    void stopAfter(qint64 rows) { m_stopAfter = rows; }
+    void stopAfter(qint64 rows) override { m_stopAfter = rows; }
     bool appendRow(PackedRows &rows) override;
+    bool appendCells(QVector<QVariant> &cells) override;
     QString errorText() const override { return m_reader->errorText(); }
     bool stoppedEarly() const override { return m_stoppedEarly; }
     QVariantList lastKey() const override { return m_lastKey; }
+    QSqlRecord record() const override { return m_record; }
+    int columns() const override { return m_reader->columns(); }
     // The rest of the current time's rows (made of values read already),
     // then the time the later rows follow.
     HandOver handOver(PackedRows &rows, QVariantList *key) override;
 
 private:
     std::unique_ptr<GroupedRowReader> m_reader;
+    QSqlRecord m_record;
     QVector<QVariant> m_cells;
     qint64 m_stopAfter = -1;
     qint64 m_given = 0;

@@ -69,7 +69,7 @@ WideListing MoxAtable::listing(bool group)
     return shown.isValid() ? shown : fileListing(QStringLiteral("DataMoxA"), !descending, true);
 }
 
-void MoxAtable::takeGrouping(bool group, const WideRowsRead &read)
+void MoxAtable::takeGrouping(bool group, const AllRowsRead &read)
 {
     Q_UNUSED(group)
     descending = !descending;

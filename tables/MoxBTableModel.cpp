@@ -67,7 +67,7 @@ WideListing MoxBTableModel::listing(bool group)
     return next;
 }
 
-void MoxBTableModel::takeGrouping(bool group, const WideRowsRead &read)
+void MoxBTableModel::takeGrouping(bool group, const AllRowsRead &read)
 {
     Q_UNUSED(group)
     descending = !descending;

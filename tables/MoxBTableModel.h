@@ -24,7 +24,7 @@ public:
 protected:
     // The order flipped.
     WideListing listing(bool group) override;
-    void takeGrouping(bool group, const WideRowsRead &read) override;
+    void takeGrouping(bool group, const AllRowsRead &read) override;
 
 private:
     // A copy over the same archive, its rows counted already (counted >= 0).

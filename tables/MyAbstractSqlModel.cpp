@@ -4,8 +4,6 @@
 #include "common/QueryInterrupt.h"
 #include "common/Trace.h"
 #include "common/SqlUtil.h"
-#include "tables/FlatRowSource.h"
-#include "tables/PackedResult.h"
 
 #include <QColor>
 #include <QEvent>
@@ -30,7 +28,6 @@ bool validStoredFlag(int flag)
 MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, QObject *parent)
     : MyAbstractTableModel(parent)
     , m_binding(db)
-    , m_rowsBinding(m_binding)
 {
     TRACE_FUNC();
     constInit();
@@ -40,7 +37,6 @@ MyAbstractSqlModel::MyAbstractSqlModel(QSqlDatabase db, FiltersCfg filters, QObj
     : MyAbstractTableModel(parent)
     , filters(std::move(filters))
     , m_binding(db)
-    , m_rowsBinding(m_binding)
 {
     TRACE_FUNC();
     constInit();
@@ -58,23 +54,12 @@ MyAbstractSqlModel::~MyAbstractSqlModel()
 void MyAbstractSqlModel::attachQueryModel()
 {
     queryModel = new QSqlQueryModel(this); // a child, so it moves threads with the model
-    // Rows the inner model fetches reach the views as insertions; inside a
-    // reset the reset itself tells them.
-    connect(queryModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex &parent, int first, int last) {
-                if (!parent.isValid() && !isResetting())
-                    beginInsertRows(QModelIndex(), first, last);
-            });
-    connect(queryModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int, int) {
-        if (!parent.isValid() && !isResetting())
-            endInsertRows();
-    });
+    followInsertions(queryModel);
 }
 
 void MyAbstractSqlModel::releaseRows()
 {
-    m_heldColumns = -1;
-    m_groupedRows = false;
+    m_rows.forget();
     // Freeing a million cached rows takes long: a large result goes with
     // its own inner model after the new first screen is up.
     if (queryModel->rowCount() < 100000 || !isResetting()) {
@@ -145,7 +130,7 @@ QSqlDatabase MyAbstractSqlModel::boundConnection() const
 
 QSqlDatabase MyAbstractSqlModel::rowsConnection() const
 {
-    return readConnection(m_rowsBinding);
+    return readConnection(m_rows.binding());
 }
 
 void MyAbstractSqlModel::getParameterInfo()
@@ -241,7 +226,7 @@ int MyAbstractSqlModel::columnCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_heldColumns >= 0 ? m_heldColumns : queryModel->columnCount();
+    return m_rows.heldColumns() >= 0 ? m_rows.heldColumns() : queryModel->columnCount();
 }
 
 QVariant MyAbstractSqlModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -300,13 +285,6 @@ QVariant MyAbstractSqlModel::shownValue(int column, const QVariant &stored, cons
     return isFlagValid(next.toInt()) ? stored : QVariant(QStringLiteral("---"));
 }
 
-bool MyAbstractSqlModel::hasTableStatement() const
-{
-    // A reload that leaves the table empty (grouping without parameters)
-    // clears the inner model without running a statement of its own.
-    return !m_lastQueryText.isEmpty() && (m_heldColumns >= 0 || !queryModel->query().lastQuery().isEmpty());
-}
-
 QStringList MyAbstractSqlModel::getColumnNames() const
 {
     return pivot ? groupColumnNames : flatColumnNames;
@@ -340,67 +318,43 @@ GroupedRowReader::FlagRule MyAbstractSqlModel::validFlagRule() const
 
 void MyAbstractSqlModel::updateQuery() {}
 
+RowsForm MyAbstractSqlModel::flatForm(const NarrowListing &listing) const
+{
+    return RowsForm::flat(listing, flatWalk(), flatLayout());
+}
+
+RowsForm MyAbstractSqlModel::groupedForm(const NarrowListing &values, const QStringList &columns) const
+{
+    return RowsForm::grouped(values, columns, groupedKeys(), validFlagRule(), groupedStamp());
+}
+
 bool MyAbstractSqlModel::setModelQuery(const NarrowListing &listing)
 {
-    const QString text = listing.text();
+    return showForm(flatForm(listing));
+}
+
+bool MyAbstractSqlModel::setGroupedQuery(const QStringList &columnNames)
+{
+    const NarrowListing listing = groupedListing();
+    if (!listing.isValid()) {
+        m_fill.end();
+        ResetScope reset(this);
+        m_rows.forget();
+        return false;
+    }
+    return showForm(groupedForm(listing, columnNames));
+}
+
+bool MyAbstractSqlModel::showForm(const RowsForm &form)
+{
     m_fill.end();
     ResetScope reset(this);
-    m_heldColumns = -1;
-    m_groupedRows = false;
-    if (m_served) {
-        takeServed({false, listing, {}});
-        return true;
+    if (!m_rows.show(queryModel, form, [this]() { return rowsConnection(); }, m_exportCopy)) {
+        TRACE() << "rejected table query:" << form.text();
+        return false;
     }
-    const QSqlDatabase db = rowsConnection();
-    if (m_exportCopy) {
-        // A statement SQLite refuses is refused here as before; reading its
-        // rows, and any failure of that, is the export's, on its own thread.
-        // Nothing stays prepared on this connection past the call.
-        QSqlQuery q(db);
-        const int columns = db.isOpen() && q.prepare(text) ? sql::preparedColumnCount(q) : -1;
-        if (columns < 0)
-            return rejectStatement(text, db.isOpen() ? q.lastError() : db.lastError());
-        acceptStatement(listing);
-        m_heldColumns = columns;
-        return true;
-    }
-    // The rows packed as they come, the first at once (as the driver reads
-    // it): it types the columns, and a statement that fails at its first
-    // step is refused here.
-    auto source = std::make_shared<FlatRowSource>(listing, flatWalk({}));
-    if (!db.isOpen() || !source->open(db, true))
-        return rejectStatement(text, db.isOpen() ? QSqlError(QString(), source->errorText(), QSqlError::StatementError)
-                                                 : db.lastError());
-    const PackedRows::Layout layout = flatLayout();
-    const int columns = source->record().count();
-    PackedRows rows = layout.size() == columns ? PackedRows(layout) : PackedRows(columns);
-    if (!source->appendRow(rows) && !source->errorText().isEmpty())
-        return rejectStatement(text, QSqlError(QStringLiteral("Unable to fetch row"), source->errorText(),
-                                               QSqlError::ConnectionError));
-    acceptStatement(listing);
-    queryModel->setQuery(packedQuery(packedDriver(), text, source->record(), std::move(rows), source));
-    return true;
-}
-
-bool MyAbstractSqlModel::rejectStatement(const QString &text, const QSqlError &error)
-{
-    TRACE() << "rejected table query:" << text;
-    // A file that is gone is the session's to tell, once.
-    if (!databaseGone())
-        reportSqlError(error, 3);
-    queryModel->clear();
-    m_lastQueryText.clear();
-    m_lastQueryValues.clear();
-    m_lastListing = NarrowListing();
-    return false;
-}
-
-void MyAbstractSqlModel::acceptStatement(const NarrowListing &listing)
-{
     m_lastReportedError.clear();
-    m_lastQueryText = listing.text();
-    m_lastQueryValues = listing.values;
-    m_lastListing = listing;
+    return true;
 }
 
 void MyAbstractSqlModel::reportSqlError(const QSqlError &error, int icon)
@@ -415,52 +369,13 @@ void MyAbstractSqlModel::reportSqlError(const QSqlError &error, int icon)
 bool MyAbstractSqlModel::event(QEvent *e)
 {
     if (e->type() == QEvent::ThreadChange && m_binding.isRegistered()) {
-        // Still on the old thread: its connection's statements go here.
+        // Still on the old thread: its connection's statements go here. The
+        // rows read stay, the rest follows the last key read, on the new
+        // thread when its view asks: nothing runs again there.
         m_fill.end();
         endRowExport();
         dropExportQuery();
-        if (!handOverRows()) {
-            // Rows that cannot tell where they end are read again on the new
-            // thread's own connection (headers stay); the posted call moves
-            // along with the model.
-            m_rowsBeforeMove = queryModel->rowCount();
-            {
-                ResetScope reset(this);
-                queryModel->setQuery(QSqlQuery(QString(), QSqlDatabase()));
-            }
-            QMetaObject::invokeMethod(this, [this]() { rebindToCurrentThread(); }, Qt::QueuedConnection);
-        }
+        m_rows.handOver(queryModel);
     }
     return MyAbstractTableModel::event(e);
-}
-
-bool MyAbstractSqlModel::handOverRows()
-{
-    if (m_lastQueryText.isEmpty() || m_heldColumns >= 0)
-        return false;
-    const Form form{m_groupedRows, m_lastListing, m_groupedColumns};
-    return handOverPackedQuery(queryModel->query(),
-                               [this, form](const QVariantList &key) { return restAfter(form, key); });
-}
-
-void MyAbstractSqlModel::rebindToCurrentThread()
-{
-    if (m_lastQueryText.isEmpty()) {
-        // The statement was not ours to repeat: let the subclass rebuild it.
-        reload();
-        return;
-    }
-    ResetScope reset(this);
-    if (m_groupedRows ? !setGroupedQuery(m_groupedColumns) : !setModelQuery(m_lastListing))
-        return;
-    if (loadAll) {
-        fetchAllRows();
-        return;
-    }
-    while (queryModel->rowCount() < m_rowsBeforeMove && queryModel->canFetchMore()) {
-        const int before = queryModel->rowCount();
-        queryModel->fetchMore();
-        if (queryModel->rowCount() == before)
-            break;
-    }
 }

@@ -4,6 +4,7 @@
 #include "tables/GroupedRowReader.h"
 #include "tables/MyAbstractTableModel.h"
 #include "tables/NarrowListing.h"
+#include "tables/TableRows.h"
 #include "tables/TimeOrderedRows.h"
 
 #include "common/Connections.h"
@@ -15,8 +16,6 @@
 
 #include <memory>
 
-class FlatRowSource;
-class PackedRowSource;
 class QueryInterrupt;
 class QSqlQuery;
 class QSqlQueryModel;
@@ -112,14 +111,16 @@ protected:
     // were prepared in another (an analyser's rows put in time order); the
     // parameters and the export pages stay the model's database's. Set in
     // the constructor, before the first statement.
-    void setRowsBinding(const Connections::Binding &rows) { m_rowsBinding = rows; }
+    void setRowsBinding(const Connections::Binding &rows) { m_rows.setBinding(rows); }
     QSqlDatabase rowsConnection() const;
 
-    // Shows the flat rows (flatListing) through a FlatRowSource into packed
-    // rows, read on as the view asks and after the key where they were
-    // handed over; a rejected statement is reported on the console (icon 3)
-    // and leaves the model empty. An export copy only prepares it: see
-    // m_heldColumns.
+    // Shows the flat rows of listing (TableRows::show), read on as the view
+    // asks and after the key where they were handed over; a rejected
+    // statement is reported on the console (icon 3) and leaves the model
+    // empty. An export copy only prepares it: running it here, on the
+    // window's thread, would fetch a screen nobody sees, and the first rows
+    // of a grouped statement over many parameters (or one that sorts before
+    // its first row) cost long; the export reads the rows on its own thread.
     bool setModelQuery(const NarrowListing &listing);
     // Load-all: fetches until the end of the result or the fetch cap. After a
     // change of grouping only the first rows come at once and the rest follow
@@ -173,8 +174,6 @@ protected:
         GroupedRowReader::FlagRule valid;
         GroupedRowReader::Stamp stamp = GroupedRowReader::Stamp::Seconds;
     };
-    static std::unique_ptr<GroupedRowReader> openGrouped(const QSqlDatabase &db, const GroupedRead &read,
-                                                         QString *error);
     // The grouped rows by GroupedRowReader's rule; -1 when not known.
     static qint64 countGrouped(const QSqlDatabase &db, const GroupedRead &read);
     // How the rows of the table grouped by date (GroupedRowReader's rule)
@@ -197,30 +196,21 @@ protected:
     // The flat statement's rows as one walk per parameter merged in time
     // order, where that reads fewer rows than the statement does (a share of
     // the parameters); invalid otherwise. Same rows, same order, same cells
-    // and key (asked for the flat form only); with after, those after that
-    // key of the flat listing's.
-    virtual TimeOrderedRows::Walk flatWalk(const QVariantList &after) const
-    {
-        Q_UNUSED(after)
-        return {};
-    }
+    // and key (asked for the flat form only), its order the key's terms.
+    virtual TimeOrderedRows::Walk flatWalk() const { return {}; }
     // How the flat rows' cells are held (their flag columns); none: every
     // column a value column.
     virtual PackedRows::Layout flatLayout() const { return {}; }
-    // The grouped rows' cells: the time, then each parameter's value and
-    // its flag.
-    static PackedRows::Layout groupedLayout(int columns);
-    // The flat listing given with each value's time, parameter id and
-    // Data.id after its columns, and the row's flag column, where the flat
-    // rows are the grouped rows' values one for one: Load all then counts
-    // the grouped rows for the cap's notice in its own pass. Past the cap
-    // the pass goes on through tail: the values' time, parameter id, flag
-    // and Data.id in the same order, read after the key (time, Data.id).
-    // None (flag column -1): the grouped rows are counted by a read of their
-    // own.
+    // The flat listing carrying each value's parameter id, and the row's
+    // flag column, where the flat rows are the grouped rows' values one for
+    // one: Load all then counts the grouped rows for the cap's notice in its
+    // own pass (CountedFlatRows). Past the cap the pass goes on through
+    // tail: the values' time, parameter id, flag and Data.id in the same
+    // order, read after the key (time, Data.id). None (flag column -1): the
+    // grouped rows are counted by a read of their own.
     struct FlatTally
     {
-        QString text;
+        NarrowListing listing;
         int flagColumn = -1;
         NarrowListing tail;
     };
@@ -237,12 +227,7 @@ protected:
     virtual void reportQueryTime(qint64 ms) { Q_UNUSED(ms) }
     // The milliseconds a worker took to read the rows the last reload took
     // over (0: none); the reload's own time adds to them.
-    qint64 takeServedTime()
-    {
-        const qint64 ms = m_servedMs;
-        m_servedMs = 0;
-        return ms;
-    }
+    qint64 takeServedTime() { return m_rows.takeServedTime(); }
 
     QSqlQueryModel *queryModel = nullptr;
     QList<int> paramIds;
@@ -258,7 +243,6 @@ protected:
     // The import reads up to millions of records through it: SQLite's own
     // statement, without a QVariant per field.
     SqliteStatement *exportQuery = nullptr;
-    GroupedRowReader *groupedExport = nullptr;
 
     // Schema facts read once at construction.
     bool hasDeviceLink = true;   // Parameters.idDevices and Devices exist
@@ -267,20 +251,20 @@ protected:
 
 private:
     void attachQueryModel();
-    void rebindToCurrentThread();
-    // The rows read so far stay; the rest is read on the thread the model
-    // moves to, after the last key read (no statement runs again there).
-    // False where the rows cannot tell that key: they are read again there.
-    bool handOverRows();
-    bool hasTableStatement() const;
+    // The forms the model's listings make.
+    RowsForm flatForm(const NarrowListing &listing) const;
+    RowsForm groupedForm(const NarrowListing &values, const QStringList &columns) const;
+    bool showForm(const RowsForm &form);
+    bool hasTableStatement() const { return m_rows.form().isValid(); }
+    bool groupedRows() const { return m_rows.form().kind() == RowsForm::Kind::Grouped; }
     // The display text of a cell from its stored value and the stored value
     // of the cell to its right (a grouped value's flag); null next when none.
     QVariant shownValue(int column, const QVariant &stored, const QVariant &next) const;
     // A grouped parameter's hidden flag column: it shows the flag as stored.
-    bool isGroupedFlagColumn(int column) const { return m_groupedRows && column > 0 && column % 2 == 0; }
+    bool isGroupedFlagColumn(int column) const { return groupedRows() && column > 0 && column % 2 == 0; }
     // Fetches the next batch up to the fetch cap; false when no more rows
     // are to come.
-    bool fetchBatch();
+    bool fetchBatch() { return TableRows::fetchBatch(queryModel, m_fetchLimit); }
     // After the last rows of a fill: the notice when the cap stopped it.
     void filled();
     // Tells the user once per view (flat, grouped) that the cap hides rows:
@@ -321,69 +305,26 @@ private:
     // ends (QueryInterrupt); a model gone meanwhile is told nothing.
     void startCapCount(const CapNotice &notice);
     void dropExportQuery();
-    // What a worker reads a form's rows with, taken here by value: the flat
-    // statement or the grouped rows (columns named), at most cap rows (none:
-    // every row), with the cap notice's counts when counts is set. A first
-    // screen (cap FirstRows) ends at a change of the form's key, so that
-    // the rows after it can be read after that key.
-    struct Form
-    {
-        bool grouped = false;
-        NarrowListing listing;
-        QStringList columns;
-    };
-    std::shared_ptr<AllRowsRead> formRead(const Form &form, qint64 cap, bool counts, bool firstScreen);
-    // The rows of the form after key, opened on the thread that first asks
-    // for them (nothing runs before); everything it needs held by value.
-    std::shared_ptr<PackedRowSource> restAfter(const Form &form, const QVariantList &key);
-    // The rows of a read taken as the table's, in the reset of its caller.
-    // Without Load all the rows after them are read on as the view asks, on
-    // this thread's connection, after the last key the read gave.
-    void takeServed(const Form &form);
-    // Whether a worker's read has rows to take; a failure is told here, once.
-    bool readToTake(const AllRowsRead &read);
-    // A statement the table refused: told (icon 3) and the table left empty;
-    // false. One it took: its text and values kept for reloads and exports.
-    bool rejectStatement(const QString &text, const QSqlError &error);
-    void acceptStatement(const NarrowListing &listing);
-    // The grouped rows' reader on db, or null (error set when refused).
-    std::unique_ptr<GroupedRowReader> openGroupedReader(const QSqlDatabase &db, const QString &text,
-                                                        const QVariantList &values, QString *error) const;
-
-    // The flat row export: the flat rows as the table reads them.
-    std::unique_ptr<FlatRowSource> m_rowSource;
-    bool m_rowsEnded = false;
-    // The last text of each column of each source: rows of one parameter
-    // share them, so a cell's text is made once, not once per row.
-    QVector<QString> m_rowTexts;
-    QVariant rowCell(const SqliteStatement &s, int source, int column, int columns);
+    // A worker's read of form, as far as reach, with the cap notice's
+    // counts when counts is set (the flat rows counted as grouped rows in
+    // the same pass where they can be).
+    std::shared_ptr<AllRowsRead> readOf(RowsForm form, const RowsReach &reach, bool counts);
+    // The cap counts a worker's read made, for the notice.
+    void takeCapCounts(const AllRowsRead &read);
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread and on pool threads.
     Connections::Binding m_binding;
-    Connections::Binding m_rowsBinding; // where the listings are read (m_binding unless set)
     QString m_lastReportedError;
-    QString m_lastQueryText; // the statement behind queryModel, for a thread move
-    QVariantList m_lastQueryValues;
-    NarrowListing m_lastListing; // the same in parts
-    int m_rowsBeforeMove = 0;
     int m_fetchLimit = MaxFetchedRows;
     bool m_exportCopy = false;
-    // The table shows grouped rows made by GroupedRowReader (m_lastQueryText
-    // is then the statement of its values); their result columns.
-    bool m_groupedRows = false;
-    QStringList m_groupedColumns;
-    // The columns of the statement an export copy holds without running it
-    // (-1: none). Running it here, on the window's thread, would fetch a
-    // screen nobody sees, and the first rows of a grouped statement over
-    // many parameters (or one that sorts before its first row) cost long;
-    // the export reads the rows on its own thread.
-    int m_heldColumns = -1;
     bool m_deferLoadAll = false; // inside setGroupByDate's reload
-    // The rows a change of grouping read on a worker, taken by the reload of
-    // endGrouping in place of its statement's.
-    AllRowsRead *m_served = nullptr;
-    qint64 m_servedMs = 0;
+    // The rows (where the listings' rows are read: m_binding unless set).
+    TableRows m_rows{this, m_binding, [this](const QSqlError &error) {
+                         // A file that is gone is the session's to tell, once.
+                         if (!databaseGone())
+                             reportSqlError(error, 3);
+                     }};
     // The load-all rows a change of grouping leaves for the event loop.
     BackgroundFill m_fill{this, [this]() { return fetchBatch(); }, [this]() { filled(); }};
     bool m_capNotedFlat = false;    // the cap notice of the flat view was given

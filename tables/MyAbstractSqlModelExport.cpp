@@ -4,41 +4,20 @@
 
 #include "common/SqliteStatement.h"
 #include "common/Trace.h"
-#include "tables/FlatRowSource.h"
-#include "tables/GroupedRowReader.h"
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
 bool MyAbstractSqlModel::beginRowExport()
 {
-    endRowExport();
-    const QSqlDatabase db = rowsConnection();
-    if (!db.isOpen()) {
-        if (!databaseGone())
-            reportSqlError(db.lastError(), 3);
-        return false;
-    }
-    if (pivot && m_groupedRows && hasTableStatement()) {
-        QString error;
-        std::unique_ptr<GroupedRowReader> reader = openGroupedReader(db, m_lastQueryText, m_lastQueryValues, &error);
-        if (!reader) {
-            reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
-            return false;
-        }
-        groupedExport = reader.release();
+    // The rows as the table reads them, grouped or not. A file that is gone
+    // is the session's to tell.
+    QSqlError error;
+    if (m_rows.beginExport(rowsConnection(), &error))
         return true;
-    }
-    if (!hasTableStatement())
-        return true; // an empty table: nothing to read
-    // The flat rows as the table reads them (FlatRowSource).
-    m_rowSource = std::make_unique<FlatRowSource>(m_lastListing, flatWalk({}));
-    if (!m_rowSource->open(db, false)) {
-        reportSqlError(QSqlError(QString(), m_rowSource->errorText(), QSqlError::StatementError), 3);
-        endRowExport();
-        return false;
-    }
-    return true;
+    if (!databaseGone())
+        reportSqlError(error, 3);
+    return false;
 }
 
 int MyAbstractSqlModel::rowExportCount()
@@ -49,75 +28,21 @@ int MyAbstractSqlModel::rowExportCount()
 
 bool MyAbstractSqlModel::readRowExport(ExportSection &section, int maxRows)
 {
-    section.clear();
-    if (groupedExport) {
-        const int columns = groupedExport->columns();
-        section.columns = columns;
-        while (section.rows < maxRows && groupedExport->next(section.stored)) {
-            const int first = section.stored.size() - columns;
-            for (int c = 0; c < columns; ++c)
-                section.shown.append(shownValue(c, section.stored.at(first + c),
-                                                c + 1 < columns ? section.stored.at(first + c + 1) : QVariant()));
-            ++section.rows;
-        }
-        if (groupedExport->failed()) {
-            section.clear();
-            reportSqlError(QSqlError(QString(), groupedExport->errorText(), QSqlError::StatementError), 3);
-            return false;
-        }
-        return true;
+    QSqlError error;
+    if (!m_rows.readExport(section, maxRows, &error)) {
+        reportSqlError(error, 3);
+        return false;
     }
-    if (!m_rowSource)
-        return m_rowsEnded || !hasTableStatement();
-    const int columns = m_rowSource->columns();
-    section.columns = columns;
-    if (m_rowTexts.size() != columns * m_rowSource->walks())
-        m_rowTexts = QVector<QString>(columns * m_rowSource->walks());
-    while (section.rows < maxRows) {
-        if (!m_rowSource->next()) {
-            const QString error = m_rowSource->errorText();
-            // Its statements went at its end, before anything closes their
-            // connection.
-            m_rowSource.reset();
-            if (!error.isEmpty()) {
-                section.clear();
-                reportSqlError(QSqlError(QStringLiteral("Unable to fetch row"), error, QSqlError::ConnectionError), 3);
-                return false;
-            }
-            m_rowsEnded = true;
-            break;
-        }
-        const SqliteStatement &row = m_rowSource->row();
-        const int source = m_rowSource->walkOfRow();
-        const int first = section.stored.size();
-        for (int c = 0; c < columns; ++c)
-            section.stored.append(rowCell(row, source, c, columns));
-        for (int c = 0; c < columns; ++c)
-            section.shown.append(shownValue(c, section.stored.at(first + c),
-                                            c + 1 < columns ? section.stored.at(first + c + 1) : QVariant()));
-        ++section.rows;
-    }
+    const int columns = section.columns;
+    TableRows::fillShown(section, [this, columns](const QVariant *row, int c) {
+        return shownValue(c, row[c], c + 1 < columns ? row[c + 1] : QVariant());
+    });
     return true;
-}
-
-QVariant MyAbstractSqlModel::rowCell(const SqliteStatement &s, int source, int column, int columns)
-{
-    if (s.type(column) != SqliteStatement::Text)
-        return s.value(column);
-    const QStringView text = s.text16(column);
-    QString &last = m_rowTexts[source * columns + column];
-    if (last.isNull() || last.size() != text.size() || QStringView(last) != text)
-        last = text.toString();
-    return last;
 }
 
 void MyAbstractSqlModel::endRowExport()
 {
-    m_rowSource.reset();
-    m_rowsEnded = false;
-    m_rowTexts.clear();
-    delete groupedExport;
-    groupedExport = nullptr;
+    m_rows.endExport();
 }
 
 QSqlDatabase MyAbstractSqlModel::rowExportConnection() const

@@ -8,12 +8,9 @@
 #include "common/SqliteStatement.h"
 #include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
-#include "tables/FlatRowSource.h"
 #include "tables/GroupedRowReader.h"
-#include "tables/PackedResult.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlField>
 #include <QSqlQueryModel>
@@ -71,15 +68,6 @@ void MyAbstractSqlModel::fetchAllRows()
         noteFetchCap();
 }
 
-bool MyAbstractSqlModel::fetchBatch()
-{
-    if (!queryModel->canFetchMore() || queryModel->rowCount() >= m_fetchLimit)
-        return false;
-    const int before = queryModel->rowCount();
-    queryModel->fetchMore();
-    return queryModel->rowCount() != before && queryModel->canFetchMore() && queryModel->rowCount() < m_fetchLimit;
-}
-
 void MyAbstractSqlModel::filled()
 {
     if (queryModel->canFetchMore())
@@ -89,11 +77,11 @@ void MyAbstractSqlModel::filled()
 MyAbstractSqlModel::CapCountRead MyAbstractSqlModel::capCountRead()
 {
     CapCountRead read;
-    if (m_groupedRows) {
+    if (groupedRows()) {
         read.totalGroups = groupedCount();
         return read;
     }
-    read.total = rowCountStatement(m_lastQueryText, m_lastQueryValues);
+    read.total = rowCountStatement(m_rows.form().text(), m_rows.form().values());
     if (!pivot)
         read.grouped = groupedCount();
     return read;
@@ -140,7 +128,7 @@ void MyAbstractSqlModel::noteFetchCap()
     // gathers the rows of one time stamp, but a long period has more time
     // stamps than the cap as well. The CSV export reads past the cap.
     bool &noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
-    if (noted || m_lastQueryText.isEmpty())
+    if (noted || !hasTableStatement())
         return;
     noted = true;
     const CapNotice notice{pivot, queryModel->rowCount(), m_fetchLimit};
@@ -156,7 +144,7 @@ void MyAbstractSqlModel::startCapCount(const CapNotice &notice)
     // that sorts): never on the window's thread, which only reads on after
     // a key.
     const CapCountRead read = capCountRead();
-    const QString file = m_rowsBinding.path();
+    const QString file = m_rows.binding().path();
     // Closing the session of the model's file stops it too: a retired model
     // may go only later.
     const auto stop = std::make_shared<QueryInterrupt>(m_binding.path());
@@ -245,91 +233,48 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginLoadAll()
     // one more to tell whether the cap hides any.
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
     const bool noted = pivot ? m_capNotedGrouped : m_capNotedFlat;
-    return formRead({m_groupedRows, m_lastListing, m_groupedColumns}, cap, capped && !noted, false);
+    return readOf(m_rows.form(), {cap}, capped && !noted);
 }
 
-std::shared_ptr<AllRowsRead> MyAbstractSqlModel::formRead(const Form &form, qint64 cap, bool counts,
-                                                           bool firstScreen)
+std::shared_ptr<AllRowsRead> MyAbstractSqlModel::readOf(RowsForm form, const RowsReach &reach, bool counts)
 {
+    if (!counts)
+        return m_rows.read(form, reach);
     // Taken here, on the model's thread: the worker reads with these alone.
-    std::shared_ptr<AllRowsRead> read;
-    const QString text = form.listing.text();
     const qint64 limit = m_fetchLimit;
+    const bool grouped = form.kind() == RowsForm::Kind::Grouped;
     CapCountRead capRead;
-    if (counts && !form.grouped)
-        capRead.total = rowCountStatement(text, form.listing.values);
-    // The flat view's notice tells how many rows grouping would show.
-    GroupedRead grouped;
-    if (counts && !form.grouped) {
-        const NarrowListing groupedValues = groupedListing();
-        if (groupedValues.isValid())
-            grouped = groupedRead(groupedValues);
-        capRead.grouped.read = grouped;
-    }
-    // Where the flat rows are the grouped rows' values, both counts come
-    // from the read's own pass.
-    const FlatTally tally = !counts || form.grouped || grouped.text.isEmpty() ? FlatTally() : flatTally(form.listing);
-    GroupedRead shownGroups;
-    if (form.grouped) {
-        QSqlRecord record;
-        for (int c = 0; c < form.columns.size(); ++c)
-            record.append(QSqlField(form.columns.at(c), c == 0 ? QVariant::String : QVariant::Double));
-        shownGroups = groupedRead(form.listing);
-        capRead.totalGroups.read = shownGroups;
-        const qint64 stopAfter = firstScreen ? cap : -1;
-        read = std::make_shared<AllRowsRead>(
-            m_rowsBinding, text, record,
-            [shownGroups, stopAfter](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
-                std::unique_ptr<GroupedRowReader> reader = openGrouped(db, shownGroups, error);
-                if (!reader)
-                    return nullptr;
-                auto source = std::make_shared<GroupedRowSource>(std::move(reader));
-                source->stopAfter(stopAfter);
-                return source;
-            },
-            firstScreen ? -1 : cap);
-        read->setLayout(groupedLayout(record.count()));
-    } else if (tally.flagColumn >= 0) {
-        // Every row with the grouped rows counted in the same pass, and past
-        // the cap counted on by a leaner statement: the statement's own read.
-        read = std::make_shared<AllRowsRead>(m_rowsBinding, text, form.listing.values, cap);
-        read->setWalk(flatWalk({}));
-        read->setLayout(flatLayout());
-        read->setTally({tally.text, grouped.keys, grouped.valid, tally.flagColumn, tally.tail});
+    AllRowsRead::Tally tally;
+    if (grouped) {
+        capRead.totalGroups.read = groupedRead(form.listing());
     } else {
-        // The flat rows with their key: a first screen to a change of it,
-        // or every row (to the cap).
-        const NarrowListing listing = form.listing;
-        const TimeOrderedRows::Walk walk = flatWalk({});
-        const qint64 stopAfter = firstScreen ? cap : -1;
-        read = std::make_shared<AllRowsRead>(
-            m_rowsBinding, text, QSqlRecord(),
-            [listing, walk, stopAfter](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
-                auto source = std::make_shared<FlatRowSource>(listing, walk);
-                if (!source->open(db, true)) {
-                    *error = source->errorText();
-                    return nullptr;
-                }
-                source->stopAfter(stopAfter);
-                return source;
-            },
-            firstScreen ? -1 : cap);
-        read->setLayout(flatLayout());
-    }
-    if (counts) {
-        // The notice of a table the cap cuts counts its rows, on the worker
-        // too.
-        read->afterRows = [limit, capRead](AllRowsRead &rows) {
-            if (rows.rows() < limit)
-                return;
-            if (rows.countedRows() >= 0 && rows.countedGrouped() >= 0) {
-                rows.extra = {rows.countedRows(), rows.countedGrouped()};
-                return;
+        capRead.total = rowCountStatement(form.text(), form.values());
+        // The flat view's notice tells how many rows grouping would show.
+        const NarrowListing groupedValues = groupedListing();
+        if (groupedValues.isValid()) {
+            capRead.grouped.read = groupedRead(groupedValues);
+            // Where the flat rows are the grouped rows' values, both counts
+            // come from the read's own pass.
+            const FlatTally flat = flatTally(form.listing());
+            if (flat.flagColumn >= 0) {
+                form = flatForm(flat.listing);
+                tally = {capRead.grouped.read.keys, capRead.grouped.read.valid, flat.flagColumn, flat.tail};
             }
-            const CapCounts capCounts = countCap(rows.connection(), capRead);
-            rows.extra = {capCounts.total, capCounts.grouped};
-        };
+        }
     }
+    std::shared_ptr<AllRowsRead> read = m_rows.read(form, reach);
+    read->setTally(tally);
+    // The notice of a table the cap cuts counts its rows, on the worker too.
+    read->afterRows = [limit, capRead](AllRowsRead &rows) {
+        if (rows.rows() < limit)
+            return;
+        if (rows.countedRows() >= 0 && rows.countedGrouped() >= 0) {
+            rows.extra = {rows.countedRows(), rows.countedGrouped()};
+            return;
+        }
+        const CapCounts capCounts = countCap(rows.connection(), capRead);
+        rows.extra = {capCounts.total, capCounts.grouped};
+    };
     return read;
 }
 
@@ -340,111 +285,48 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModel::beginGrouping(bool group)
     // at once.
     if (m_exportCopy)
         return nullptr;
-    Form form{group, group ? groupedListing() : flatListing(), group ? groupedColumns() : QStringList()};
-    if (!form.listing.isValid() || (group && form.columns.isEmpty()))
+    const NarrowListing listing = group ? groupedListing() : flatListing();
+    const QStringList columns = group ? groupedColumns() : QStringList();
+    if (!listing.isValid() || (group && columns.isEmpty()))
         return nullptr;
+    const RowsForm form = group ? groupedForm(listing, columns) : flatForm(listing);
     if (!loadAll)
-        return formRead(form, FirstRows, false, true);
+        return readOf(form, {-1, FirstRows}, false);
     const bool capped = capsLoadAll();
     const qint64 cap = capped ? qint64(m_fetchLimit) + 512 : -1;
     const bool noted = group ? m_capNotedGrouped : m_capNotedFlat;
-    return formRead(form, cap, capped && !noted, false);
+    return readOf(form, {cap}, capped && !noted);
 }
 
-bool MyAbstractSqlModel::readToTake(const AllRowsRead &read)
+void MyAbstractSqlModel::takeCapCounts(const AllRowsRead &read)
 {
-    if (read.outcome() == AllRowsRead::Outcome::Failed) {
-        // The rows shown stay. A file that is gone is the session's to tell.
-        if (!read.databaseGone() && !databaseGone())
-            reportSqlError(read.error(), 3);
-        return false;
-    }
-    return read.outcome() == AllRowsRead::Outcome::Read;
+    if (read.extra.size() != 2)
+        return;
+    m_capCounts.total = read.extra.at(0).toLongLong();
+    m_capCounts.grouped = read.extra.at(1).toLongLong();
+    m_hasCapCounts = true;
 }
 
 void MyAbstractSqlModel::endGrouping(bool group, AllRowsRead &read)
 {
-    if (!readToTake(read))
+    if (!m_rows.takeable(read))
         return;
     m_fill.end();
     pivot = group;
     groupByDate = group;
-    if (read.extra.size() == 2) {
-        m_capCounts.total = read.extra.at(0).toLongLong();
-        m_capCounts.grouped = read.extra.at(1).toLongLong();
-        m_hasCapCounts = true;
-    }
+    takeCapCounts(read);
     // The reload builds the new form's columns and takes the read's rows
     // where it would run its statement.
-    m_served = &read;
+    m_rows.serve(&read);
     reload();
-    m_served = nullptr;
+    m_rows.serve(nullptr);
     m_hasCapCounts = false;
-}
-
-std::shared_ptr<PackedRowSource> MyAbstractSqlModel::restAfter(const Form &form, const QVariantList &key)
-{
-    // Everything the rows after are read with, held by value: the source
-    // outlives this call inside the inner model. They follow the last key
-    // given: rows the store gained meanwhile before it come with the next
-    // reload, none twice.
-    const NarrowListing after = form.listing.after(key);
-    const bool grouped = form.grouped;
-    const GroupedRead groups = grouped ? groupedRead(after) : GroupedRead();
-    const TimeOrderedRows::Walk walk = grouped ? TimeOrderedRows::Walk() : flatWalk(key);
-    const Connections::Binding binding = m_rowsBinding;
-    auto open = [grouped, groups, after, walk, binding](QString *error) -> std::shared_ptr<PackedRowSource> {
-        const QSqlDatabase here = appdb::readConnection(binding);
-        if (!here.isOpen()) {
-            *error = here.lastError().text();
-            return nullptr;
-        }
-        if (grouped) {
-            std::unique_ptr<GroupedRowReader> reader = openGrouped(here, groups, error);
-            if (!reader)
-                return nullptr;
-            return std::make_shared<GroupedRowSource>(std::move(reader));
-        }
-        auto rows = std::make_shared<FlatRowSource>(after, walk);
-        if (!rows->open(here, false)) {
-            *error = rows->errorText();
-            return nullptr;
-        }
-        return rows;
-    };
-    // Told as a failed read is, once; a file that is gone is the session's
-    // to tell.
-    const QPointer<MyAbstractSqlModel> self(this);
-    auto failed = [self](const QString &error) {
-        if (self && !self->databaseGone())
-            self->reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 3);
-    };
-    return std::make_shared<DeferredRowSource>(open, failed, key);
-}
-
-void MyAbstractSqlModel::takeServed(const Form &form)
-{
-    AllRowsRead &read = *m_served;
-    m_served = nullptr;
-    m_servedMs = read.elapsedMs();
-    std::shared_ptr<PackedRowSource> rest;
-    if (read.more() && !loadAll && !read.lastKey().isEmpty())
-        rest = restAfter(form, read.lastKey());
-    acceptStatement(form.listing);
-    m_groupedRows = form.grouped;
-    if (form.grouped)
-        m_groupedColumns = form.columns;
-    // On a driver of no connection: nothing is opened on this thread until
-    // the view asks for the rows after them.
-    queryModel->setQuery(read.takeRows(packedDriver(), rest));
 }
 
 void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
 {
-    if (!readToTake(read))
+    if (!m_rows.takeable(read))
         return;
-    QElapsedTimer timer;
-    timer.start();
     m_fill.end();
     {
         ResetScope reset(this);
@@ -452,17 +334,12 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         QVector<QVariant> titles(columns);
         for (int c = 0; c < columns; ++c)
             titles[c] = queryModel->headerData(c, Qt::Horizontal, Qt::EditRole);
-        m_heldColumns = -1;
-        queryModel->setQuery(read.takeRows(packedDriver()));
+        m_rows.take(queryModel, read);
         for (int c = 0; c < columns; ++c)
             if (titles.at(c).isValid())
                 queryModel->setHeaderData(c, Qt::Horizontal, titles.at(c), Qt::EditRole);
         loadAll = true;
-        if (read.extra.size() == 2) {
-            m_capCounts.total = read.extra.at(0).toLongLong();
-            m_capCounts.grouped = read.extra.at(1).toLongLong();
-            m_hasCapCounts = true;
-        }
+        takeCapCounts(read);
         if (capsLoadAll()) {
             fetchAllRows();
         } else {
@@ -471,5 +348,5 @@ void MyAbstractSqlModel::endLoadAll(AllRowsRead &read)
         }
         m_hasCapCounts = false;
     }
-    reportQueryTime(read.elapsedMs() + timer.elapsed());
+    reportQueryTime(m_rows.sinceTaken());
 }

@@ -7,6 +7,7 @@
 #include "database/FiltersCfg.h"
 #include "tables/BackgroundFill.h"
 #include "tables/MyAbstractTableModel.h"
+#include "tables/TableRows.h"
 #include "tables/WideGroupedRows.h"
 
 #include "common/Connections.h"
@@ -103,18 +104,16 @@ protected:
     }
     // A change of grouping read on a worker is taken: the model's own state
     // of it (grouped, or the order flipped) and what the read counted.
-    virtual void takeGrouping(bool group, const WideRowsRead &read)
+    virtual void takeGrouping(bool group, const AllRowsRead &read)
     {
         Q_UNUSED(read)
         groupByDate = group;
     }
 
 public:
-    // For each column, the column of its channel's flag ("<channel> - flag",
-    // with the same instrument mark as the column), or -1: the date, the
-    // time, a flag column itself and a column of no channel with a flag
-    // column (every MoxA column) show what they hold.
-    static QVector<int> channelFlagColumns(const QStringList &headers);
+    // For each column, the column of its channel's flag
+    // (WideListing::flagColumns).
+    static QVector<int> channelFlagColumns(const QStringList &headers) { return WideListing::flagColumns(headers); }
 
 protected:
 
@@ -195,31 +194,25 @@ private:
     void reportQueryError(const QString &error);
     void setVisibility(const WideListing &listing);
     void forgetStatement();
-    // The rest of a listing after the rows the model holds, read on the
-    // model's thread; its failure told as a failed read is, once.
-    std::shared_ptr<WideRowsRest> restOf(const WideListing &listing, const QVector<int> &flagColumns);
+    // What the table shows now of a listing it took (its headers, their flag
+    // columns, the first rows, the columns' visibility).
+    void showsListing(const WideListing &listing);
+    // Fetches the next batch; false when no more rows are to come.
+    bool fetchBatch() { return TableRows::fetchBatch(queryModel); }
 
     // The model's registration, held for as long as the model lives: it is
     // built on a worker and read on the GUI thread.
     Connections::Binding m_binding;
     QStringList m_exportHeaders;
-    // The statement behind queryModel, for the row stream.
-    QString m_queryText;
-    QVariantList m_queryValues;
-    QSqlQuery *m_rowStream = nullptr;
-    // The listing behind queryModel (invalid for a log), and the export's
-    // rows of it.
-    WideListing m_listing;
-    // The rows of m_listing not read yet (none: every row is read, or the
-    // statement is no listing).
-    std::shared_ptr<WideRowsRest> m_rest;
-    std::unique_ptr<WideRowSource> m_exportSource;
-    PackedRows m_exportRows;
     // The failure last told to the user, so a reload does not tell it again.
     QString m_reportedError;
     bool m_deferLoadAll = false; // inside a change of grouping
+    // The rows, and the statement behind them.
+    TableRows m_rows{this, m_binding, [this](const QSqlError &error) {
+                         // A file that is gone is the session's to tell, once.
+                         if (!databaseGone())
+                             reportQueryError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+                     }};
     // The load-all rows a change of grouping leaves for the event loop.
     BackgroundFill m_fill{this, [this]() { return fetchBatch(); }};
-    // Fetches the next batch; false when no more rows are to come.
-    bool fetchBatch();
 };

@@ -6,7 +6,6 @@
 
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
-#include "tables/PackedResult.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,112 +14,47 @@
 template <class Table>
 bool MyAbstractSqlModelWide<Table>::beginRowExport()
 {
-    endRowExport();
-    const QSqlDatabase db = currentConnection();
-    if (!db.isOpen()) {
-        if (!databaseGone())
-            reportConsole(db.lastError().text(), 3);
-        return false;
-    }
-    if (m_listing.isValid()) {
-        // The rows the table shows, grouped or not, from the same source.
-        m_exportSource = std::make_unique<WideRowSource>(m_listing, m_flagColumns, &storedFlagValid);
-        if (!m_exportSource->open(db)) {
-            reportConsole(m_exportSource->errorText(), 3);
-            endRowExport();
-            return false;
-        }
-        m_exportRows = PackedRows(m_exportSource->columns());
+    // The rows the table shows, grouped or not, as the table reads them. A
+    // file that is gone is the session's to tell.
+    QSqlError error;
+    if (m_rows.beginExport(currentConnection(), &error))
         return true;
-    }
-    m_rowStream = new QSqlQuery(db);
-    m_rowStream->setForwardOnly(true);
-    if (m_queryText.isEmpty())
-        return true; // no statement behind the table: nothing to read
-    bool ok = m_rowStream->prepare(m_queryText);
-    for (const QVariant &v : qAsConst(m_queryValues))
-        m_rowStream->addBindValue(v);
-    ok = ok && m_rowStream->exec();
-    if (!ok) {
-        reportConsole(m_rowStream->lastError().text(), 3);
-        endRowExport();
-        return false;
-    }
-    return true;
+    if (!databaseGone())
+        reportConsole(error.databaseText().isEmpty() ? error.text() : error.databaseText(), 3);
+    return false;
 }
 
 template <class Table>
 int MyAbstractSqlModelWide<Table>::rowExportCount()
 {
     // Counting would cost a pass over the whole result of its own.
-    return m_queryText.isEmpty() ? 0 : -1;
+    return m_rows.form().isValid() ? -1 : 0;
 }
 
 template <class Table>
 bool MyAbstractSqlModelWide<Table>::readRowExport(ExportSection &section, int maxRows)
 {
-    section.clear();
-    if (m_exportSource) {
-        m_exportRows.clear();
-        while (m_exportRows.rows() < maxRows && m_exportSource->appendRow(m_exportRows)) {
-        }
-        if (!m_exportSource->errorText().isEmpty()) {
-            reportConsole(m_exportSource->errorText(), 3);
-            return false;
-        }
-    } else if (!m_rowStream) {
-        return false;
-    } else if (!m_rowStream->isActive()) {
-        return true;
-    }
-    const int columns = m_exportSource ? m_exportRows.columns() : m_rowStream->record().count();
-    section.columns = columns;
-    const bool flagColumns = hasFlagColumns();
-    qint64 packedRow = 0;
-    // The next row into the section's stored cells; false at the end.
-    const auto nextRow = [&]() {
-        if (m_exportSource) {
-            if (packedRow >= m_exportRows.rows())
-                return false;
-            for (int c = 0; c < columns; ++c)
-                section.stored.append(m_exportRows.value(packedRow, c));
-            ++packedRow;
-            return true;
-        }
-        if (!m_rowStream->next())
-            return false;
-        for (int c = 0; c < columns; ++c)
-            section.stored.append(m_rowStream->value(c));
-        return true;
-    };
-    while (section.rows < maxRows) {
-        const int first = section.stored.size();
-        if (!nextRow())
-            break;
-        for (int c = 0; c < columns; ++c) {
-            const QVariant &own = section.stored.at(first + c);
-            const int flagColumn = groupByDate && flagColumns ? m_flagColumns.value(c, -1) : -1;
-            QVariant shown;
-            if (flagColumn >= 0 && flagColumn < columns)
-                shown = flaggedCell(section.stored.at(first + flagColumn), Qt::DisplayRole);
-            section.shown.append(shown.isValid() ? shown : own);
-        }
-        ++section.rows;
-    }
-    if (m_rowStream && m_rowStream->lastError().isValid()) {
-        reportConsole(m_rowStream->lastError().text(), 3);
+    QSqlError error;
+    if (!m_rows.readExport(section, maxRows, &error)) {
+        reportConsole(error.databaseText(), 3);
         return false;
     }
+    const int columns = section.columns;
+    const bool flagged = groupByDate && hasFlagColumns();
+    TableRows::fillShown(section, [this, columns, flagged](const QVariant *row, int c) {
+        const int flagColumn = flagged ? m_flagColumns.value(c, -1) : -1;
+        QVariant shown;
+        if (flagColumn >= 0 && flagColumn < columns)
+            shown = flaggedCell(row[flagColumn], Qt::DisplayRole);
+        return shown.isValid() ? shown : row[c];
+    });
     return true;
 }
 
 template <class Table>
 void MyAbstractSqlModelWide<Table>::endRowExport()
 {
-    delete m_rowStream;
-    m_rowStream = nullptr;
-    m_exportSource.reset();
-    m_exportRows = PackedRows();
+    m_rows.endExport();
 }
 
 template <class Table>

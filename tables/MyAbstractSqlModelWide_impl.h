@@ -9,7 +9,6 @@
 #include "common/Trace.h"
 #include "database/ApplicationDatabaseFile.h"
 #include "tables/AllRowsRead.h"
-#include "tables/PackedResult.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -20,16 +19,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-
-namespace widemodel {
-// The rows' query answers the inner model through the driver of no
-// connection (this one's), which outlives them: a thread's connection ends
-// with the thread, and a model built on a worker keeps the rows it read there.
-inline QSqlDatabase noConnection()
-{
-    return QSqlDatabase();
-}
-} // namespace widemodel
 
 template <class Table>
 MyAbstractSqlModelWide<Table>::MyAbstractSqlModelWide(QSqlDatabase database, QObject *parent)
@@ -59,7 +48,6 @@ MyAbstractSqlModelWide<Table>::~MyAbstractSqlModelWide()
     // closes the thread's connection, which SQLite refuses (and never frees)
     // while a statement of it is open.
     m_fill.end();
-    m_rest.reset();
     delete queryModel;
     queryModel = nullptr;
 }
@@ -75,18 +63,7 @@ template <class Table>
 void MyAbstractSqlModelWide<Table>::constInit()
 {
     queryModel = new QSqlQueryModel(this); // a child, so it moves threads with the model
-    // Rows the inner model fetches reach the views as insertions; inside a
-    // reset the reset itself tells them.
-    QObject::connect(queryModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                     [this](const QModelIndex &parent, int first, int last) {
-                         if (!parent.isValid() && !isResetting())
-                             beginInsertRows(QModelIndex(), first, last);
-                     });
-    QObject::connect(queryModel, &QAbstractItemModel::rowsInserted, this,
-                     [this](const QModelIndex &parent, int, int) {
-                         if (!parent.isValid() && !isResetting())
-                             endInsertRows();
-                     });
+    followInsertions(queryModel);
 
     const QString name = m_binding.name();
     exportQuery = nullptr;
@@ -205,59 +182,25 @@ bool MyAbstractSqlModelWide<Table>::setModelQuery(const QString &text, const QVa
                                                   const QStringList &headers)
 {
     m_fill.end();
-    const QSqlDatabase db = currentConnection();
-    QSqlQuery q(db);
     // Read forward into packed rows: a recorder's table holds millions of
     // cells, which a change of grouping frees on the window's thread.
-    q.setForwardOnly(true);
-    bool ok = db.isOpen() && q.prepare(text);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok) {
-        TRACE() << "SQL Error:" << q.lastError().text();
-        // A file that is gone is the session's to tell, once.
-        if (!databaseGone())
-            reportQueryError(db.isOpen() ? q.lastError().databaseText() : db.lastError().text());
+    if (!m_rows.show(queryModel, RowsForm::statement(text, values), [this]() { return currentConnection(); })) {
         forgetStatement();
         return false;
     }
     m_reportedError.clear();
-    const QSqlRecord record = q.record();
-    m_rest.reset();
-    queryModel->setQuery(packedQuery(widemodel::noConnection().driver(), text, record, PackedRows(record.count()),
-                                     std::move(q)));
     resultHeaders = headers;
     m_flagColumns = channelFlagColumns(headers);
-    m_queryText = text;
-    m_queryValues = values;
-    m_listing = WideListing();
     return !queryModel->lastError().isValid();
 }
 
 template <class Table>
 void MyAbstractSqlModelWide<Table>::forgetStatement()
 {
-    m_rest.reset();
+    m_rows.forget();
     queryModel->clear();
     resultHeaders.clear();
     m_flagColumns.clear();
-    m_queryText.clear();
-    m_queryValues.clear();
-    m_listing = WideListing();
-}
-
-template <class Table>
-std::shared_ptr<WideRowsRest> MyAbstractSqlModelWide<Table>::restOf(const WideListing &listing,
-                                                                   const QVector<int> &flagColumns)
-{
-    const QPointer<MyAbstractSqlModelWide> self(this);
-    auto failed = [self](const QString &error) {
-        // A file that is gone is the session's to tell.
-        if (self && !self->databaseGone())
-            self->reportQueryError(error);
-    };
-    return std::make_shared<WideRowsRest>(m_binding, listing, flagColumns, &storedFlagValid, failed);
 }
 
 template <class Table>
@@ -265,37 +208,24 @@ bool MyAbstractSqlModelWide<Table>::showListing(const WideListing &listing)
 {
     m_fill.end();
     ResetScope reset(this);
-    const QSqlDatabase db = currentConnection();
-    QSqlRecord record;
-    QString error;
-    const QVector<int> flagColumns = channelFlagColumns(listing.headers);
-    auto source = std::make_shared<WideRowSource>(listing, flagColumns, &storedFlagValid);
-    if (!db.isOpen() || !describeStatement(db, listing.text(), listing.values, &record, &error) || !source->open(db)) {
-        if (error.isEmpty())
-            error = db.isOpen() ? source->errorText() : db.lastError().text();
-        TRACE() << "SQL Error:" << error;
-        // A file that is gone is the session's to tell, once.
-        if (!databaseGone())
-            reportQueryError(error);
+    // The statement read on as the view asks; should the model move to
+    // another thread, the rows go on there after the last key read here.
+    if (!m_rows.show(queryModel, RowsForm::wide(listing, &storedFlagValid), [this]() { return currentConnection(); })) {
         forgetStatement();
         return false;
     }
+    showsListing(listing);
+    return true;
+}
+
+template <class Table>
+void MyAbstractSqlModelWide<Table>::showsListing(const WideListing &listing)
+{
     m_reportedError.clear();
-    // The statement read on as the view asks; should the model move to
-    // another thread, the rows go on there after the last key read here.
-    std::shared_ptr<WideRowsRest> rest = restOf(listing, flagColumns);
-    rest->goOnFrom(source);
-    queryModel->setQuery(
-        packedQuery(widemodel::noConnection().driver(), listing.text(), record, PackedRows(record.count()), rest));
-    m_rest = rest;
     resultHeaders = listing.headers;
-    m_flagColumns = flagColumns;
-    m_queryText = listing.text();
-    m_queryValues = listing.values;
-    m_listing = listing;
+    m_flagColumns = channelFlagColumns(listing.headers);
     fetchFirstRows();
     setVisibility(listing);
-    return true;
 }
 
 template <class Table>
@@ -329,16 +259,6 @@ void MyAbstractSqlModelWide<Table>::fetchFirstRows()
     }
     if (loadAllData && !all && queryModel->canFetchMore())
         m_fill.start();
-}
-
-template <class Table>
-bool MyAbstractSqlModelWide<Table>::fetchBatch()
-{
-    if (!queryModel->canFetchMore())
-        return false;
-    const int before = queryModel->rowCount();
-    queryModel->fetchMore();
-    return queryModel->rowCount() != before && queryModel->canFetchMore();
 }
 
 template <class Table>
@@ -405,48 +325,6 @@ QVariant MyAbstractSqlModelWide<Table>::flaggedCell(const QVariant &flagCell, in
 }
 
 template <class Table>
-QVector<int> MyAbstractSqlModelWide<Table>::channelFlagColumns(const QStringList &headers)
-{
-    // A recorder channel's columns: "<channel> - <quantity>", in the
-    // application database followed by " (<instrument>)". The longer word
-    // first: "valueRaw" also starts with "value".
-    static const QStringList quantities{QStringLiteral("valueRaw"), QStringLiteral("value"), QStringLiteral("avg"),
-                                        QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("flag")};
-    static const QString dash = QStringLiteral(" - ");
-    QHash<QString, int> columnOf;
-    for (int i = headers.size() - 1; i >= 0; --i)
-        columnOf.insert(headers.at(i), i);
-    QVector<int> flagColumns(headers.size(), -1);
-    for (int i = 0; i < headers.size(); ++i) {
-        const QString &name = headers.at(i);
-        bool matched = false;
-        // Any " - " may be the channel's: the instrument's name may hold one
-        // too. Only a flag column that is there makes the match.
-        for (int p = name.indexOf(dash); p >= 0 && !matched; p = name.indexOf(dash, p + 1)) {
-            const int at = p + dash.size();
-            for (const QString &quantity : quantities) {
-                if (!name.midRef(at).startsWith(quantity))
-                    continue;
-                const QString rest = name.mid(at + quantity.size());
-                if (!rest.isEmpty() && !(rest.startsWith(QLatin1String(" (")) && rest.endsWith(QLatin1Char(')'))))
-                    continue;
-                if (quantity == quantities.last()) {
-                    matched = true; // the flag column itself shows its code
-                    break;
-                }
-                const auto flag = columnOf.constFind(name.left(p) + dash + quantities.last() + rest);
-                if (flag != columnOf.constEnd()) {
-                    flagColumns[i] = flag.value();
-                    matched = true;
-                    break;
-                }
-            }
-        }
-    }
-    return flagColumns;
-}
-
-template <class Table>
 void MyAbstractSqlModelWide<Table>::fetchMore(const QModelIndex &parent)
 {
     if (loadAllData || parent.isValid())
@@ -494,23 +372,9 @@ template <class Table>
 std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginLoadAll()
 {
     // No statement behind the table: nothing to read.
-    if (m_queryText.isEmpty())
+    if (!m_rows.form().isValid())
         return nullptr;
-    // The worker reads with what is taken here, never through the model.
-    if (m_listing.isGrouped()) {
-        const WideListing listing = m_listing;
-        const QVector<int> flagColumns = m_flagColumns;
-        return std::make_shared<AllRowsRead>(
-            m_binding, m_queryText, queryModel->record(),
-            [listing, flagColumns](const QSqlDatabase &db, QString *error) -> std::shared_ptr<PackedRowSource> {
-                auto source = std::make_shared<WideRowSource>(listing, flagColumns, &storedFlagValid);
-                if (source->open(db))
-                    return source;
-                *error = source->errorText();
-                return nullptr;
-            });
-    }
-    return std::make_shared<AllRowsRead>(m_binding, m_queryText, m_queryValues);
+    return m_rows.read(m_rows.form());
 }
 
 template <class Table>
@@ -520,75 +384,39 @@ std::shared_ptr<AllRowsRead> MyAbstractSqlModelWide<Table>::beginGrouping(bool g
     if (!next.isValid())
         return nullptr;
     // Taken here, on the model's thread: the worker reads with these alone.
-    return std::make_shared<WideRowsRead>(m_binding, next, channelFlagColumns(next.headers), &storedFlagValid,
-                                          loadAllData ? -1 : FirstReadRows);
+    return m_rows.read(RowsForm::wide(next, &storedFlagValid), {-1, loadAllData ? -1 : FirstReadRows, true});
 }
 
 template <class Table>
 void MyAbstractSqlModelWide<Table>::endGrouping(bool group, AllRowsRead &read)
 {
-    if (read.outcome() == AllRowsRead::Outcome::Failed) {
-        // The table stays as it was. A file that is gone is the session's to tell.
-        if (!read.databaseGone() && !databaseGone())
-            reportQueryError(read.error().databaseText().isEmpty() ? read.error().text()
-                                                                   : read.error().databaseText());
+    if (!m_rows.takeable(read))
         return;
-    }
-    if (read.outcome() != AllRowsRead::Outcome::Read)
-        return;
-    // beginGrouping made it.
-    auto &rows = static_cast<WideRowsRead &>(read);
-    const WideListing shown = rows.listing();
-    std::shared_ptr<WideRowsRest> rest;
-    if (rows.more()) {
-        // The rows after the first screen follow its last key, read on this
-        // thread as the view asks.
-        rest = restOf(shown, rows.flagColumns());
-        rest->startAfter(rows.lastKey());
-    }
     m_fill.end();
     {
         ResetScope reset(this);
-        queryModel->setQuery(read.takeRows(widemodel::noConnection(), rest));
-        m_rest = rest;
-        takeGrouping(group, rows);
-        m_reportedError.clear();
-        resultHeaders = shown.headers;
-        m_flagColumns = channelFlagColumns(shown.headers);
-        m_queryText = shown.text();
-        m_queryValues = shown.values;
-        m_listing = shown;
+        m_rows.take(queryModel, read);
+        takeGrouping(group, read);
         colNamesGroup.clear();
         // Every row read is there: a load-all in force asks for nothing more.
-        fetchFirstRows();
-        setVisibility(shown);
+        showsListing(read.form().wideListing());
     }
 }
 
 template <class Table>
 void MyAbstractSqlModelWide<Table>::endLoadAll(AllRowsRead &read)
 {
-    if (read.outcome() == AllRowsRead::Outcome::Failed) {
-        // The rows shown stay. A file that is gone is the session's to tell.
-        if (!read.databaseGone() && !databaseGone())
-            reportQueryError(read.error().databaseText().isEmpty() ? read.error().text()
-                                                                   : read.error().databaseText());
+    if (!m_rows.takeable(read))
         return;
-    }
-    if (read.outcome() != AllRowsRead::Outcome::Read)
-        return;
-    QElapsedTimer timer;
-    timer.start();
     m_fill.end();
     {
         ResetScope reset(this);
-        m_rest.reset();
-        queryModel->setQuery(read.takeRows(widemodel::noConnection()));
+        m_rows.take(queryModel, read);
         loadAllData = true;
         fetchFirstRows();
         TRACE() << "Load all:" << queryModel->rowCount() << "rows";
     }
-    reportQueryTime(read.elapsedMs() + timer.elapsed());
+    reportQueryTime(m_rows.sinceTaken());
 }
 
 template <class Table>
@@ -696,7 +524,7 @@ WideListing MyAbstractSqlModelWide<Table>::fileListing(const QString &table, boo
 template <class Table>
 WideListing MyAbstractSqlModelWide<Table>::shownListing(WideListing::Order order) const
 {
-    WideListing listing = m_listing;
+    WideListing listing = m_rows.form().wideListing();
     listing.order = order;
     return listing;
 }
@@ -730,22 +558,13 @@ bool MyAbstractSqlModelWide<Table>::event(QEvent *e)
     if (e->type() == QEvent::ThreadChange && m_binding.isRegistered()) {
         // Still on the thread left, whose connection serves it alone: its
         // statements go here, and nothing is run again on the new thread.
-        // The rows read stay; the rest follows the last key given, prepared
-        // on the new thread when its view asks for more.
         if (m_fill.isRunning()) {
             // A load-all in force: its rows are read where its statement is.
             m_fill.end();
             while (fetchBatch()) {
             }
         }
-        if (m_rest) {
-            m_rest->handOver();
-        } else {
-            // A statement of no listing (a log, a settings table) cannot go
-            // on after a key: what it has left is read here.
-            while (fetchBatch()) {
-            }
-        }
+        m_rows.handOver(queryModel);
         dropExportQuery();
         endRowExport();
     }

@@ -78,6 +78,19 @@ QString MyAbstractTableModel::getDateTimeFormat() const
 
 void MyAbstractTableModel::updateQuery() {}
 
+void MyAbstractTableModel::followInsertions(QAbstractItemModel *inner)
+{
+    connect(inner, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (!parent.isValid() && !isResetting())
+                    beginInsertRows(QModelIndex(), first, last);
+            });
+    connect(inner, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int, int) {
+        if (!parent.isValid() && !isResetting())
+            endInsertRows();
+    });
+}
+
 std::shared_ptr<AllRowsRead> MyAbstractTableModel::beginLoadAll()
 {
     return nullptr;

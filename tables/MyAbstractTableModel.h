@@ -142,6 +142,10 @@ protected:
         bool m_owner;
     };
     bool isResetting() const { return m_resetting; }
+    // Rows an inner model (the SQL bases' query model) fetches reach the
+    // views as this model's insertions; inside a reset the reset itself
+    // tells them.
+    void followInsertions(QAbstractItemModel *inner);
 
     void connectNotify(const QMetaMethod &signal) override;
 

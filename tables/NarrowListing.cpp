@@ -24,8 +24,9 @@ QString NarrowListing::distinctText() const
 QString NarrowListing::keyedText() const
 {
     NarrowListing keyed = *this;
-    if (!order.isEmpty())
-        keyed.columns += QStringLiteral(", ") + order.join(QStringLiteral(", "));
+    const QStringList after = order + carried;
+    if (!after.isEmpty())
+        keyed.columns += QStringLiteral(", ") + after.join(QStringLiteral(", "));
     return keyed.text();
 }
 

@@ -29,11 +29,16 @@ struct NarrowListing
     // key's rows (FlatRowSource): SQLite's DISTINCT keeps a table of every
     // row it gave, which makes its plan sort before it serves a row.
     bool uniqueRows = false;
+    // Terms a keyed read carries after the key's, shown nowhere: what a
+    // reader needs of each row besides its key (a value's parameter, for
+    // Load all's count of the grouped rows).
+    QStringList carried;
 
     bool isValid() const { return !columns.isEmpty(); }
     // The statement as the table runs it.
     QString text() const;
-    // The same with the key's terms after the shown columns.
+    // The same with the key's terms after the shown columns, then the
+    // carried ones.
     QString keyedText() const;
     // Its rows once each (uniqueRows), unordered: what counts them.
     QString distinctText() const;

@@ -32,14 +32,14 @@ PackedRowSource::HandOver DeferredRowSource::handOver(PackedRows &rows, QVariant
 {
     if (m_source) {
         const HandOver handed = m_source->handOver(rows, key);
-        if (handed != HandOver::Unsupported)
-            m_source.reset();
+        m_source.reset();
+        // A source that gave nothing leaves the key it was opened after.
+        if (handed == HandOver::AfterKey && key->isEmpty())
+            *key = m_after;
         return handed;
     }
     // Not opened yet: its rows follow the key it was made after.
     if (m_open) {
-        if (!m_knowsKey)
-            return HandOver::Unsupported;
         *key = m_after;
         m_open = nullptr;
         return HandOver::AfterKey;
@@ -64,13 +64,12 @@ namespace {
 class PackedResult final : public QSqlResult
 {
 public:
-    PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows, QSqlQuery source,
-                 std::shared_ptr<PackedRowSource> made = nullptr, bool active = true)
+    PackedResult(const QSqlDriver *driver, const QString &text, QSqlRecord record, PackedRows rows,
+                 std::shared_ptr<PackedRowSource> source, bool active = true)
         : QSqlResult(driver)
         , m_record(std::move(record))
         , m_rows(std::move(rows))
         , m_source(std::move(source))
-        , m_made(std::move(made))
     {
         // The model and its export look at the statement's text.
         QSqlResult::setQuery(text);
@@ -80,24 +79,19 @@ public:
     }
 
     // See handOverPackedQuery.
-    bool handOver(const std::function<std::shared_ptr<PackedRowSource>(const QVariantList &key)> &after)
+    void handOver(const std::function<std::shared_ptr<PackedRowSource>(const QVariantList &key)> &after)
     {
-        if (m_source.isActive())
-            return false;
-        if (!m_made)
-            return true;
+        if (!m_source)
+            return;
         QVariantList key;
-        switch (m_made->handOver(m_rows, &key)) {
-        case PackedRowSource::HandOver::Unsupported:
-            return false;
+        switch (m_source->handOver(m_rows, &key)) {
         case PackedRowSource::HandOver::Ended:
-            m_made.reset();
-            return true;
+            m_source.reset();
+            break;
         case PackedRowSource::HandOver::AfterKey:
-            m_made = after(key);
-            return true;
+            m_source = after(key);
+            break;
         }
-        return false;
     }
 
 protected:
@@ -132,32 +126,20 @@ private:
     // is this result's then, as the driver's would be).
     bool readOn()
     {
-        if (m_made) {
-            if (m_made->appendRow(m_rows))
-                return true;
-            const QString error = m_made->errorText();
-            if (!error.isEmpty())
-                setLastError(QSqlError(QString(), error, QSqlError::StatementError));
-            m_made.reset(); // its statements go now, as the driver's do at the end
+        if (!m_source)
             return false;
-        }
-        if (!m_source.isActive())
-            return false;
-        if (m_source.next()) {
-            m_rows.appendRow(m_source);
+        if (m_source->appendRow(m_rows))
             return true;
-        }
-        if (m_source.lastError().isValid())
-            setLastError(m_source.lastError());
-        // The statement is done: let it go now, as the driver does.
-        m_source.finish();
+        const QString error = m_source->errorText();
+        if (!error.isEmpty())
+            setLastError(QSqlError(QString(), error, QSqlError::StatementError));
+        m_source.reset(); // its statements go now, as the driver's do at the end
         return false;
     }
 
     QSqlRecord m_record;
     PackedRows m_rows;
-    QSqlQuery m_source;
-    std::shared_ptr<PackedRowSource> m_made;
+    std::shared_ptr<PackedRowSource> m_source;
 };
 
 // Opens nothing: its queries are packed rows, or empty once cleared.
@@ -172,7 +154,7 @@ public:
     void close() override {}
     QSqlResult *createResult() const override
     {
-        return new PackedResult(this, QString(), QSqlRecord(), PackedRows(), QSqlQuery(), nullptr, false);
+        return new PackedResult(this, QString(), QSqlRecord(), PackedRows(), nullptr, false);
     }
 };
 
@@ -195,7 +177,10 @@ bool handOverPackedQuery(const QSqlQuery &query,
                          const std::function<std::shared_ptr<PackedRowSource>(const QVariantList &key)> &after)
 {
     auto *result = dynamic_cast<const PackedResult *>(query.result());
-    return result && const_cast<PackedResult *>(result)->handOver(after);
+    if (!result)
+        return false;
+    const_cast<PackedResult *>(result)->handOver(after);
+    return true;
 }
 
 void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row)
@@ -229,10 +214,14 @@ void typeByFirstRow(QSqlRecord &record, int columns, const SqliteStatement &row)
 bool describeStatement(const QSqlDatabase &db, const QString &text, const QVariantList &values, QSqlRecord *record,
                        QString *error)
 {
-    // SQLite stops a LIMIT 0 before its first row and before any sort.
+    // SQLite stops a LIMIT 0 before its first row and before any sort. A
+    // statement's own end (";") goes before it.
+    QString bare = text.trimmed();
+    while (bare.endsWith(QLatin1Char(';')))
+        bare = bare.chopped(1).trimmed();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    bool ok = q.prepare(text + QStringLiteral(" LIMIT 0"));
+    bool ok = q.prepare(bare + QStringLiteral(" LIMIT 0"));
     for (const QVariant &v : values)
         q.addBindValue(v);
     ok = ok && q.exec();
@@ -245,14 +234,8 @@ bool describeStatement(const QSqlDatabase &db, const QString &text, const QVaria
     return true;
 }
 
-QSqlQuery packedQuery(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
-                      QSqlQuery source)
-{
-    return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), std::move(source)));
-}
-
-QSqlQuery packedQuery(const QSqlDriver *driver, const QString &text, const QSqlRecord &record, PackedRows rows,
+QSqlQuery packedQuery(const QString &text, const QSqlRecord &record, PackedRows rows,
                       std::shared_ptr<PackedRowSource> source)
 {
-    return QSqlQuery(new PackedResult(driver, text, record, std::move(rows), QSqlQuery(), std::move(source)));
+    return QSqlQuery(new PackedResult(packedDriver(), text, record, std::move(rows), std::move(source)));
 }

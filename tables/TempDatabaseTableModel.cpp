@@ -210,7 +210,7 @@ MyAbstractSqlModel::CountStatement TempDatabaseTableModel::rowCountStatement(con
     return count;
 }
 
-TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk(const QVariantList &after) const
+TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk() const
 {
     // Worth it for a share of the parameters: the flat statement walks the
     // time index through every parameter's rows; the walks read the share's
@@ -233,11 +233,7 @@ TimeOrderedRows::Walk TempDatabaseTableModel::flatWalk(const QVariantList &after
         walk.text += QStringLiteral(" AND dateTime >= ? AND dateTime <= ?");
         walk.values << filters.startDateTime << filters.endDateTime;
     }
-    if (!after.isEmpty())
-        walk.text += QStringLiteral(" AND ")
-                     + NarrowListing::afterCondition({QStringLiteral("dateTime"), QStringLiteral("Data.id")}, after,
-                                                     &walk.values);
-    walk.text += QStringLiteral(" ORDER BY dateTime, Data.id");
+    walk.order = QStringList{QStringLiteral("dateTime"), QStringLiteral("Data.id")};
     return walk;
 }
 
@@ -256,10 +252,9 @@ MyAbstractSqlModel::FlatTally TempDatabaseTableModel::flatTally(const NarrowList
     // Both read after the key (time, Data.id).
     if (!flat.isValid() || !tail.isValid() || tail.order.size() != 2)
         return {};
-    NarrowListing counted = flat;
-    counted.columns += QStringLiteral(", dateTime, Data.idParameters, Data.id");
     FlatTally tally;
-    tally.text = counted.text();
+    tally.listing = flat;
+    tally.listing.carried = QStringList{QStringLiteral("Data.idParameters")};
     tally.flagColumn = 5;
     // The values' time, parameter, flag and id, read after a key.
     tail.columns = QStringLiteral("dateTime, idParameters, flag, id");

@@ -23,7 +23,7 @@ protected:
     CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
     NarrowListing flatListing() override;
     QStringList groupedColumns() const override;
-    TimeOrderedRows::Walk flatWalk(const QVariantList &after) const override;
+    TimeOrderedRows::Walk flatWalk() const override;
     PackedRows::Layout flatLayout() const override;
     FlatTally flatTally(const NarrowListing &flat) override;
     void reportQueryTime(qint64 ms) override;

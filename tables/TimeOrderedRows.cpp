@@ -1,6 +1,7 @@
 #include "tables/TimeOrderedRows.h"
 
 #include "common/SqlOrder.h"
+#include "tables/NarrowListing.h"
 
 #include <cstring>
 
@@ -25,6 +26,20 @@ bool TimeOrderedRows::fail(const QString &error)
     return false;
 }
 
+QString TimeOrderedRows::Walk::statement() const
+{
+    return order.isEmpty() ? text : text + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
+TimeOrderedRows::Walk TimeOrderedRows::Walk::after(const QVariantList &key) const
+{
+    Walk next = *this;
+    const QString condition = NarrowListing::afterCondition(order.mid(0, key.size()), key, &next.values);
+    if (!condition.isEmpty())
+        next.text += QStringLiteral(" AND ") + condition;
+    return next;
+}
+
 void TimeOrderedRows::Walk::bind(SqliteStatement &statement, int parameter) const
 {
     statement.bind(parameterAt, qint64(parameter));
@@ -37,7 +52,7 @@ bool TimeOrderedRows::walksIndex(const QSqlDatabase &db, const Walk &walk)
     if (!walk.isValid() || walk.parameters.isEmpty())
         return false;
     SqliteStatement plan;
-    if (!plan.prepare(db, QStringLiteral("EXPLAIN QUERY PLAN ") + walk.text))
+    if (!plan.prepare(db, QStringLiteral("EXPLAIN QUERY PLAN ") + walk.statement()))
         return false;
     walk.bind(plan, walk.parameters.first());
     bool byParameter = false;
@@ -65,11 +80,12 @@ bool TimeOrderedRows::open(const QSqlDatabase &db, const Walk &walk)
     m_columns = 0;
     m_keys = qBound(1, walk.keys, 2);
     m_cursors.resize(size_t(walk.parameters.size()));
+    const QString text = walk.statement();
     for (int p = 0; p < walk.parameters.size(); ++p) {
         Cursor &c = m_cursors[size_t(p)];
         c.statement.reset(new SqliteStatement);
-        const bool prepared = p == 0 ? c.statement->prepare(db, walk.text)
-                                     : c.statement->prepare(*m_cursors.front().statement, walk.text);
+        const bool prepared = p == 0 ? c.statement->prepare(db, text)
+                                     : c.statement->prepare(*m_cursors.front().statement, text);
         if (!prepared)
             return fail(c.statement->errorText());
         if (p == 0)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -25,7 +26,9 @@ public:
     // parameterAt (first by default) and the values in the other places in
     // order; it orders by dateTime, Data.id and its last result columns are
     // those two (keys 2), or dateTime alone (keys 1: rows of one time come
-    // walk by walk, in the order of parameters).
+    // walk by walk, in the order of parameters). Where order names the
+    // terms, text is the statement up to its ORDER BY, with a WHERE of its
+    // own, so that the walk can go on after a key of them.
     struct Walk
     {
         QString text;
@@ -33,7 +36,12 @@ public:
         QList<int> parameters;
         int parameterAt = 1;
         int keys = 2;
+        QStringList order;
         bool isValid() const { return !text.isEmpty(); }
+        // The statement each parameter's walk runs.
+        QString statement() const;
+        // The same rows after a key of the order's first terms.
+        Walk after(const QVariantList &key) const;
         // Binds a walk's parameter and values to a statement of its text.
         void bind(SqliteStatement &statement, int parameter) const;
     };

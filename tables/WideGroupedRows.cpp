@@ -1,14 +1,11 @@
 #include "tables/WideGroupedRows.h"
 
-#include "common/CancelWatch.h"
 #include "common/SqlOrder.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
-#include "database/ApplicationDatabaseFile.h"
 #include "database/RecorderMerge.h"
 
-#include <QElapsedTimer>
-#include <QSqlDriver>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -68,6 +65,64 @@ WideListing WideListing::after(const QVariantList &key) const
     return next;
 }
 
+QVector<int> WideListing::flagColumns(const QStringList &headers)
+{
+    // A recorder channel's columns: "<channel> - <quantity>", in the
+    // application database followed by " (<instrument>)". The longer word
+    // first: "valueRaw" also starts with "value".
+    static const QStringList quantities{QStringLiteral("valueRaw"), QStringLiteral("value"), QStringLiteral("avg"),
+                                        QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("flag")};
+    static const QString dash = QStringLiteral(" - ");
+    QHash<QString, int> columnOf;
+    for (int i = headers.size() - 1; i >= 0; --i)
+        columnOf.insert(headers.at(i), i);
+    QVector<int> flagColumns(headers.size(), -1);
+    for (int i = 0; i < headers.size(); ++i) {
+        const QString &name = headers.at(i);
+        bool matched = false;
+        // Any " - " may be the channel's: the instrument's name may hold one
+        // too. Only a flag column that is there makes the match.
+        for (int p = name.indexOf(dash); p >= 0 && !matched; p = name.indexOf(dash, p + 1)) {
+            const int at = p + dash.size();
+            for (const QString &quantity : quantities) {
+                if (!name.midRef(at).startsWith(quantity))
+                    continue;
+                const QString rest = name.mid(at + quantity.size());
+                if (!rest.isEmpty() && !(rest.startsWith(QLatin1String(" (")) && rest.endsWith(QLatin1Char(')'))))
+                    continue;
+                if (quantity == quantities.last()) {
+                    matched = true; // the flag column itself shows its code
+                    break;
+                }
+                const auto flag = columnOf.constFind(name.left(p) + dash + quantities.last() + rest);
+                if (flag != columnOf.constEnd()) {
+                    flagColumns[i] = flag.value();
+                    matched = true;
+                    break;
+                }
+            }
+        }
+    }
+    return flagColumns;
+}
+
+int WideListing::prepareRead(const QSqlDatabase &db) const
+{
+    int counted = -1;
+    if (!countTable.isEmpty()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::quoteIdentifier(countTable))) && q.next())
+            counted = q.value(0).toInt();
+    }
+    if (isGrouped() && !indexTable.isEmpty()) {
+        QSqlQuery q(db);
+        // Without it the rows are sorted: slower, the same rows.
+        if (!q.exec(RecorderMerge::indexStatement(indexTable)))
+            TRACE() << "No date and time index:" << q.lastError().text();
+    }
+    return counted;
+}
+
 namespace {
 
 // A flag cell as the grouped view reads it: a flag that is no number (a
@@ -124,7 +179,7 @@ bool WideRowSource::sameKey(const KeyCell &key, const SqliteStatement &s, int co
     }
 }
 
-WideRowSource::WideRowSource(const WideListing &listing, QVector<int> flagColumns, bool (*valid)(int))
+WideRowSource::WideRowSource(const WideListing &listing, bool (*valid)(int))
     : m_listing(listing)
     , m_valid(valid)
 {
@@ -136,6 +191,7 @@ WideRowSource::WideRowSource(const WideListing &listing, QVector<int> flagColumn
         return;
     m_group = PackedRows(m_columns);
     m_byId = PackedRows(m_columns);
+    const QVector<int> flagColumns = WideListing::flagColumns(listing.headers);
     QVector<int> channelOf(m_columns, -1);
     const auto key = [this](int c) { return c == m_idColumn || c == m_dateColumn || c == m_timeColumn; };
     for (int c = 0; c < m_columns; ++c) {
@@ -179,8 +235,7 @@ bool WideRowSource::appendRow(PackedRows &rows)
             return false;
         // Without an id to go on from, every row is read.
         if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0 && m_idColumn >= 0) {
-            // The statement still stands on the last row given.
-            m_lastKey = {m_statement.value(m_idColumn)};
+            m_lastKey = keyOfGiven();
             m_stoppedEarly = true;
             m_done = true;
             return false;
@@ -200,7 +255,7 @@ bool WideRowSource::appendRow(PackedRows &rows)
     if (m_done)
         return false;
     if (m_stopAfter >= 0 && m_given >= m_stopAfter && m_given > 0) {
-        m_lastKey = {keyValue(m_dateKey), keyValue(m_timeKey)};
+        m_lastKey = keyOfGiven();
         m_stoppedEarly = true;
         m_done = true;
         return false;
@@ -243,41 +298,74 @@ bool WideRowSource::appendRow(PackedRows &rows)
     return true;
 }
 
-bool WideRowSource::endHere(PackedRows &rest)
+QVariantList WideRowSource::keyOfGiven() const
 {
+    if (m_listing.isGrouped())
+        return {keyValue(m_dateKey), keyValue(m_timeKey)};
+    // The statement stands on the last row given.
+    return {m_statement.value(m_idColumn)};
+}
+
+PackedRowSource::HandOver WideRowSource::handOver(PackedRows &rows, QVariantList *key)
+{
+    key->clear();
     // The time being given goes whole: the rows after it follow its key.
     while (m_nextRow < m_planRows) {
-        emitPlanned(rest, m_nextRow++);
+        emitPlanned(rows, m_nextRow++);
         ++m_given;
+    }
+    if (!m_done && m_given > 0 && !m_listing.isGrouped() && m_idColumn < 0) {
+        // Nothing to go on from: the rest is read here.
+        m_stopAfter = -1;
+        while (appendRow(rows)) {
+        }
     }
     if (!m_done) {
         m_done = true;
         m_stoppedEarly = true;
-        if (m_given > 0) {
-            if (m_listing.isGrouped()) {
-                m_lastKey = {keyValue(m_dateKey), keyValue(m_timeKey)};
-            } else if (m_idColumn >= 0) {
-                // The statement stands on the last row given.
-                m_lastKey = {m_statement.value(m_idColumn)};
-            } else {
-                // Nothing to go on from: the rest is read here.
-                m_done = false;
-                m_stoppedEarly = false;
-                m_stopAfter = -1;
-                while (appendRow(rest)) {
-                }
-            }
-        }
+        if (m_given > 0)
+            m_lastKey = keyOfGiven();
     }
     m_statement.finalize();
-    return m_stoppedEarly;
+    if (!m_stoppedEarly)
+        return HandOver::Ended;
+    *key = m_lastKey;
+    return HandOver::AfterKey;
+}
+
+bool WideRowSource::appendCells(QVector<QVariant> &cells)
+{
+    if (!m_listing.isGrouped()) {
+        // Each record as it is read (the export reads to the end).
+        if (m_done || !stepRow())
+            return false;
+        for (int c = 0; c < m_columns; ++c)
+            cells.append(m_statement.value(c));
+        ++m_given;
+        return true;
+    }
+    if (m_exportRow.columns() != m_columns)
+        m_exportRow = PackedRows(m_columns);
+    m_exportRow.clear();
+    if (!appendRow(m_exportRow))
+        return false;
+    for (int c = 0; c < m_columns; ++c)
+        cells.append(m_exportRow.value(0, c));
+    return true;
 }
 
 bool WideRowSource::stepRow()
 {
     const SqliteStatement::Step step = m_statement.step();
-    if (step == SqliteStatement::Row)
+    if (step == SqliteStatement::Row) {
+        if (!m_typed) {
+            // Columns without a declared type take their first value's, as
+            // the driver has them when the statement has rows.
+            m_typed = true;
+            typeByFirstRow(m_record, m_columns, m_statement);
+        }
         return true;
+    }
     if (step == SqliteStatement::Error)
         m_error = m_statement.errorText();
     m_done = true;
@@ -358,140 +446,3 @@ void WideRowSource::planTime()
     }
 }
 
-WideRowsRest::WideRowsRest(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
-                           bool (*valid)(int), Failed failed)
-    : m_binding(std::move(binding))
-    , m_listing(std::move(listing))
-    , m_flagColumns(std::move(flagColumns))
-    , m_valid(valid)
-    , m_failed(std::move(failed))
-{
-}
-
-void WideRowsRest::startAfter(const QVariantList &key)
-{
-    m_after = key;
-}
-
-bool WideRowsRest::appendRow(PackedRows &rows)
-{
-    if (m_heldGiven < m_held.rows()) {
-        for (int c = 0; c < m_held.columns(); ++c)
-            rows.appendFrom(m_held, m_heldGiven, c);
-        if (++m_heldGiven == m_held.rows()) {
-            m_held = PackedRows();
-            m_heldGiven = 0;
-        }
-        return true;
-    }
-    if (m_done)
-        return false;
-    if (!m_source) {
-        const QSqlDatabase db = appdb::readConnection(m_binding);
-        if (!db.isOpen()) {
-            fail(db.lastError().text());
-            return false;
-        }
-        auto source = std::make_shared<WideRowSource>(m_after.isEmpty() ? m_listing : m_listing.after(m_after),
-                                                      m_flagColumns, m_valid);
-        if (!source->open(db)) {
-            fail(source->errorText());
-            return false;
-        }
-        m_source = std::move(source);
-    }
-    if (m_source->appendRow(rows))
-        return true;
-    // Its statement goes now, as the driver's does at the end.
-    const QString error = m_source->errorText();
-    m_source.reset();
-    m_done = true;
-    if (!error.isEmpty())
-        fail(error);
-    return false;
-}
-
-void WideRowsRest::handOver()
-{
-    if (!m_source)
-        return; // nothing prepared here: the next thread prepares it
-    m_held = PackedRows(m_source->columns());
-    m_heldGiven = 0;
-    const bool more = m_source->endHere(m_held);
-    // A source that gave nothing leaves the key it was opened after.
-    if (!m_source->lastKey().isEmpty())
-        m_after = m_source->lastKey();
-    m_done = !more;
-    m_source.reset();
-    if (m_held.rows() == 0)
-        m_held = PackedRows();
-}
-
-void WideRowsRest::fail(const QString &error)
-{
-    m_done = true;
-    m_error = error.isEmpty() ? QStringLiteral("Statement failed") : error;
-    if (m_failed) {
-        const Failed failed = std::move(m_failed);
-        m_failed = nullptr;
-        failed(m_error);
-    }
-}
-
-namespace {
-
-// What a change of grouping reads on the worker, before the rows: the
-// table's rows counted where the listing asks for it, a file's temporary
-// table given its date and time index, the columns described. Then the
-// source of the rows, or null and error set.
-std::shared_ptr<PackedRowSource> openWideRead(const QSqlDatabase &db, const WideListing &listing,
-                                              const QVector<int> &flagColumns, bool (*valid)(int),
-                                              qint64 firstRows, int *counted, QString *error)
-{
-    if (!listing.countTable.isEmpty()) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::quoteIdentifier(listing.countTable)))
-            && q.next())
-            *counted = q.value(0).toInt();
-    }
-    if (listing.isGrouped() && !listing.indexTable.isEmpty()) {
-        QSqlQuery q(db);
-        // Without it the rows are sorted: slower, the same rows.
-        if (!q.exec(RecorderMerge::indexStatement(listing.indexTable)))
-            TRACE() << "No date and time index:" << q.lastError().text();
-    }
-    QSqlRecord record;
-    if (!describeStatement(db, listing.text(), listing.values, &record, error))
-        return nullptr;
-    auto source = std::make_shared<WideRowSource>(listing, flagColumns, valid);
-    if (!source->open(db)) {
-        *error = source->errorText();
-        return nullptr;
-    }
-    source->setRecord(record);
-    if (firstRows >= 0)
-        source->stopAfter(firstRows);
-    return source;
-}
-
-} // namespace
-
-WideRowsRead::WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
-                           bool (*valid)(int), qint64 firstRows)
-    : WideRowsRead(std::move(binding), std::move(listing), std::move(flagColumns), valid, firstRows,
-                   std::make_shared<int>(-1))
-{
-}
-
-WideRowsRead::WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns,
-                           bool (*valid)(int), qint64 firstRows, std::shared_ptr<int> counted)
-    : AllRowsRead(std::move(binding), listing.text(), QSqlRecord(),
-                  [listing, flagColumns, valid, firstRows, counted](const QSqlDatabase &db,
-                                                                    QString *error) -> std::shared_ptr<PackedRowSource> {
-                      return openWideRead(db, listing, flagColumns, valid, firstRows, counted.get(), error);
-                  })
-    , m_listing(std::move(listing))
-    , m_flagColumns(std::move(flagColumns))
-    , m_counted(std::move(counted))
-{
-}

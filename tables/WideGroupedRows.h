@@ -16,9 +16,7 @@
 // number) counts as a channel whose every record is valid: each of its
 // stored values keeps a row. The id column shows the first record (by id)
 // whose cells the row shows. One record per time gives one row, as stored.
-#include "common/Connections.h"
 #include "common/SqliteStatement.h"
-#include "tables/AllRowsRead.h"
 #include "tables/PackedResult.h"
 
 #include <QSqlRecord>
@@ -27,8 +25,6 @@
 #include <QVariantList>
 #include <QVector>
 
-#include <functional>
-#include <memory>
 #include <string>
 
 // What a wide table model shows, its statement kept in parts so that a
@@ -58,36 +54,45 @@ struct WideListing
     QString text() const;
     // The same rows after a key a source gave (WideRowSource::lastKey).
     WideListing after(const QVariantList &key) const;
+    // For each column, the column of its channel's flag ("<channel> -
+    // flag", with the same instrument mark as the column), or -1: the
+    // date, the time, a flag column itself and a column of no channel with
+    // a flag column (every MoxA column) show what they hold.
+    static QVector<int> flagColumns(const QStringList &headers);
+    // What a read of a new form of the rows does on the worker first: its
+    // table's rows counted where it asks for it (-1: not counted, or the
+    // count failed), a file's temporary table given its date and time index.
+    int prepareRead(const QSqlDatabase &db) const;
 };
 
 class WideRowSource : public PackedRowSource
 {
 public:
-    // flagColumns: the channel's flag column of each column, or -1
-    // (channelFlagColumns of the listing's headers). valid tells a valid
-    // flag. A listing not grouped gives each record as its row.
-    WideRowSource(const WideListing &listing, QVector<int> flagColumns, bool (*valid)(int));
+    // valid tells a valid flag of the channels' flag columns
+    // (WideListing::flagColumns of the headers). A listing not grouped
+    // gives each record as its row.
+    WideRowSource(const WideListing &listing, bool (*valid)(int));
 
     // Prepares the statement on db (the calling thread's connection);
     // false with errorText when it is refused.
     bool open(const QSqlDatabase &db);
     // Ends (without an error) once at least rows rows were given, at the
     // end of a time's rows: what follows comes from listing.after(lastKey()).
-    void stopAfter(qint64 rows) { m_stopAfter = rows; }
+    void stopAfter(qint64 rows) override { m_stopAfter = rows; }
 
     bool appendRow(PackedRows &rows) override;
+    bool appendCells(QVector<QVariant> &cells) override;
     QString errorText() const override { return m_error; }
-    int columns() const { return m_columns; }
-    // Ends where the rows given so far end, on the thread it was opened on:
-    // the rest of the time whose rows it was giving (grouped) goes into rest,
-    // and its statement goes. True when rows are still to come: they follow
-    // listing.after(lastKey()), or the whole listing when lastKey() is empty
-    // (nothing was given).
-    bool endHere(PackedRows &rest);
-    // Ended at stopAfter (or endHere) with rows still to come.
+    int columns() const override { return m_columns; }
+    // The rest of the time whose rows it was giving (grouped), then the key
+    // after which the rest follows: the last record's id, or its date and
+    // time. Without an id to go on from, the rest is read here.
+    HandOver handOver(PackedRows &rows, QVariantList *key) override;
+    // Ended at stopAfter with rows still to come.
     bool stoppedEarly() const override { return m_stoppedEarly; }
     QVariantList lastKey() const override { return m_lastKey; }
-    // The columns as describeStatement found them (set by whoever asked).
+    // The columns as describeStatement found them (set by whoever asked),
+    // typed by the first row.
     QSqlRecord record() const override { return m_record; }
     void setRecord(const QSqlRecord &record) { m_record = record; }
 
@@ -105,6 +110,8 @@ private:
     // Plans the rows of the time's records in m_group.
     void planTime();
     void emitPlanned(PackedRows &rows, int row);
+    // The key after which the rows following those given come.
+    QVariantList keyOfGiven() const;
 
     WideListing m_listing;
     bool (*m_valid)(int);
@@ -118,10 +125,12 @@ private:
     qint64 m_given = 0;
     bool m_stoppedEarly = false;
     bool m_done = false;
+    bool m_typed = false;
     bool m_held = false; // the statement stands on the next time's first record
     QString m_error;
     QVariantList m_lastKey;
     QSqlRecord m_record;
+    PackedRows m_exportRow; // the export's grouped row, made as the table's
 
     // The current time's records when it holds more than one, and the rows
     // made of them: the record each cell of a row comes from (-1: empty).
@@ -143,78 +152,4 @@ private:
     QVector<int> m_plan;
     int m_planRows = 0;
     int m_nextRow = 0;
-};
-
-// The rows of a listing that a table model has not read yet, read as its view
-// asks on the thread the model lives on: from a statement opened already
-// (the first screen's, kept on), or, once the model has moved to another
-// thread or after a read on a worker, from the listing after the last key
-// given, prepared when the view first asks for more. Moving (handOver, on
-// the thread left) runs nothing: the statement of the thread left goes
-// there, and the rows go on after the key on the next thread; every row
-// comes once. A failure, of the open or of a later step, is told once
-// through failed, on the reading thread.
-class WideRowsRest final : public PackedRowSource
-{
-public:
-    using Failed = std::function<void(const QString &error)>;
-    // The rows of listing from its start; binding gives each thread's
-    // connection.
-    WideRowsRest(Connections::Binding binding, WideListing listing, QVector<int> flagColumns, bool (*valid)(int),
-                 Failed failed);
-
-    // Goes on from source, opened on the calling thread and not read yet.
-    void goOnFrom(std::shared_ptr<WideRowSource> source) { m_source = std::move(source); }
-    // The rows after key (a source's lastKey) rather than from the start.
-    void startAfter(const QVariantList &key);
-
-    bool appendRow(PackedRows &rows) override;
-    QString errorText() const override { return m_error; }
-    // On the thread the rows were read on so far, before the model leaves
-    // it: see above.
-    void handOver();
-
-private:
-    void fail(const QString &error);
-
-    Connections::Binding m_binding;
-    WideListing m_listing;
-    QVector<int> m_flagColumns;
-    bool (*m_valid)(int);
-    Failed m_failed;
-    std::shared_ptr<WideRowSource> m_source; // on the thread that opened it
-    // Rows of the time being given when the statement went, given first.
-    PackedRows m_held;
-    qint64 m_heldGiven = 0;
-    QVariantList m_after; // empty: from the listing's start
-    bool m_done = false;
-    QString m_error;
-};
-
-// A change of grouping (or of the order) of a wide table, read on a worker:
-// the first screen's rows (to the end of a time), or every row with Load all
-// in force, and the count of the table's rows where the listing asks for it.
-// Its outcome and rows are its base's: the model takes them on its thread
-// (takeRows) and reads the rows after them after the last key (more(),
-// lastKey()) as the view asks for them.
-class WideRowsRead : public AllRowsRead
-{
-public:
-    // firstRows < 0: every row.
-    WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns, bool (*valid)(int),
-                 qint64 firstRows);
-
-    const WideListing &listing() const { return m_listing; }
-    const QVector<int> &flagColumns() const { return m_flagColumns; }
-    // The rows of countTable, -1 when not counted or the count failed.
-    int counted() const { return m_counted ? *m_counted : -1; }
-
-private:
-    WideRowsRead(Connections::Binding binding, WideListing listing, QVector<int> flagColumns, bool (*valid)(int),
-                 qint64 firstRows, std::shared_ptr<int> counted);
-
-    WideListing m_listing;
-    QVector<int> m_flagColumns;
-    // Written by the read on the worker, read after it on the model's thread.
-    std::shared_ptr<int> m_counted;
 };

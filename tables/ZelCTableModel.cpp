@@ -9,14 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
-namespace {
-
-// The tables the program's own view joins, as it joins them.
-const QString ViewTables = QStringLiteral("FROM Data LEFT JOIN Parameters ON Data.idParameters = Parameters.id "
-                                          "LEFT JOIN Devices ON Parameters.idDevices = Devices.id");
-
-} // namespace
-
 ZelCTableModel::ZelCTableModel(QSqlDatabase db, QObject *parent)
     : MyAbstractSqlModel(db, parent)
 {
@@ -56,7 +48,7 @@ bool ZelCTableModel::readsInTimeOrder(const QSqlDatabase &db)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'DataConnected'"))
-        || !q.next() || q.value(0).toString().simplified() != QString::fromLatin1(analyserview::Statement).simplified())
+        || !q.next() || q.value(0).toString().simplified() != analyserview::statement().simplified())
         return false;
     q.finish();
     // An index of every row whose first column is the stored time (its
@@ -195,11 +187,12 @@ NarrowListing ZelCTableModel::flatListing()
     case Rows::Ordered:
         return OrderedArchiveRows::flatListing();
     case Rows::Tables: {
+        // The view's columns over its tables, the instrument's name left out.
         NarrowListing listing;
-        listing.columns = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, 'unixepoch') AS "
-                                         "dateTime, '' AS deviceName, Parameters.name AS name, Data.value AS value, "
-                                         "Parameters.unit AS unit, Data.flag AS flag");
-        listing.from = ViewTables;
+        listing.columns = analyserview::select({QStringLiteral("dateTime")}) + QStringLiteral(", '' AS deviceName, ")
+                          + analyserview::select({QStringLiteral("name"), QStringLiteral("value"),
+                                                  QStringLiteral("unit"), QStringLiteral("flag")});
+        listing.from = QStringLiteral("FROM ") + analyserview::tables();
         listing.order = QStringList{QStringLiteral("Data.dateTime")};
         listing.ties = QStringList{QStringLiteral("Data.id")};
         listing.uniqueRows = true;
@@ -259,9 +252,13 @@ NarrowListing ZelCTableModel::groupedListing()
     case Rows::Ordered:
         return OrderedArchiveRows::groupedListing();
     case Rows::Tables: {
+        // The stored time, then the view's name, value and flag.
         NarrowListing listing;
-        listing.columns = QStringLiteral("Data.dateTime, Parameters.name, Data.value, Data.flag");
-        listing.from = ViewTables;
+        listing.columns = QStringLiteral("Data.dateTime, %1, %2, %3")
+                              .arg(analyserview::expression(QStringLiteral("name")),
+                                   analyserview::expression(QStringLiteral("value")),
+                                   analyserview::expression(QStringLiteral("flag")));
+        listing.from = QStringLiteral("FROM ") + analyserview::tables();
         listing.order = QStringList{QStringLiteral("Data.dateTime")};
         listing.ties = QStringList{QStringLiteral("Data.id")};
         return listing;

@@ -74,7 +74,7 @@ WideListing moxbcsvtable::listing(bool group)
     return shown.isValid() ? shown : fileListing(QStringLiteral("DataMoxB"), !descending, true);
 }
 
-void moxbcsvtable::takeGrouping(bool group, const WideRowsRead &read)
+void moxbcsvtable::takeGrouping(bool group, const AllRowsRead &read)
 {
     Q_UNUSED(group)
     descending = !descending;

@@ -28,7 +28,7 @@ public:
 protected:
     // The order flipped.
     WideListing listing(bool group) override;
-    void takeGrouping(bool group, const WideRowsRead &read) override;
+    void takeGrouping(bool group, const AllRowsRead &read) override;
 
 private:
     bool descending = false;

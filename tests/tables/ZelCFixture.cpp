@@ -33,7 +33,7 @@ bool createSchema(QSqlDatabase db, QString *error)
                        "dateTime INTEGER, value REAL, flag INTEGER, observationId INTEGER)"),
         QStringLiteral("CREATE TABLE Events (id INTEGER PRIMARY KEY AUTOINCREMENT, dateTime INTEGER, name TEXT)"),
         QStringLiteral("INSERT INTO Devices (id, name) VALUES (1, 'Analyser')"),
-        QString::fromLatin1(analyserview::Statement),
+        analyserview::statement(),
     };
     QSqlQuery q(db);
     for (const QString &s : statements) {

@@ -2,7 +2,9 @@
 // null and value in a value column and in a flag column, texts of any length
 // across the store's blocks, and a statement that fails part way stops where
 // the driver's own result stops, with its error. A table model over them
-// walks them as over the driver's. What they hold is counted by the holder:
+// walks them as over the driver's, a plain statement's source (the rows of
+// a recorder's logs and settings tables) read on as it asks. What they hold
+// is counted by the holder:
 // a value in 9 bytes, a flag in 2, a text repeated down a column once; rows
 // given up on the window's thread are freed on a worker.
 #include "common/SqliteStatement.h"
@@ -10,6 +12,7 @@
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
 #include "tables/PackedResult.h"
+#include "tables/RowsForm.h"
 
 #include <QDate>
 #include <QSemaphore>
@@ -128,15 +131,15 @@ QSqlQuery TestPackedRows::statement(const QString &text, bool forwardOnly)
 void TestPackedRows::asTheDriverGives_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("rowsFirst"); // packed before the model shows them
-    QTest::newRow("every kind of value, read on") << QStringLiteral("SELECT * FROM t ORDER BY id") << 0;
+    QTest::addColumn<int>("rowsFirst"); // packed before the model shows them (the first at least, as a table does)
+    QTest::newRow("every kind of value, read on") << QStringLiteral("SELECT * FROM t ORDER BY id") << 1;
     QTest::newRow("every kind of value, packed first") << QStringLiteral("SELECT * FROM t ORDER BY id") << -1;
     QTest::newRow("part packed first") << QStringLiteral("SELECT * FROM t ORDER BY id DESC") << 300;
-    QTest::newRow("no rows") << QStringLiteral("SELECT * FROM t WHERE id < 0") << 0;
+    QTest::newRow("no rows") << QStringLiteral("SELECT * FROM t WHERE id < 0") << 1;
     // abs() of the least integer fails at that row.
     QTest::newRow("fails part way")
         << QStringLiteral("SELECT id, CASE WHEN id = 700 THEN abs(-9223372036854775807 - 1) ELSE a END FROM t ORDER BY id")
-        << 0;
+        << 1;
 }
 
 // The driver's own cached result and the packed rows of the same statement,
@@ -149,13 +152,14 @@ void TestPackedRows::asTheDriverGives()
     driver.setQuery(statement(text, false));
     const QStringList expected = cells(driver);
 
-    QSqlQuery source = statement(text, true);
-    const QSqlRecord record = source.record();
-    PackedRows first(record.count());
-    for (int r = 0; (rowsFirst < 0 || r < rowsFirst) && source.next(); ++r)
-        first.appendRow(source);
+    QString error;
+    const std::shared_ptr<PackedRowSource> source = RowsForm::statement(text).open(m_db, true, &error);
+    QVERIFY2(source, qPrintable(error));
+    PackedRows first(source->columns());
+    for (int r = 0; (rowsFirst < 0 || r < rowsFirst) && source->appendRow(first); ++r) {
+    }
     QSqlQueryModel packed;
-    packed.setQuery(packedQuery(m_db.driver(), text, record, std::move(first), std::move(source)));
+    packed.setQuery(packedQuery(text, source->record(), std::move(first), source));
     QCOMPARE(packed.query().lastQuery(), text);
     QCOMPARE(packed.record(), driver.record());
     const QStringList shown = cells(packed);
@@ -175,10 +179,11 @@ void TestPackedRows::readOnAsTheModelAsks()
         QStringLiteral("SELECT id, CASE WHEN id = 700 THEN abs(-9223372036854775807 - 1) ELSE a END FROM t ORDER BY id");
     QSqlQueryModel driver;
     driver.setQuery(statement(text, false));
-    QSqlQuery source = statement(text, true);
-    const QSqlRecord record = source.record();
+    QString error;
+    const std::shared_ptr<PackedRowSource> source = RowsForm::statement(text).open(m_db, true, &error);
+    QVERIFY2(source, qPrintable(error));
     QSqlQueryModel m;
-    m.setQuery(packedQuery(m_db.driver(), text, record, PackedRows(record.count()), std::move(source)));
+    m.setQuery(packedQuery(text, source->record(), PackedRows(source->columns()), source));
     QCOMPARE(m.rowCount(), driver.rowCount());
     QVERIFY(m.rowCount() < 699);
     QVERIFY(!m.query().lastError().isValid());
@@ -210,7 +215,7 @@ void TestPackedRows::loadAllAsTheDriverGives()
     driver.setQuery(statement(text, false));
     const QStringList expected = cells(driver);
 
-    AllRowsRead read(Connections::Binding(m_db), text, {});
+    AllRowsRead read(Connections::Binding(m_db), RowsForm::statement(text));
     const AllRowsRead::Outcome outcome = read.read(nullptr);
     if (driver.query().lastError().isValid()) {
         QCOMPARE(outcome, AllRowsRead::Outcome::Failed);
@@ -219,7 +224,7 @@ void TestPackedRows::loadAllAsTheDriverGives()
     }
     QCOMPARE(outcome, AllRowsRead::Outcome::Read);
     QSqlQueryModel loaded;
-    loaded.setQuery(read.takeRows(m_db));
+    loaded.setQuery(read.takeRows());
     QCOMPARE(loaded.record(), driver.record());
     QCOMPARE(cells(loaded), expected);
 }

@@ -607,7 +607,6 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
     listing.headers = QStringList{"id", "date", "time", "A - value", "A - flag"};
     listing.select = QStringLiteral("SELECT * FROM DataMoxB");
     listing.order = WideListing::Order(order);
-    const QVector<int> flags = MyAbstractSqlModelMoxB::channelFlagColumns(listing.headers);
     const auto texts = [](const PackedRows &packed) {
         QStringList out;
         for (qint64 r = 0; r < packed.rows(); ++r) {
@@ -619,7 +618,7 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
         return out;
     };
     const auto readAll = [&](const WideListing &l, qint64 stopAfter, QVariantList *key, bool *stopped) {
-        WideRowSource source(l, flags, &MyAbstractSqlModelMoxB::storedFlagValid);
+        WideRowSource source(l, &MyAbstractSqlModelMoxB::storedFlagValid);
         PackedRows packed(listing.headers.size());
         if (!source.open(db))
             return QStringList{source.errorText()};
@@ -650,20 +649,21 @@ void TestRecorderGroupedFlags::readGoesOnAfterAnyRow()
     // the source, the rows after it from its key, the whole listing when it
     // gave none.
     for (int first = 0; first <= whole.size(); ++first) {
-        WideRowSource source(listing, flags, &MyAbstractSqlModelMoxB::storedFlagValid);
+        WideRowSource source(listing, &MyAbstractSqlModelMoxB::storedFlagValid);
         PackedRows packed(listing.headers.size());
         QVERIFY(source.open(db));
         for (int i = 0; i < first && source.appendRow(packed); ++i) {
         }
-        const bool more = source.endHere(packed);
+        QVariantList handed;
+        const bool more = source.handOver(packed, &handed) == PackedRowSource::HandOver::AfterKey;
         // At the very end it may not know yet that nothing follows.
         QVERIFY(more || first >= whole.size() - 1);
         QStringList got = texts(packed);
         QVERIFY(got.size() >= first);
         if (more) {
-            QCOMPARE(source.lastKey().isEmpty(), first == 0);
+            QCOMPARE(handed.isEmpty(), first == 0);
             bool stoppedAgain = false;
-            got += readAll(first == 0 ? listing : listing.after(source.lastKey()), -1, &key, &stoppedAgain);
+            got += readAll(first == 0 ? listing : listing.after(handed), -1, &key, &stoppedAgain);
         }
         QVERIFY2(got == whole,
                  qPrintable(QStringLiteral("let go after %1: %2").arg(first).arg(got.join(QStringLiteral(" / ")))));

@@ -133,7 +133,7 @@ void TestTableModelContract::groupingWithoutReadChangesAtOnce()
 {
     ProbeModel m;
     QVERIFY(!m.beginGrouping(true));
-    AllRowsRead none{Connections::Binding(), QString(), QVariantList()};
+    AllRowsRead none{Connections::Binding(), RowsForm()};
     m.endGrouping(true, none);
     QCOMPARE(m.reloads, 1);
     QVERIFY(m.groupFlag());

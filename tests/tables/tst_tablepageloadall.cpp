@@ -134,28 +134,6 @@ private:
     std::shared_ptr<Watch> m_watch;
 };
 
-// A recorder table's change of grouping read, watched the same way.
-class WatchedGroupingRead : public WideRowsRead
-{
-public:
-    WatchedGroupingRead(const WideRowsRead &read, std::shared_ptr<WatchedRead::Watch> watch)
-        : WideRowsRead(read)
-        , m_watch(std::move(watch))
-    {
-    }
-
-    Outcome read(QAtomicInteger<char> *cancel) override
-    {
-        WatchedRead::hold(*m_watch, cancel);
-        const Outcome outcome = WideRowsRead::read(cancel);
-        m_watch->reading.storeRelease(0);
-        return outcome;
-    }
-
-private:
-    std::shared_ptr<WatchedRead::Watch> m_watch;
-};
-
 template <class Model>
 class WatchedGrouping : public Model
 {
@@ -163,9 +141,9 @@ public:
     using Model::Model;
     std::shared_ptr<AllRowsRead> beginGrouping(bool group) override
     {
+        // A recorder table's change of grouping read, watched the same way.
         const std::shared_ptr<AllRowsRead> read = Model::beginGrouping(group);
-        // The wide models' reads are WideRowsRead.
-        return read ? std::make_shared<WatchedGroupingRead>(static_cast<const WideRowsRead &>(*read), watch) : read;
+        return read ? std::make_shared<WatchedRead>(*read, watch) : read;
     }
     std::shared_ptr<WatchedRead::Watch> watch = std::make_shared<WatchedRead::Watch>();
 };
