@@ -1,5 +1,7 @@
 #include "common/SqlOrder.h"
 
+#include "common/SqliteStatement.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,33 +42,22 @@ enum class Kind { Null, Number, Text, Bytes };
 // The value's kind as SqliteStatement::bind hands it over.
 Kind kindOf(const QVariant &v, Number *number)
 {
-    if (v.isNull())
+    const sql::Bound bound = sql::boundAs(v);
+    switch (bound.kind) {
+    case sql::Bound::Null:
         return Kind::Null;
-    switch (v.userType()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        *number = Number::of(qint64(v.toLongLong()));
+    case sql::Bound::Integer:
+        *number = Number::of(bound.integer);
         return Kind::Number;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        *number = v.toULongLong() <= quint64(std::numeric_limits<qint64>::max())
-                      ? Number::of(qint64(v.toULongLong()))
-                      : Number::of(v.toDouble());
+    case sql::Bound::Real:
+        *number = Number::of(bound.real);
         return Kind::Number;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        *number = Number::of(v.toDouble());
-        return Kind::Number;
-    case QMetaType::QByteArray:
+    case sql::Bound::Blob:
         return Kind::Bytes;
-    default:
-        return Kind::Text;
+    case sql::Bound::Text:
+        break;
     }
+    return Kind::Text;
 }
 
 } // namespace

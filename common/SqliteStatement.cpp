@@ -31,6 +31,48 @@ int preparedColumnCount(const QSqlQuery &query)
     return stmt ? sqlite3_column_count(stmt) : -1;
 }
 
+Bound boundAs(const QVariant &value)
+{
+    Bound bound;
+    if (value.isNull())
+        return bound;
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        bound.kind = Bound::Integer;
+        bound.integer = value.toLongLong();
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        // As the driver binds them: past the signed range only as a double.
+        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max())) {
+            bound.kind = Bound::Integer;
+            bound.integer = qint64(value.toULongLong());
+        } else {
+            bound.kind = Bound::Real;
+            bound.real = value.toDouble();
+        }
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bound.kind = Bound::Real;
+        bound.real = value.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        bound.kind = Bound::Blob;
+        break;
+    default:
+        bound.kind = Bound::Text;
+        break;
+    }
+    return bound;
+}
+
 } // namespace sql
 
 SqliteStatement::~SqliteStatement()
@@ -97,38 +139,23 @@ void SqliteStatement::bindNull(int i)
 
 void SqliteStatement::bind(int i, const QVariant &value)
 {
-    if (value.isNull()) {
+    const sql::Bound bound = sql::boundAs(value);
+    switch (bound.kind) {
+    case sql::Bound::Null:
         sqlite3_bind_null(m_stmt, i);
-        return;
-    }
-    switch (value.userType()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        sqlite3_bind_int64(m_stmt, i, value.toLongLong());
         break;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        // As the driver binds them: past the signed range only as a double.
-        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
-            sqlite3_bind_int64(m_stmt, i, qint64(value.toULongLong()));
-        else
-            sqlite3_bind_double(m_stmt, i, value.toDouble());
+    case sql::Bound::Integer:
+        sqlite3_bind_int64(m_stmt, i, bound.integer);
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(m_stmt, i, value.toDouble());
+    case sql::Bound::Real:
+        sqlite3_bind_double(m_stmt, i, bound.real);
         break;
-    case QMetaType::QByteArray: {
+    case sql::Bound::Blob: {
         const QByteArray bytes = value.toByteArray();
         sqlite3_bind_blob(m_stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         break;
     }
-    default: {
+    case sql::Bound::Text: {
         const QByteArray utf8 = value.toString().toUtf8();
         sqlite3_bind_text(m_stmt, i, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
         break;

@@ -23,6 +23,16 @@ QString diskFullText();
 // The result columns of a statement Qt's driver has prepared, known without
 // running it; -1 when the query holds no SQLite statement.
 int preparedColumnCount(const QSqlQuery &query);
+
+// A value as SqliteStatement::bind hands it to SQLite (as Qt's driver
+// does): its storage class and, for a number, the integer or double bound.
+struct Bound
+{
+    enum Class { Null, Integer, Real, Blob, Text } kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+};
+Bound boundAs(const QVariant &value);
 } // namespace sql
 
 class SqliteStatement
