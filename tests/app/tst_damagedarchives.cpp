@@ -711,7 +711,7 @@ private slots:
             db = appDb();
         }
         const QStringList seen = window.console->take();
-        QVERIFY(pipe.allWritten());
+        QTRY_VERIFY(pipe.allWritten());
         QCOMPARE(storedMeasurements(db), rows);
         QCOMPARE(seen.contains(kCut.arg(cutLine)), cutLine > 0);
         if (!session)

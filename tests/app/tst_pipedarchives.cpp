@@ -331,7 +331,7 @@ private slots:
             QCOMPARE(storedMeasurements(db), QStringList());
         }
         if (feed && !refused)
-            QVERIFY(feed->allWritten());
+            QTRY_VERIFY(feed->allWritten());
     }
 
     // A pipe whose writer never comes, pauses part-way or closes early,

@@ -456,7 +456,7 @@ void TestPqdif::readsFromAPipe()
     CPQDIF_PC_FlatFile fromPipe;
     fromPipe.SetFileName(QFile::encodeName(pipe.path()).constData());
     const bool pipeRead = fromPipe.ReadHeaders();
-    QVERIFY(pipe.allWritten());
+    QTRY_VERIFY(pipe.allWritten());
 
     QCOMPARE(pipeRead, error.isEmpty());
     QCOMPARE(fileRead, pipeRead);

@@ -52,7 +52,9 @@ public:
 
     bool isValid() const { return m_valid; }
     QString path() const { return m_path; }
-    // Every byte went into the pipe (once the writer has ended).
+    // Every byte went into the pipe (once the writer has ended). A write is
+    // counted once it returns, which its reader may see first: wait for it
+    // (QTRY_VERIFY), as for ended().
     bool allWritten() const { return m_written.load() == m_bytes.size(); }
     qint64 written() const { return m_written.load(); }
     // The writer has opened its end.

@@ -499,7 +499,7 @@ void TestBrenaTableModel::readsAPipe()
     QVERIFY(pipe.isValid());
     BrenaTableModel fromPipe(pipe.path());
     const Loaded pipeLoad = load(fromPipe);
-    QVERIFY(pipe.allWritten());
+    QTRY_VERIFY(pipe.allWritten());
 
     QCOMPARE(pipeLoad.ok, rows >= 0);
     QCOMPARE(pipeLoad.console, fileLoad.console);
