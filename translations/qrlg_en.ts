@@ -220,19 +220,19 @@
     <message>
         <location filename="../database/ArchiveManager.cpp" line="+150"/>
         <location line="+103"/>
-        <location line="+175"/>
+        <location line="+182"/>
         <location line="+13"/>
         <location filename="../app/ApplyFiltersWorker.cpp" line="+48"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-222"/>
         <source>The temporary folder %1 cannot take the data of the import: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+243"/>
+        <location line="+250"/>
         <source>The Quorlog database has been updated.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -353,7 +353,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+51"/>
         <source>Read records:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1534,7 +1534,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+45"/>
         <source>Unable to create temporary file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1584,7 +1584,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+34"/>
         <source>Unable to create temp Database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1857,7 +1857,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/MainWindow_open.cpp" line="+67"/>
+        <location filename="../app/MainWindow_open.cpp" line="+68"/>
         <source>Data files (*.MoxBArch*)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1877,7 +1877,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+24"/>
         <source>Invalid file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2115,7 +2115,7 @@ Do you want to do this now?</source>
 <context>
     <name>MyAbstractSqlModel</name>
     <message>
-        <location filename="../tables/MyAbstractSqlModel.cpp" line="+128"/>
+        <location filename="../tables/MyAbstractSqlModel.cpp" line="+113"/>
         <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2145,7 +2145,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../tables/MyAbstractSqlModelRows.cpp" line="+206"/>
+        <location filename="../tables/MyAbstractSqlModelRows.cpp" line="+194"/>
         <source>The table grouped by date shows the first %1 of %2 rows. The CSV export reaches all of them.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2188,7 +2188,7 @@ Do you want to do this now?</source>
 <context>
     <name>MyAbstractTableModel</name>
     <message>
-        <location filename="../tables/MyAbstractSqlModelWide_impl.h" line="+319"/>
+        <location filename="../tables/MyAbstractSqlModelWide_impl.h" line="+249"/>
         <source>The data cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2352,9 +2352,8 @@ Do you want to do this now?</source>
 <context>
     <name>QSQLiteResult</name>
     <message>
-        <location filename="../tables/AllRowsRead.cpp" line="+18"/>
-        <location line="+168"/>
-        <location line="+13"/>
+        <location filename="../tables/AllRowsRead.cpp" line="+86"/>
+        <location filename="../tables/TableRows.cpp" line="+19"/>
         <source>Unable to fetch row</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3922,12 +3921,12 @@ Do you want to replace it?</source>
 <context>
     <name>ZelCTableModel</name>
     <message>
-        <location filename="../tables/ZelCTableModel.cpp" line="+155"/>
+        <location filename="../tables/ZelCTableModel.cpp" line="+147"/>
         <source>No parameters to group by date.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>Table data query time: </source>
         <translation type="unfinished"></translation>
     </message>

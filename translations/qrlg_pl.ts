@@ -210,19 +210,19 @@
     <message>
         <location filename="../database/ArchiveManager.cpp" line="+150"/>
         <location line="+103"/>
-        <location line="+175"/>
+        <location line="+182"/>
         <location line="+13"/>
         <location filename="../app/ApplyFiltersWorker.cpp" line="+48"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-222"/>
         <source>The temporary folder %1 cannot take the data of the import: %2</source>
         <translation>Folder tymczasowy %1 nie może przyjąć danych importu: %2</translation>
     </message>
     <message>
-        <location line="+243"/>
+        <location line="+250"/>
         <source>The Quorlog database has been updated.</source>
         <translation>Baza danych Quorlog została zaktualizowana.</translation>
     </message>
@@ -353,7 +353,7 @@
         <translation>Błąd podczas odczytu danych! (Plik uszkodzony)</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+51"/>
         <source>Read records:</source>
         <translation>Odczytane rekordy:</translation>
     </message>
@@ -1531,7 +1531,7 @@ Bufor: %2</translation>
         <translation>Otwórz bazę danych</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+45"/>
         <source>Unable to create temporary file</source>
         <translation>Nie można utworzyć pliku tymczasowego</translation>
     </message>
@@ -1556,7 +1556,7 @@ Bufor: %2</translation>
         <translation>Plik %1 jest potokiem. Archiwum tego rodzaju jest bazą danych SQLite i musi być zwykłym plikiem.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+34"/>
         <source>Unable to create temp Database.</source>
         <translation>Nie można utworzyć tymczasowej bazy danych.</translation>
     </message>
@@ -1566,7 +1566,7 @@ Bufor: %2</translation>
         <translation>Sesja otwarta w: </translation>
     </message>
     <message>
-        <location line="-118"/>
+        <location line="-120"/>
         <source>Checking the file</source>
         <translation>Sprawdzanie pliku</translation>
     </message>
@@ -1591,7 +1591,7 @@ Bufor: %2</translation>
         <translation>Otwieranie widoków</translation>
     </message>
     <message>
-        <location line="-672"/>
+        <location line="-673"/>
         <source>The temporary folder %1 cannot take the data of the opened file: %2</source>
         <translation>Folder tymczasowy %1 nie może przyjąć danych otwieranego pliku: %2</translation>
     </message>
@@ -1860,7 +1860,7 @@ Czy zrobić to teraz?</translation>
         <translation>UKRYJ KONSOLĘ</translation>
     </message>
     <message>
-        <location filename="../app/MainWindow_open.cpp" line="+67"/>
+        <location filename="../app/MainWindow_open.cpp" line="+68"/>
         <source>Data files (*.MoxBArch*)</source>
         <translation>Pliki danych (*.MoxBArch*)</translation>
     </message>
@@ -1880,7 +1880,7 @@ Czy zrobić to teraz?</translation>
         <translation>Pliki ustawień (*settings.MoxBArch*)</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+24"/>
         <source>Invalid file</source>
         <translation>Nieprawidłowy plik</translation>
     </message>
@@ -2118,7 +2118,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MyAbstractSqlModel</name>
     <message>
-        <location filename="../tables/MyAbstractSqlModel.cpp" line="+128"/>
+        <location filename="../tables/MyAbstractSqlModel.cpp" line="+113"/>
         <source>Time</source>
         <translation>Czas</translation>
     </message>
@@ -2148,7 +2148,7 @@ Czy zrobić to teraz?</translation>
         <translation>Flaga</translation>
     </message>
     <message>
-        <location filename="../tables/MyAbstractSqlModelRows.cpp" line="+206"/>
+        <location filename="../tables/MyAbstractSqlModelRows.cpp" line="+194"/>
         <source>The table grouped by date shows the first %1 of %2 rows. The CSV export reaches all of them.</source>
         <translation>Tabela grupowana według daty pokazuje pierwsze %1 z %2 wierszy. Eksport CSV obejmuje wszystkie.</translation>
     </message>
@@ -2191,7 +2191,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MyAbstractTableModel</name>
     <message>
-        <location filename="../tables/MyAbstractSqlModelWide_impl.h" line="+319"/>
+        <location filename="../tables/MyAbstractSqlModelWide_impl.h" line="+249"/>
         <source>The data cannot be read: %1</source>
         <translation>Nie można odczytać danych: %1</translation>
     </message>
@@ -2355,9 +2355,8 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>QSQLiteResult</name>
     <message>
-        <location filename="../tables/AllRowsRead.cpp" line="+18"/>
-        <location line="+168"/>
-        <location line="+13"/>
+        <location filename="../tables/AllRowsRead.cpp" line="+86"/>
+        <location filename="../tables/TableRows.cpp" line="+19"/>
         <source>Unable to fetch row</source>
         <translation>Nie można pobrać wiersza danych</translation>
     </message>
@@ -3928,12 +3927,12 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>ZelCTableModel</name>
     <message>
-        <location filename="../tables/ZelCTableModel.cpp" line="+155"/>
+        <location filename="../tables/ZelCTableModel.cpp" line="+147"/>
         <source>No parameters to group by date.</source>
         <translation>Brak parametrów do grupowania według daty.</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>Table data query time: </source>
         <translation>Czas zapytania o dane tabeli: </translation>
     </message>
