@@ -239,17 +239,19 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
         ~Release() { sql.reset(); }
     } release{m_sql};
     // Outside the transaction, which its rollback must not undo.
+    // Either fails on a database without the measurement tables, or when a
+    // cancel stops the statement: the latter is told as the cancel it is.
     if (!m_sql->prepare() || !m_sql->data.begin(db)) {
-        // Not a database with the measurement tables.
-        emit consoleMessage(m_sql->data.errorText().isEmpty() ? db.lastError().text() : m_sql->data.errorText(), 3);
-        dialog(tr("Unable to start transaction."), 3);
-        return false;
+        if (!cancelled())
+            emit consoleMessage(m_sql->data.errorText().isEmpty() ? db.lastError().text() : m_sql->data.errorText(),
+                                3);
+        return fail(tr("Unable to start transaction."));
     }
     TransactionGuard transaction(db);
     if (!transaction.isActive()) {
-        dialog(tr("Unable to start transaction."), 3);
-        emit consoleMessage(transaction.errorText(), 3);
-        return false;
+        if (!cancelled())
+            emit consoleMessage(transaction.errorText(), 3);
+        return fail(tr("Unable to start transaction."));
     }
 
     // Entries stay for the whole import: each keeps its own parameter cache.

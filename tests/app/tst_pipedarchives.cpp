@@ -448,7 +448,8 @@ private slots:
                                     .arg(probe.phases().join(QStringLiteral(" / ")), all)));
             QVERIFY2(cancelTold, qPrintable(all));
             QVERIFY(!stored);
-            QCOMPARE(window.prompts->messageTexts(), QStringList());
+            QVERIFY2(window.prompts->messageTexts().isEmpty(),
+                     qPrintable(window.prompts->messageTexts().join(QStringLiteral(" | "))));
             if (!session)
                 QCOMPARE(storedMeasurements(db), QStringList());
         }

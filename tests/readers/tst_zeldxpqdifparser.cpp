@@ -421,6 +421,50 @@ private slots:
         QVERIFY(db.rollback());
     }
 
+    // A cancel can stop the statements that begin the import (the
+    // transaction, the writer's tables) while they run: that is the user's
+    // cancel, told on the console, not a failure shown in a box. The same
+    // failure without a cancel stays a fault of the database. (The failing
+    // statement here is a BEGIN within an open transaction.)
+    void transactionStartFails_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("the cancel stopped it") << true;
+        QTest::newRow("a fault of the database") << false;
+    }
+
+    void transactionStartFails()
+    {
+        QFETCH(bool, cancelled);
+        QAtomicInteger<char> flag(0);
+        ZelDXPqdifParser reader(nullptr, &flag);
+        ReaderLog log;
+        log.attach(&reader);
+        QSqlDatabase connection = db;
+        reader.setBeforeWriting([&]() {
+            if (cancelled)
+                flag.storeRelaxed(1);
+            return QSqlQuery(connection).exec(QStringLiteral("BEGIN"));
+        });
+        QVERIFY(reader.openFile(save(basicFile())));
+        int count = -1;
+        const bool parsed = reader.parseFile(db, &count);
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(!parsed);
+        QCOMPARE(count, 0);
+        if (cancelled) {
+            QCOMPARE(log.dialogs.size(), 0);
+            QCOMPARE(log.lastConsole().text, QStringLiteral("Data import was canceled."));
+            QCOMPARE(log.lastConsole().icon, 2);
+        } else {
+            QCOMPARE(log.dialogs.size(), 1);
+            QCOMPARE(log.dialogs[0].text, QStringLiteral("Unable to start transaction."));
+            QCOMPARE(log.dialogs[0].icon, 3);
+        }
+        for (const char *table : {"Devices", "Parameters", "Data"})
+            QCOMPARE(testdb::count(db, QLatin1String(table)), 0);
+    }
+
     // A large file: the whole of it is read and checked before the first
     // record, and a cancel then stops that read. Nothing is stored, and the
     // cancel is told as such (no failure to read the file). The cancel that
