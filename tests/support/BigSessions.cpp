@@ -80,14 +80,16 @@ QString Sessions::pristine(Kind kind, int rows)
     QFile::remove(archive);
     if (!imported || !copyDatabase(building, path))
         return QString();
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(building + QLatin1String(suffix));
+    testdb::removeDatabaseFiles(building);
     return path;
 }
 
 bool Sessions::open(Kind kind, int rows)
 {
     closeSession();
+    // One copy at a time: a long run would otherwise keep gigabytes of them.
+    if (!m_file.isEmpty())
+        testdb::removeDatabaseFiles(m_file);
     const QString source = pristine(kind, rows);
     if (source.isEmpty())
         return false;

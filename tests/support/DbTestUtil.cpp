@@ -33,10 +33,15 @@ QSqlDatabase createSchemaDatabase(const QString &name, const QString &path)
     return db;
 }
 
-bool makeLongCountDatabase(const QString &path, int rows)
+void removeDatabaseFiles(const QString &path)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+bool makeLongCountDatabase(const QString &path, int rows)
+{
+    removeDatabaseFiles(path);
     if (!ArchiveManager::createDatabase(path))
         return false;
     // Built outside the registry: the page size changes only out of WAL
@@ -71,8 +76,7 @@ bool makeLongCountDatabase(const QString &path, int rows)
 
 bool makeSchemaOnlyDatabase(const QString &path, int values, int parameters)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    removeDatabaseFiles(path);
     const DatabaseStructure schema;
     QByteArray statements = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;";
     for (int id = DatabaseStructure::DevicesTable; id <= DatabaseStructure::EventDataTable; ++id)

@@ -62,6 +62,9 @@ bool makeSchemaOnlyDatabase(const QString &path, int values, int parameters = 10
 // registry: the file keeps its journal mode.
 QStringList contentDigest(const QString &path);
 
+// Removes a database file with its journal, -wal and -shm.
+void removeDatabaseFiles(const QString &path);
+
 // Writes bytes to a file; returns its path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 

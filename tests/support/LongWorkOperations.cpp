@@ -275,6 +275,7 @@ Operations::Operations(const QString &folder, int scale)
                          [this, older, olderCopy]() {
                              closeSession();
                              const QString pristine = older();
+                             testdb::removeDatabaseFiles(olderCopy());
                              ++m_serial;
                              m_console->take();
                              return !pristine.isEmpty() && QFile::copy(pristine, olderCopy());
@@ -338,6 +339,7 @@ QString Operations::fixture(const QString &name, const std::function<bool(const 
 bool Operations::openDatabase(int type)
 {
     closeSession();
+    testdb::removeDatabaseFiles(QDir(m_folder).filePath(QStringLiteral("longwork%1.qdb").arg(m_serial)));
     m_deviceId = openNewDatabase(QDir(m_folder).filePath(QStringLiteral("longwork%1.qdb").arg(++m_serial)),
                                  avaibleDevices_t(type), QStringLiteral("Instrument"));
     m_console->take();

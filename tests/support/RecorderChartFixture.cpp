@@ -166,8 +166,7 @@ AbstractChartModel *newModel(Kind kind, QSqlDatabase db)
 
 bool writeArchiveFile(const QString &path, int rows, int columns)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    testdb::removeDatabaseFiles(path);
     const QString name = QStringLiteral("recchart_archive_writer");
     bool ok = false;
     {

@@ -4,6 +4,7 @@
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "support/ConsoleSpyUtil.h"
+#include "support/DbTestUtil.h"
 #include "common/Prompts.h"
 #include "common/WhenIdle.h"
 #include "database/ArchiveManager.h"
@@ -150,8 +151,7 @@ QWidget *cachedPage(int index)
 int openNewDatabase(const QString &path, avaibleDevices_t type, const QString &name, const QString &folder,
                     const QStringList &configFiles)
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    testdb::removeDatabaseFiles(path);
     if (!ArchiveManager::createDatabase(path))
         return -1;
     g_framework->openFile(path, INTERNAL_DB, 0, {});
