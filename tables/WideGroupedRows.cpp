@@ -125,6 +125,9 @@ int WideListing::prepareRead(const QSqlDatabase &db) const
 
 namespace {
 
+// Rows the export packs at a time (a section's worth of a wide table).
+constexpr qint64 ExportBatchRows = 256;
+
 // A flag cell as the grouped view reads it: a flag that is no number (a
 // blank where the channel has no sample) reads 0.
 int flagOf(const QVariant &cell)
@@ -335,22 +338,22 @@ PackedRowSource::HandOver WideRowSource::handOver(PackedRows &rows, QVariantList
 
 bool WideRowSource::appendCells(QVector<QVariant> &cells)
 {
-    if (!m_listing.isGrouped()) {
-        // Each record as it is read (the export reads to the end).
-        if (m_done || !stepRow())
+    // Packed also when not grouped: a text cell read into the store costs
+    // less than SQLite's UTF-16 copy of it. A failure ends the batch; it is
+    // told (errorText) once the rows read before it were given.
+    if (m_exportNext >= m_exportRows.rows()) {
+        if (m_exportRows.columns() != m_columns)
+            m_exportRows = PackedRows(m_columns);
+        m_exportRows.clear();
+        m_exportNext = 0;
+        while (m_exportRows.rows() < ExportBatchRows && appendRow(m_exportRows)) {
+        }
+        if (m_exportRows.rows() == 0)
             return false;
-        for (int c = 0; c < m_columns; ++c)
-            cells.append(m_statement.value(c));
-        ++m_given;
-        return true;
     }
-    if (m_exportRow.columns() != m_columns)
-        m_exportRow = PackedRows(m_columns);
-    m_exportRow.clear();
-    if (!appendRow(m_exportRow))
-        return false;
     for (int c = 0; c < m_columns; ++c)
-        cells.append(m_exportRow.value(0, c));
+        cells.append(m_exportRows.value(m_exportNext, c));
+    ++m_exportNext;
     return true;
 }
 

@@ -130,7 +130,10 @@ private:
     QString m_error;
     QVariantList m_lastKey;
     QSqlRecord m_record;
-    PackedRows m_exportRow; // the export's grouped row, made as the table's
+    // The export's rows, made as the table's, a batch at a time: clearing a
+    // store costs some kilobytes a column, too much for every row.
+    PackedRows m_exportRows;
+    qint64 m_exportNext = 0;
 
     // The current time's records when it holds more than one, and the rows
     // made of them: the record each cell of a row comes from (-1: empty).
