@@ -156,7 +156,7 @@ bool ZelDXPqdifParser::cancelled() const
     return m_cancelFlag && m_cancelFlag->loadRelaxed() == 1;
 }
 
-bool ZelDXPqdifParser::fail(const QString &dialogText, const QSqlQuery *failed)
+bool ZelDXPqdifParser::fail(const QString &dialogText, const QString &detail)
 {
     // A statement stopped by the cancel fails as "interrupted": that is the
     // user's cancel, not a fault of the database.
@@ -164,8 +164,8 @@ bool ZelDXPqdifParser::fail(const QString &dialogText, const QSqlQuery *failed)
         emit consoleMessage(tr("Data import was canceled."), 2);
         return false;
     }
-    if (failed)
-        emit consoleMessage(failed->lastError().text(), 3);
+    if (!detail.isEmpty())
+        emit consoleMessage(detail, 3);
     dialog(dialogText, 3);
     return false;
 }
@@ -241,18 +241,12 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     // Outside the transaction, which its rollback must not undo.
     // Either fails on a database without the measurement tables, or when a
     // cancel stops the statement: the latter is told as the cancel it is.
-    if (!m_sql->prepare() || !m_sql->data.begin(db)) {
-        if (!cancelled())
-            emit consoleMessage(m_sql->data.errorText().isEmpty() ? db.lastError().text() : m_sql->data.errorText(),
-                                3);
-        return fail(tr("Unable to start transaction."));
-    }
+    if (!m_sql->prepare() || !m_sql->data.begin(db))
+        return fail(tr("Unable to start transaction."),
+                    m_sql->data.errorText().isEmpty() ? db.lastError().text() : m_sql->data.errorText());
     TransactionGuard transaction(db);
-    if (!transaction.isActive()) {
-        if (!cancelled())
-            emit consoleMessage(transaction.errorText(), 3);
-        return fail(tr("Unable to start transaction."));
-    }
+    if (!transaction.isActive())
+        return fail(tr("Unable to start transaction."), transaction.errorText());
 
     // Entries stay for the whole import: each keeps its own parameter cache.
     std::vector<std::unique_ptr<DataSourceEntry>> sources;
@@ -695,9 +689,7 @@ bool ZelDXPqdifParser::importObservation(const CPQDIFRecord *observation, DataSo
                 ++m_matched;
                 break;
             case DataSurplusWriter::Failed:
-                if (!cancelled())
-                    emit consoleMessage(insert.errorText(), 3);
-                return fail(tr("Failed to insert measurement."));
+                return fail(tr("Failed to insert measurement."), insert.errorText());
             }
         }
     }

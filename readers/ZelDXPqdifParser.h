@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
@@ -84,7 +85,10 @@ private:
                               QSqlDatabase db, int *id);
     bool readHeaders(class CPQDIF_PC_FlatFile &controller);
     bool cancelled() const;
-    bool fail(const QString &dialogText, const QSqlQuery *failed = nullptr);
+    // A failure told in a box, its detail on the console; a cancel's own
+    // failure (the statement it stopped) told as the cancel.
+    bool fail(const QString &dialogText, const QString &detail = QString());
+    bool fail(const QString &dialogText, const QSqlQuery *failed) { return fail(dialogText, failed->lastError().text()); }
     void dialog(const QString &text, int icon) { emit dialogMessage(text, QString(), icon); }
     // A series passed over: one warning per series, capped per read.
     void warnSeries(const char *source, long channel, long series);
