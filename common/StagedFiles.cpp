@@ -4,7 +4,6 @@
 #include "common/WriterLock.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,29 +29,11 @@ QByteArray encoded(const QString &name)
     return QFile::encodeName(name);
 }
 
-// The chosen name as its hidden files carry it: whole when it leaves room
-// for the rest of their name within the folder's limit, else cut (between
-// letters) and told apart from other names cut alike by a hash of the whole.
+// The chosen name as its hidden files carry it, within the folder's limit.
 QString stemOf(const QString &folder, const QString &fileName)
 {
-    long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
-    if (limit <= 0 || limit > 255)
-        limit = 255;
     // ".", ".", the token and ".part".
-    const int around = 2 + TokenLength + PartKind.size();
-    const QByteArray whole = encoded(fileName);
-    if (whole.size() + around <= limit)
-        return fileName;
-    const QString hash =
-        QLatin1Char('~') + QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(8));
-    const int room = int(limit) - around - hash.size();
-    QString cut = fileName;
-    while (!cut.isEmpty() && encoded(cut).size() > room) {
-        cut.chop(1);
-        if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())
-            cut.chop(1);
-    }
-    return cut + hash;
+    return WriterLock::fittedStem(folder, fileName, 2 + TokenLength + PartKind.size());
 }
 
 QString hiddenName(const QString &folder, const QString &stem, const QString &token, QLatin1String kind)

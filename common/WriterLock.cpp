@@ -2,6 +2,7 @@
 
 #include "common/Trace.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -209,6 +210,26 @@ QString token(int length, const char *alphabet)
     for (int i = 0; i < length; ++i)
         text += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(size)]);
     return text;
+}
+
+QString fittedStem(const QString &folder, const QString &fileName, int around)
+{
+    long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0 || limit > 255)
+        limit = 255;
+    const QByteArray whole = QFile::encodeName(fileName);
+    if (whole.size() + around <= limit)
+        return fileName;
+    const QString hash =
+        QLatin1Char('~') + QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(8));
+    const int room = int(limit) - around - hash.size();
+    QString cut = fileName;
+    while (!cut.isEmpty() && QFile::encodeName(cut).size() > room) {
+        cut.chop(1);
+        if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())
+            cut.chop(1);
+    }
+    return cut + hash;
 }
 
 } // namespace WriterLock

@@ -26,6 +26,11 @@ bool removeIfAbandoned(const QString &name);
 bool syncFolder(const QString &folder);
 // A random text of the given length, of the characters given.
 QString token(int length, const char *alphabet);
+// fileName as the names of its temporary files in folder carry it: whole
+// when it leaves room for around bytes more within the folder's limit of a
+// name, else cut (between letters) and told apart from other names cut alike
+// by a hash of the whole.
+QString fittedStem(const QString &folder, const QString &fileName, int around);
 
 // A lock that processes share through a file that stays under its name: it
 // is made when missing and never removed, by this or any holder. (A lock file
