@@ -3,14 +3,18 @@
 #include "common/Trace.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,39 +40,153 @@ int lockOrRetry(int fd, int how)
     return rc;
 }
 
-// The group first: a change of owner may clear mode bits.
-void giveAccess(int fd, const WriterLock::StayingLock::Access &access, mode_t mode)
+using Access = WriterLock::StayingLock::Access;
+using Step = WriterLock::StayingLock::Step;
+
+WriterLock::StayingLock::Seam s_seam;
+
+void reached(Step step)
+{
+    if (s_seam.step)
+        s_seam.step(step);
+}
+
+// Refused to one not a member of the group: the file keeps the process's.
+// Given before the mode: a change of owner may clear mode bits.
+void giveGroup(int fd, const Access &access)
 {
     struct stat st {};
-    // Refused to one not a member of the group: the file keeps the process's.
     if (access.group != gid_t(-1) && ::fstat(fd, &st) == 0 && st.st_gid != access.group
         && ::fchown(fd, uid_t(-1), access.group) != 0)
         TRACE() << "The lock file keeps its group:" << std::strerror(errno);
+}
+
+void giveMode(int fd, mode_t mode)
+{
     if (::fchmod(fd, mode) != 0)
         TRACE() << "The lock file keeps its mode:" << std::strerror(errno);
 }
 
-// Makes the lock file under path with its access: 0 when made, EEXIST when
-// another was first, another errno when it cannot be made. Where the file
-// system allows, the file is made without a name, given its access, and
-// then linked under the name, so nobody ever sees it narrower; elsewhere it
-// is made under its name and given its access right after.
-int makeLockFile(const QByteArray &path, const QByteArray &folder, const WriterLock::StayingLock::Access &access)
+void giveAccess(int fd, const Access &access, mode_t mode)
 {
-    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    giveGroup(fd, access);
+    giveMode(fd, mode);
+}
+
+// Temporary names of a lock file: "<its name>.<token>.new", hidden.
+const int TokenLength = 6;
+const char TokenAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+const QLatin1String TemporaryKind(".new");
+
+// The start of the temporary names of the lock file lockName in folder, up
+// to the token.
+QString temporaryPrefix(const QString &folder, const QString &lockName)
+{
+    const QString hidden = lockName.startsWith(QLatin1Char('.')) ? lockName : QLatin1Char('.') + lockName;
+    return WriterLock::fittedStem(folder, hidden, 1 + TokenLength + TemporaryKind.size()) + QLatin1Char('.');
+}
+
+bool isTemporary(const QString &name, const QString &prefix)
+{
+    if (name.size() != prefix.size() + TokenLength + TemporaryKind.size() || !name.startsWith(prefix)
+        || !name.endsWith(TemporaryKind))
+        return false;
+    for (const QChar c : name.midRef(prefix.size(), TokenLength))
+        if (c.unicode() > 127 || !std::strchr(TokenAlphabet, char(c.unicode())))
+            return false;
+    return true;
+}
+
+// What ended copies left while making the lock file: a temporary name is
+// held by its maker until it is gone, so one that nobody holds is a
+// leftover (once linked, a second name of the lock file: removing it leaves
+// the lock file as it is).
+void removeLeftovers(const QString &folder, const QString &prefix)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (isTemporary(name, prefix) && WriterLock::removeIfAbandoned(folder + QLatin1Char('/') + name))
+            TRACE() << "Removed a temporary lock file of an ended copy:" << name;
+}
+
+// Errors of link(2) that say the file system makes no second name of a file
+// at all (FAT, many FUSE and SMB mounts), rather than that this link failed.
+bool noLinksHere(int error)
+{
+    static const int errors[] = {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV};
+    return std::find(std::begin(errors), std::end(errors), error) != std::end(errors);
+}
+
+// Makes the lock file under a temporary name in its folder, gives it its
+// access, and links it under path: 0 when linked, EEXIST when another was
+// first (or no free temporary name was found: tried again), another errno
+// when it cannot be made, with *noLinks when the file system makes no
+// links. The temporary is held from its making until its name is gone, so
+// that no other copy takes it for a leftover.
+int makeByLink(const QByteArray &path, const QString &folder, const QString &prefix, const Access &access,
+               bool *noLinks)
+{
+    *noLinks = false;
+    QString temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        temporary = folder + QLatin1Char('/') + prefix + WriterLock::token(TokenLength, TokenAlphabet) + TemporaryKind;
+        fd = WriterLock::create(temporary);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    const QByteArray temporaryPath = QFile::encodeName(temporary);
+    reached(Step::TemporaryMade);
+    giveGroup(fd, access);
+    reached(Step::GroupGiven);
+    giveMode(fd, access.mode);
+    reached(Step::ModeGiven);
+    int error = 0;
+    if (s_seam.noLinks)
+        error = EPERM;
+    else if (::link(temporaryPath.constData(), path.constData()) != 0)
+        error = errno;
+    if (error == 0)
+        reached(Step::Linked);
+    ::unlink(temporaryPath.constData());
+    reached(Step::TemporaryRemoved);
+    ::close(fd);
+    *noLinks = error != 0 && noLinksHere(error);
+    return error;
+}
+
+// Makes the lock file under path with its access: 0 when made, EEXIST when
+// another was first, another errno when it cannot be made. It appears under
+// its name with its access: made without a name where the file system can,
+// else under a temporary name, and then linked under its name (a file
+// already there is kept). Only where the file system makes no links is it
+// made under its name and given its access right after: a copy that ends in
+// between leaves it narrower, until its owner's next take widens it.
+int makeLockFile(const QByteArray &path, const QString &folder, const QString &prefix, const Access &access)
+{
+    int fd = -1;
+    if (!s_seam.noUnnamedFiles)
+        fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
         giveAccess(fd, access, access.mode);
         char named[64];
         std::snprintf(named, sizeof named, "/proc/self/fd/%d", fd);
-        const int linked = ::linkat(AT_FDCWD, named, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+        const int linked = s_seam.noLinks ? (errno = EPERM, -1)
+                                          : ::linkat(AT_FDCWD, named, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
         const int error = errno;
         ::close(fd);
         if (linked == 0)
             return 0;
         if (error == EEXIST)
             return EEXIST;
-        // Without /proc, or a file system that links nothing: made by name.
+        // Without /proc, or a file system that links nothing: tried by name.
     }
+    bool noLinks = false;
+    const int made = makeByLink(path, folder, prefix, access, &noLinks);
+    if (!noLinks)
+        return made;
     fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, access.mode);
     if (fd < 0)
         return errno;
@@ -87,9 +205,19 @@ int create(const QString &name)
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
+    // A file system that locks nothing: the file would never be told from
+    // a leftover, and goes (a name tried again would make another).
+    if (lockOrRetry(fd, LOCK_EX) != 0) {
+        const int error = errno;
+        if (sameFile(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
     // Another writer's sweep may have taken the file between its making and
     // the lock (it was unlocked then): it is then no longer under its name.
-    if (lockOrRetry(fd, LOCK_EX) != 0 || !sameFile(fd, path)) {
+    if (!sameFile(fd, path)) {
         ::close(fd);
         errno = EEXIST;
         return -1;
@@ -140,7 +268,10 @@ StayingLock::Result StayingLock::take(const QString &name, const Access &access,
     release();
     m_error = 0;
     const QByteArray path = QFile::encodeName(name);
-    const QByteArray folder = QFile::encodeName(QFileInfo(name).absolutePath());
+    const QFileInfo named(name);
+    const QString folder = named.absolutePath();
+    const QString prefix = temporaryPrefix(folder, named.fileName());
+    removeLeftovers(folder, prefix);
     bool told = false;
     for (;;) {
         // Read-only is enough to lock, and opens a file another user made.
@@ -148,7 +279,7 @@ StayingLock::Result StayingLock::take(const QString &name, const Access &access,
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno == ENOENT ? makeLockFile(path, folder, access) : errno;
+            const int error = errno == ENOENT ? makeLockFile(path, folder, prefix, access) : errno;
             if (error == 0 || error == EEXIST)
                 continue; // made, by this or another: opened as any other
             m_error = error;
@@ -161,8 +292,9 @@ StayingLock::Result StayingLock::take(const QString &name, const Access &access,
             ::close(fd);
             return Failed;
         }
-        // Left narrower by an earlier version (made with the umask's mode):
-        // its owner opens it to the others who may read the database.
+        // Left narrower by an earlier version (made with the umask's mode), or
+        // by a copy that ended while making it where the file system has no
+        // links: its owner opens it to the others who may read the database.
         if (st.st_uid == ::geteuid()
             && ((st.st_mode & access.mode) != access.mode || (access.group != gid_t(-1) && st.st_gid != access.group)))
             giveAccess(fd, access, (st.st_mode & 0777) | access.mode);
@@ -200,6 +332,11 @@ void StayingLock::release()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+void StayingLock::setSeam(const Seam &seam)
+{
+    s_seam = seam;
 }
 
 QString token(int length, const char *alphabet)

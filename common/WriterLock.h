@@ -15,7 +15,8 @@ namespace WriterLock {
 
 // Makes a new file under name (never one already there) with the mode the
 // umask gives, and returns a descriptor open for writing that holds its
-// lock (closed on exec); -1 with errno set when it cannot be made.
+// lock (closed on exec); -1 with errno set when it cannot be made or
+// locked (EEXIST: the name is taken, try another).
 int create(const QString &name);
 // True when a running writer holds the lock of the file under name.
 bool held(const QString &name);
@@ -62,17 +63,43 @@ public:
     StayingLock(const StayingLock &) = delete;
     StayingLock &operator=(const StayingLock &) = delete;
 
-    // Takes the lock of the file under name, made with access when missing
-    // (it appears under its name with that mode and group already, where the
-    // file system can make a file without a name). While another holds it,
-    // calls waiting() once and tries again every few milliseconds until it
-    // is free or stop() is true.
+    // Takes the lock of the file under name, made with access when missing.
+    // It appears under its name with that mode and group already: made
+    // without a name, or (where the file system refuses that: FUSE, CIFS,
+    // NFS) under a temporary name beside it, and linked under its name once
+    // it has them. Only a file system that makes no second name of a file
+    // gets it under its name first and its access right after. The
+    // temporary names that an ended copy left ("<name>.<token>.new", hidden)
+    // are removed here; a maker holds its temporary until its name is gone,
+    // so a linked one holds the lock that long. While another holds the
+    // lock, calls waiting() once and tries again every few milliseconds
+    // until it is free or stop() is true.
     Result take(const QString &name, const Access &access, const std::function<bool()> &stop,
                 const std::function<void()> &waiting = std::function<void()>());
     void release();
     bool isHeld() const { return m_fd >= 0; }
     // The errno of a failed take.
     int error() const { return m_error; }
+
+    // The steps of making the lock file under a temporary name, where a test
+    // may stop the process.
+    enum class Step {
+        TemporaryMade,    // held, with the umask's mode
+        GroupGiven,
+        ModeGiven,
+        Linked,           // under its name as well
+        TemporaryRemoved, // also after a refused link
+    };
+    // What a test stands in for: a file system that makes no file without a
+    // name (O_TMPFILE refused), or no second name of a file (link refused);
+    // and a hook told each step.
+    struct Seam
+    {
+        bool noUnnamedFiles = false;
+        bool noLinks = false;
+        void (*step)(Step) = nullptr;
+    };
+    static void setSeam(const Seam &seam);
 
 private:
     int m_fd = -1;
