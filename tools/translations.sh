@@ -12,8 +12,9 @@
 #   tools/translations.sh check
 #       Runs lupdate into copies and fails when a Polish text would be left
 #       unfinished, when a translated text of any language is no longer found
-#       in the sources (vanished), or when another .ts file lies under
-#       translations/. Writes nothing in the tree. The test tst_translations.
+#       in the sources (vanished), when update would change a file (a text's
+#       places included), or when another .ts file lies under translations/.
+#       Writes nothing in the tree. The test tst_translations.
 #   tools/translations.sh fold FILE...
 #       Takes the translations of other .ts files (translations/parts/x_pl.ts,
 #       written beside a change made while the single file was being
@@ -115,15 +116,27 @@ check() {
         esac
     done < <(find "$root/translations" -name '*.ts' | LC_ALL=C sort)
     local copies=()
+    mkdir "$tmp/translations"
     while IFS= read -r f; do
-        cp "$f" "$tmp/"
-        copies+=("$tmp/$(basename "$f")")
+        cp "$f" "$tmp/translations/"
+        copies+=("$tmp/translations/$(basename "$f")")
     done < <(ts_files)
-    [ -f "$tmp/qrlg_pl.ts" ] || die "no translations/qrlg_pl.ts"
+    [ -f "$tmp/translations/qrlg_pl.ts" ] || die "no translations/qrlg_pl.ts"
     run_lupdate "${copies[@]}" >/dev/null
+    # The copies name the sources from where they lie; named from the tree's
+    # translations/ instead, each must equal its file, or update would change it.
+    local from
+    from=$(realpath --relative-to="$tmp/translations" "$(cd "$root" && pwd -P)")
     for copy in "${copies[@]}"; do
         local name
         name=$(basename "$copy")
+        sed "s|filename=\"$from/|filename=\"../|" "$copy" >"$tmp/updated"
+        if ! cmp -s "$tmp/updated" "$root/translations/$name"; then
+            echo "translations/$name is not what update makes of the sources (texts or their places):" >&2
+            diff -u "$root/translations/$name" "$tmp/updated" | sed -n '3,23p' >&2 || true
+            echo "Run tools/translations.sh update and keep what it changes." >&2
+            status=1
+        fi
         if ! refused "$copy" "$([ "$name" = qrlg_pl.ts ] && echo yes || echo no)" >"$tmp/list"; then
             echo "translations/$name after lupdate over the sources:" >&2
             cat "$tmp/list" >&2

@@ -3966,7 +3966,7 @@ Do you want to replace it?</source>
     <message>
         <location line="+14"/>
         <location line="+63"/>
-        <location line="+45"/>
+        <location line="+41"/>
         <location line="+52"/>
         <location line="+14"/>
         <location line="+10"/>
@@ -3977,7 +3977,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-470"/>
+        <location line="-466"/>
         <source>No file selected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3998,12 +3998,12 @@ Do you want to replace it?</source>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Unable to start transaction.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+42"/>
         <source>Using data source: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4078,7 +4078,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+52"/>
         <source>Failed to insert measurement.</source>
         <translation type="unfinished"></translation>
     </message>

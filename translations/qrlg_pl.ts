@@ -3972,7 +3972,7 @@ Czy chcesz go zastąpić?</translation>
     <message>
         <location line="+14"/>
         <location line="+63"/>
-        <location line="+45"/>
+        <location line="+41"/>
         <location line="+52"/>
         <location line="+14"/>
         <location line="+10"/>
@@ -3983,7 +3983,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Import danych został anulowany.</translation>
     </message>
     <message>
-        <location line="-470"/>
+        <location line="-466"/>
         <source>No file selected.</source>
         <translation>Nie wybrano pliku.</translation>
     </message>
@@ -4004,12 +4004,12 @@ Czy chcesz go zastąpić?</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Unable to start transaction.</source>
         <translation>Nie można rozpocząć transakcji.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+42"/>
         <source>Using data source: %1</source>
         <translation>Używane źródło danych: %1</translation>
     </message>
@@ -4084,7 +4084,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie udało się utworzyć obsługi obserwacji.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+52"/>
         <source>Failed to insert measurement.</source>
         <translation>Nie udało się zapisać pomiaru.</translation>
     </message>

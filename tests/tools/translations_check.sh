@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tools/translations.sh on a small made-up tree: check passes on a complete
 # file (a finished translation equal to its source included) and fails on an
-# unfinished text, a vanished one and a stray .ts; update leaves a clean clone
-# as it is; fold takes a stray file in; prune drops what the code lost.
+# unfinished text, a vanished one, a place update would change and a stray
+# .ts; update leaves a clean clone as it is; fold takes a stray file in; prune
+# drops what the code lost.
 set -uo pipefail
 script=$1
 work=$(mktemp -d)
@@ -138,6 +139,14 @@ QUORLOG_SOURCE_DIR=$work/clone "$script" update >/dev/null 2>&1 || fail "update 
 diff -r "$tree/translations" "$work/clone/translations" >/dev/null || fail "update on a clean clone changed the files"
 expect_pass "second update" update
 diff -r "$tree/translations" "$work/clone/translations" >/dev/null || fail "a second update changed the files"
+
+# A text whose place moved (a line added above it) fails the check until
+# update has written its new place, in either file.
+sed -i '1i // moved down' "$tree/common/Page.cpp"
+expect_refusal "moved text" "translations/qrlg_pl.ts is not what update makes" check
+grep -qF "translations/qrlg_en.ts is not what update makes" "$work/out" || fail "check did not name the English file"
+expect_pass "update after the move" update
+expect_pass "after the move" check
 cp -a "$tree" "$work/complete"
 
 # A new text without its Polish fails; check writes nothing in the tree.
