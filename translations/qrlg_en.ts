@@ -3139,7 +3139,7 @@ Do you want to replace it?</source>
 <context>
     <name>StagedFiles</name>
     <message>
-        <location filename="../common/StagedFiles.cpp" line="+431"/>
+        <location filename="../common/StagedFiles.cpp" line="+412"/>
         <source>The folder of %1 takes no new files: the file is written in place under its name, and it is incomplete until the export ends.</source>
         <translation type="unfinished"></translation>
     </message>
