@@ -191,8 +191,8 @@ bool ZelDXPqdifParser::readHeaders(CPQDIF_PC_FlatFile &controller)
     }
     if (!ok)
         TRACE() << "PQDIF read failed:" << m_path << QString::fromStdString(controller.GetLastError());
-    for (const std::string &w : controller.GetWarnings())
-        TRACE() << "PQDIF:" << QString::fromStdString(w);
+    for (const pqdif::DamagedRecord &d : controller.GetDamagedRecords())
+        TRACE() << "PQDIF damaged record:" << d.index << "at" << d.position;
     return ok;
 }
 
