@@ -601,8 +601,10 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
     if (!reader.openFile(m_path))
         return End::Failed;
     if (reader.parseFile(m_target, &count)) {
-        // A chain that ends at the file's end may have lost what followed.
-        m_countedLosses = reader.skippedObservations() + (reader.mayEndEarly() ? 1 : 0);
+        // A chain that ends at the file's end may have lost what followed; a
+        // damaged record lost what it held.
+        m_countedLosses =
+            reader.skippedObservations() + reader.damagedRecords() + (reader.mayEndEarly() ? 1 : 0);
         return End::Committed;
     }
     if (notLocked)

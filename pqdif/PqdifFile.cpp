@@ -36,7 +36,7 @@ constexpr size_t kMaxFileSize = 0x7FFFFFFFu;
 void CPQDIF_PC_FlatFile::clear()
 {
     m_records.clear();
-    m_warnings.clear();
+    m_damaged.clear();
     m_error.clear();
     m_wasCancelled = false;
     m_mayEndEarly = false;
@@ -61,7 +61,7 @@ bool CPQDIF_PC_FlatFile::ReadHeaders()
         return readFromDisk();
     } catch (const std::bad_alloc &) {
         m_records.clear();
-        m_warnings.clear();
+        m_damaged.clear();
         m_error = kOutOfMemory;
         return false;
     }
@@ -174,7 +174,7 @@ bool CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const uint8_t *data, size_t size)
         return readImage(std::move(image));
     } catch (const std::bad_alloc &) {
         m_records.clear();
-        m_warnings.clear();
+        m_damaged.clear();
         m_error = kOutOfMemory;
         return false;
     }
@@ -183,12 +183,14 @@ bool CPQDIF_PC_FlatFile::ReadHeadersFromMemory(const uint8_t *data, size_t size)
 bool CPQDIF_PC_FlatFile::readImage(std::shared_ptr<const pqdif::Buffer> image)
 {
     pqdif::FileContents contents;
-    if (!pqdif::readFile(std::move(image), contents, m_error, [this]() { return cancelled(); }))
+    const bool read = pqdif::readFile(std::move(image), contents, m_error, [this]() { return cancelled(); });
+    // A damaged container fails the reading, and is told.
+    m_damaged = std::move(contents.damaged);
+    if (!read)
         return false;
     m_compressionStyle = contents.compressionStyle;
     m_compressionAlgorithm = contents.compressionAlgorithm;
     m_mayEndEarly = contents.mayEndEarly;
-    m_warnings = std::move(contents.warnings);
     m_records.reserve(contents.records.size());
     for (auto &stored : contents.records) {
         const PqdifGuid type = stored->header.type;
@@ -231,11 +233,11 @@ CPQDIF_R_Observation *CPQDIF_Factory::NewObservationWrapper2(const CPQDIFRecord 
                                                              const CPQDIFRecord *dataSource,
                                                              const CPQDIFRecord *settings) const
 {
-    if (!observation || observation->GetTag() != pqdif::tagRecObservation)
+    if (!observation || observation->GetTag() != pqdif::tagRecObservation || observation->IsDamaged())
         return nullptr;
-    if (!dataSource || dataSource->GetTag() != pqdif::tagRecDataSource)
+    if (!dataSource || dataSource->GetTag() != pqdif::tagRecDataSource || dataSource->IsDamaged())
         return nullptr;
-    if (settings && settings->GetTag() != pqdif::tagRecMonitorSettings)
+    if (settings && (settings->GetTag() != pqdif::tagRecMonitorSettings || settings->IsDamaged()))
         return nullptr;
     return new CPQDIF_R_Observation(observation->dataForOneUse(), dataSource->data(),
                                     settings ? settings->data() : nullptr);

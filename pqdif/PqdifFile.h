@@ -3,6 +3,7 @@
 // records, the factory that makes controllers and observation wrappers, and
 // the names of identifier values.
 #include "pqdif/PqdifElements.h"
+#include "pqdif/PqdifPhysical.h"
 #include "pqdif/PqdifRecords.h"
 #include "pqdif/PqdifTags.h"
 #include "pqdif/PqdifTypes.h"
@@ -12,9 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace pqdif {
-class Buffer;
-}
 class PipeInput;
 
 // Reads a PQDIF file as a chain of records. ReadHeaders walks the chain and
@@ -62,8 +60,10 @@ public:
     bool MayEndEarly() const { return m_mayEndEarly; }
 
     const std::string &GetLastError() const { return m_error; }
-    // Things that did not stop the reading (checksum mismatches).
-    const std::vector<std::string> &GetWarnings() const { return m_warnings; }
+    // Records whose checksum fits none of the writers' ways, in chain order:
+    // those after the container are in the chain (IsDamaged), with nothing
+    // of them read; a damaged container failed the reading.
+    const std::vector<pqdif::DamagedRecord> &GetDamagedRecords() const { return m_damaged; }
 
 private:
     bool readFromDisk();
@@ -77,7 +77,7 @@ private:
     bool m_wasCancelled = false;
     bool m_mayEndEarly = false;
     std::string m_error;
-    std::vector<std::string> m_warnings;
+    std::vector<pqdif::DamagedRecord> m_damaged;
     std::vector<std::unique_ptr<CPQDIFRecord>> m_records;
     uint32_t m_compressionStyle = 0;
     uint32_t m_compressionAlgorithm = 0;
@@ -93,7 +93,8 @@ public:
 
     // An observation bound to its data source (and monitor settings); the caller
     // deletes it. Null unless observation is an observation record, dataSource a
-    // data source record and settings (when given) a monitor settings record.
+    // data source record and settings (when given) a monitor settings record,
+    // none of them damaged.
     CPQDIF_R_Observation *NewObservationWrapper(const CPQDIFRecord *observation,
                                                 const CPQDIFRecord *dataSource) const;
     CPQDIF_R_Observation *NewObservationWrapper2(const CPQDIFRecord *observation, const CPQDIFRecord *dataSource,

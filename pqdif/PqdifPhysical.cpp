@@ -423,6 +423,11 @@ std::shared_ptr<const RecordData> readRecord(const StoredRecord &record)
     auto rec = std::make_shared<RecordData>();
     rec->header = record.header;
     rec->compressed = record.compressed;
+    if (record.damaged) {
+        rec->damaged = true;
+        rec->root = std::make_unique<CPQDIF_E_Collection>(record.header.type);
+        return rec;
+    }
     const uint8_t *stored = storedBody(record);
     const size_t storedSize = static_cast<size_t>(record.header.bodySize);
     bool ok = true;
@@ -542,6 +547,19 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
         rec->compressed = i > 0 && out.compressionStyle == ID_COMP_STYLE_RECORDLEVEL
                           && out.compressionAlgorithm == ID_COMP_ALG_ZLIB;
         auto where = [&]() { return "record " + std::to_string(i) + at(rh.position); };
+        // Writers fill the checksum field one of three ways: 0, the Adler-32
+        // of the stored bytes or the CRC-32 of the unpacked body. A record
+        // that fits none was changed after it was written: it keeps its place
+        // in the chain, and nothing of it is read.
+        bool damaged = false;
+        bool adlerFits = false;
+        auto checkAdler = [&]() {
+            uint32_t adler = 1;
+            if (!checksumInPieces(stored, storedSize, adler, adler32, cancelled))
+                return false;
+            adlerFits = adler == rh.checksum;
+            return true;
+        };
         const uint8_t *body = stored;
         size_t bodySize = storedSize;
         if (rec->compressed) {
@@ -550,27 +568,47 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
             case Inflated::Done:
                 break;
             case Inflated::Failed:
-                error = "Cannot read " + where() + ": " + zerr + ".";
-                return false;
+                // Without a body its CRC-32 cannot fit: only stored bytes as
+                // their writer wrote them make the stream itself the fault.
+                if (rh.checksum == 0) {
+                    error = "Cannot read " + where() + ": " + zerr + ".";
+                    return false;
+                }
+                if (!checkAdler())
+                    return cancel();
+                if (adlerFits) {
+                    error = "Cannot read " + where() + ": " + zerr + ".";
+                    return false;
+                }
+                damaged = true;
+                break;
             case Inflated::Cancelled:
                 return cancel();
             }
             body = scratch.data();
         }
-        rec->bodySize = bodySize;
-        // Writers disagree on the checksum (Adler-32 of the stored bytes, CRC-32
-        // of the unpacked body, or 0): a mismatch is only worth a warning.
-        if (rh.checksum != 0) {
-            uint32_t adler = 1, crc = 0;
-            if (!checksumInPieces(stored, storedSize, adler, adler32, cancelled))
+        if (!damaged && rh.checksum != 0) {
+            if (!checkAdler())
                 return cancel();
-            if (adler != rh.checksum) {
+            if (!adlerFits) {
+                uint32_t crc = 0;
                 if (!checksumInPieces(body, bodySize, crc, crc32, cancelled))
                     return cancel();
-                if (crc != rh.checksum)
-                    out.warnings.push_back("Checksum mismatch in " + where() + ".");
+                damaged = crc != rh.checksum;
             }
         }
+        if (damaged) {
+            out.damaged.push_back(DamagedRecord{i, rh.position, rh.type});
+            if (i == 0) {
+                error = "Cannot read " + where() + ": the container record is damaged (its checksum does not "
+                        "match its contents).";
+                return false;
+            }
+            rec->damaged = true;
+            out.records.push_back(std::move(rec));
+            continue;
+        }
+        rec->bodySize = bodySize;
 
         // Only checked here: readRecord builds the tree when it is asked for.
         TreeParser parser(body, bodySize);

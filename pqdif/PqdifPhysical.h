@@ -56,21 +56,35 @@ struct RecordHeader
 
 // One record as the file holds it, checked whole (chain, inflating, element
 // tree): its header, and its body in the file image, with the body's size
-// once inflated.
+// once inflated. A damaged record keeps its place in the chain, but nothing
+// of its body is read.
 struct StoredRecord
 {
     RecordHeader header;
     bool compressed = false;
+    bool damaged = false;
     std::shared_ptr<const Buffer> file;
-    size_t bodySize = 0; // after inflating
+    size_t bodySize = 0; // after inflating; 0 when damaged
+};
+
+// A record whose checksum is neither 0, nor the Adler-32 of its stored bytes,
+// nor the CRC-32 of its unpacked body: every writer known fills the field one
+// of these ways, so its bytes are not those its writer wrote.
+struct DamagedRecord
+{
+    size_t index = 0; // place in the chain, the container 0
+    int64_t position = 0;
+    PqdifGuid type;
 };
 
 // One record as read: header, body (inflated when the file compresses records)
-// and its element tree, whose vectors point into the body.
+// and its element tree, whose vectors point into the body. A damaged record
+// has no body and an empty tree.
 struct RecordData
 {
     RecordHeader header;
     bool compressed = false;
+    bool damaged = false;
     std::shared_ptr<const void> storage; // owns the body bytes
     const uint8_t *body = nullptr;
     size_t bodySize = 0; // after inflating
@@ -83,7 +97,8 @@ struct FileContents
     uint32_t compressionAlgorithm = 0;
     // In chain order, container first.
     std::vector<std::shared_ptr<const StoredRecord>> records;
-    std::vector<std::string> warnings;
+    // In chain order; also after a failure, which a damaged container is.
+    std::vector<DamagedRecord> damaged;
     bool cancelled = false;
     // The last record links to the file's end instead of 0: a file cut
     // right after a record reads as a whole chain, so it may end early.
@@ -92,13 +107,16 @@ struct FileContents
 
 // Checks a whole file image record by record: the chain, every body inflated
 // and its element tree walked. Only what a record needs to be read again
-// later is kept, so a large file costs its image and one body at a time. On
-// failure returns false and sets error; a cancel (cancelled returned true)
+// later is kept, so a large file costs its image and one body at a time. A
+// damaged record is marked and listed, its body left unchecked; a damaged
+// container fails the read, since it says how the other bodies are stored.
+// On failure returns false and sets error; a cancel (cancelled returned true)
 // also sets out.cancelled.
 bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string &error,
               const CancelCheck &cancelled = CancelCheck());
 
-// Body and element tree of a record that readFile accepted.
+// Body and element tree of a record that readFile accepted (none of a
+// damaged one).
 std::shared_ptr<const RecordData> readRecord(const StoredRecord &record);
 
 // Element tree of one (inflated) body; the root collection at offset 0 gets rootTag.

@@ -179,6 +179,11 @@ bool CPQDIFRecord::IsCompressed() const
     return m_stored ? m_stored->compressed : m_data->compressed;
 }
 
+bool CPQDIFRecord::IsDamaged() const
+{
+    return m_stored ? m_stored->damaged : m_data->damaged;
+}
+
 // ---------------------------------------------------------------------------
 
 bool CPQDIF_R_Container::GetVersionInfo(uint32_t version[4]) const

@@ -38,6 +38,9 @@ public:
     int32_t GetStoredBodySize() const;
     uint32_t GetChecksum() const;
     bool IsCompressed() const;
+    // Its checksum fits none of the writers' ways: its body is not read, and
+    // its main collection is empty.
+    bool IsDamaged() const;
 
     const std::shared_ptr<const pqdif::RecordData> &data() const;
     // The same, but a record not read yet is read for the caller alone and

@@ -10,9 +10,11 @@
 #include "pqdif/PqdifFile.h"
 #include "readers/PqdifParameterNames.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlError>
 #include <QVariant>
 
@@ -40,6 +42,29 @@ const char *const kNoTimes = QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Series %1/%2
 const char *const kNoDataMore = QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Series without data: %1 more not listed.");
 const char *const kNoTimesMore =
     QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Series without timestamps: %1 more not listed.");
+
+// A record whose checksum fits none of the writers' ways, by its kind; each
+// takes the record's number in the chain (the container 0) and its offset.
+const char *const kDamagedObservation =
+    QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Record %1 (offset %2), an observation, is damaged: its checksum does not "
+                                          "match its contents. Its values are not stored.");
+const char *const kDamagedSource =
+    QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Record %1 (offset %2), a data source, is damaged: its checksum does not "
+                                          "match its contents. The observations that follow it up to the next data "
+                                          "source are not stored.");
+const char *const kDamagedSettings =
+    QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Record %1 (offset %2), monitor settings, is damaged: its checksum does not "
+                                          "match its contents. The observations that follow it up to the next "
+                                          "settings or data source are not stored.");
+const char *const kDamagedOther =
+    QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Record %1 (offset %2) is damaged: its checksum does not match its "
+                                          "contents. It holds nothing that is stored.");
+const char *const kDamagedMore = QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Damaged records: %1 more not listed.");
+// A whole observation whose data source or monitor settings are damaged.
+const char *const kLeftOut = QT_TRANSLATE_NOOP(
+    "ZelDXPqdifParser", "Observation \"%1\" starting %2 (record %3) is not stored: it rests on damaged record %4.");
+const char *const kLeftOutMore =
+    QT_TRANSLATE_NOOP("ZelDXPqdifParser", "Observations resting on a damaged record: %1 more not listed.");
 
 QString fromUtf8Trimmed(const std::string &s)
 {
@@ -191,24 +216,25 @@ bool ZelDXPqdifParser::readHeaders(CPQDIF_PC_FlatFile &controller)
     }
     if (!ok)
         TRACE() << "PQDIF read failed:" << m_path << QString::fromStdString(controller.GetLastError());
-    for (const std::string &w : controller.GetWarnings())
-        TRACE() << "PQDIF:" << QString::fromStdString(w);
+    for (const pqdif::DamagedRecord &d : controller.GetDamagedRecords())
+        TRACE() << "PQDIF damaged record:" << d.index << "at" << d.position;
     return ok;
 }
 
 bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
 {
     TRACE_FUNC() << m_path;
-    m_seriesWarnings.reset();
+    m_messageCap.reset();
     // The counts of held-back warnings end the read, whichever way it ends.
     struct CountsAtEnd
     {
         ZelDXPqdifParser &reader;
-        ~CountsAtEnd() { reader.sendSeriesWarningCounts(); }
+        ~CountsAtEnd() { reader.sendCappedCounts(); }
     } countsAtEnd{*this};
     if (count)
         *count = 0;
     m_mayEndEarly = false;
+    m_damagedRecords = 0;
     if (m_path.isEmpty()) {
         dialog(tr("No file selected."), 2);
         return false;
@@ -223,10 +249,20 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
         return false;
     }
     if (!readHeaders(*controller)) {
-        if (controller->IsCancelled())
+        if (controller->IsCancelled()) {
             emit consoleMessage(tr("Data import was canceled."), 2);
-        else
-            dialog(tr("Failed to read PQDIF headers."), 3);
+            return false;
+        }
+        // The container says how every other body is stored: without it
+        // nothing of the file can be read safely.
+        const std::vector<pqdif::DamagedRecord> &damaged = controller->GetDamagedRecords();
+        if (!damaged.empty() && damaged.front().index == 0)
+            emit consoleMessage(tr("Record %1 (offset %2), the container, is damaged: its checksum does not match "
+                                   "its contents. Nothing of the file is read.")
+                                    .arg(0)
+                                    .arg(damaged.front().position),
+                                3);
+        dialog(tr("Failed to read PQDIF headers."), 3);
         return false;
     }
     if (m_beforeWriting && !m_beforeWriting())
@@ -252,6 +288,9 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     std::vector<std::unique_ptr<DataSourceEntry>> sources;
     DataSourceEntry *current = nullptr;
     const CPQDIFRecord *settings = nullptr;
+    // The damaged record the observations met now rest on, -1 for none.
+    long damagedSource = -1;
+    long damagedSettings = -1;
     qint64 handled = 0;
     qint64 samples = 0;
     m_matched = 0;
@@ -272,7 +311,32 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
         if (!record)
             continue;
         const PqdifGuid &tag = record->GetTag();
-        if (tag == pqdif::tagRecDataSource) {
+        if (record->IsDamaged()) {
+            ++m_damagedRecords;
+            const char *text = kDamagedOther;
+            if (tag == pqdif::tagRecDataSource) {
+                // Its observations mean nothing without it, and nothing under
+                // an earlier source.
+                text = kDamagedSource;
+                current = nullptr;
+                settings = nullptr;
+                damagedSource = i;
+                damagedSettings = -1;
+            } else if (tag == pqdif::tagRecMonitorSettings) {
+                // Neither the earlier settings nor none are those its
+                // observations were made with.
+                text = kDamagedSettings;
+                settings = nullptr;
+                damagedSettings = i;
+            } else if (tag == pqdif::tagRecObservation) {
+                text = kDamagedObservation;
+                // Its place is kept: the observations after it keep the
+                // numbers that name their parameters in a whole copy.
+                ++handled;
+            }
+            if (m_messageCap.admit(kDamagedMore, 2))
+                emit consoleMessage(tr(text).arg(i).arg(record->GetFilePosition()), 2);
+        } else if (tag == pqdif::tagRecDataSource) {
             PqdifGuid type, vendor, equipment;
             std::string serial, version, name, owner, location, zone;
             static_cast<const CPQDIF_R_DataSource *>(record)->GetInfo(type, vendor, equipment, serial, version, name,
@@ -292,9 +356,18 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
             sources.push_back(std::move(entry));
             current = sources.back().get();
             settings = nullptr;
+            damagedSource = -1;
+            damagedSettings = -1;
         } else if (tag == pqdif::tagRecMonitorSettings) {
             settings = record;
+            damagedSettings = -1;
         } else if (tag == pqdif::tagRecObservation) {
+            if (damagedSource >= 0 || damagedSettings >= 0) {
+                ++m_skippedObservations;
+                ++handled;
+                tellLeftOut(record, i, damagedSource >= 0 ? damagedSource : damagedSettings);
+                continue;
+            }
             if (!current) {
                 ++m_skippedObservations;
                 emit consoleMessage(tr("Observation without data source skipped."), 2);
@@ -312,7 +385,7 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
         }
     }
 
-    sendSeriesWarningCounts();
+    sendCappedCounts();
 
     // Up to the commit a cancel is one: nothing of the file stays. After it
     // the file is stored, whatever the flag says by then.
@@ -617,14 +690,34 @@ void ZelDXPqdifParser::collectChannel(const CPQDIF_R_Observation &obs, long c, c
 
 void ZelDXPqdifParser::warnSeries(const char *source, long channel, long series)
 {
-    if (m_seriesWarnings.admit(source, 2))
+    if (m_messageCap.admit(source, 2))
         emit consoleMessage(tr(source).arg(QString::number(channel + 1), QString::number(series + 1)), 2);
 }
 
-void ZelDXPqdifParser::sendSeriesWarningCounts()
+void ZelDXPqdifParser::tellLeftOut(const CPQDIFRecord *observation, long index, long damaged)
 {
-    for (const readers::MessageCap::Kind &k : m_seriesWarnings.takeOverflow()) {
-        const char *summary = qstrcmp(k.source, kNoData) == 0 ? kNoDataMore : kNoTimesMore;
+    if (!m_messageCap.admit(kLeftOut, 2))
+        return;
+    // The observation itself is whole: its name and start time say which one.
+    const CPQDIF_R_Observation obs(observation->dataForOneUse());
+    PqdifTimeStamp start;
+    const qint64 ms = obs.GetStartTime(start) ? pqdif::timeStampToMSecs(start) : -1;
+    const QString when = ms < 0 ? QStringLiteral("-")
+                                : QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC),
+                                                        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    // One pass: a '%' in the name must not reach the other fields.
+    emit consoleMessage(
+        tr(kLeftOut).arg(fromUtf8Trimmed(obs.GetName()), when, QString::number(index), QString::number(damaged)), 2);
+}
+
+void ZelDXPqdifParser::sendCappedCounts()
+{
+    for (const readers::MessageCap::Kind &k : m_messageCap.takeOverflow()) {
+        // Damaged records of every kind are capped together, under their summary.
+        const char *summary = qstrcmp(k.source, kNoData) == 0    ? kNoDataMore
+                              : qstrcmp(k.source, kNoTimes) == 0 ? kNoTimesMore
+                              : qstrcmp(k.source, kLeftOut) == 0 ? kLeftOutMore
+                                                                 : k.source;
         emit consoleMessage(tr(summary).arg(k.suppressed()), k.icon);
     }
 }

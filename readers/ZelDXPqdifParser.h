@@ -44,9 +44,13 @@ public:
     void setBeforeWriting(std::function<bool()> hook) { m_beforeWriting = std::move(hook); }
     // The whole file in one transaction; count (may be null) gets the rows written.
     bool parseFile(QSqlDatabase db, int *count);
-    // Observations the last parse passed over, met before any data source:
-    // their values are not stored, and the file is not whole.
+    // Observations the last parse passed over, met before any data source or
+    // resting on a damaged data source or monitor settings: their values are
+    // not stored, and the file is not whole.
     qint64 skippedObservations() const { return m_skippedObservations; }
+    // Records of the last parse whose checksum fits none of the writers'
+    // ways: nothing of them is stored, and the file is not whole.
+    qint64 damagedRecords() const { return m_damagedRecords; }
     // The last parse stored every record, but the last one links to the
     // file's end instead of ending the chain: the file may have been cut
     // after it, so it is not whole.
@@ -92,7 +96,9 @@ private:
     void dialog(const QString &text, int icon) { emit dialogMessage(text, QString(), icon); }
     // A series passed over: one warning per series, capped per read.
     void warnSeries(const char *source, long channel, long series);
-    void sendSeriesWarningCounts();
+    // A whole observation left out for the damaged record it rests on, capped.
+    void tellLeftOut(const CPQDIFRecord *observation, long index, long damaged);
+    void sendCappedCounts();
 
     QString m_path;
     QPointer<ProgressDialog> m_progress;
@@ -101,8 +107,9 @@ private:
     int m_forcedDeviceId = -1;
     QString m_forcedDeviceName;
     std::unique_ptr<Statements> m_sql; // live during parseFile
-    readers::MessageCap m_seriesWarnings;
+    readers::MessageCap m_messageCap;
     qint64 m_matched = 0;              // samples found stored already
     qint64 m_skippedObservations = 0;
+    qint64 m_damagedRecords = 0;
     bool m_mayEndEarly = false;
 };

@@ -1261,7 +1261,7 @@ Buffer: %2</source>
         <location line="+241"/>
         <location line="+44"/>
         <location line="+84"/>
-        <location line="+112"/>
+        <location line="+114"/>
         <location line="+102"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
@@ -1289,7 +1289,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-456"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-458"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1443,7 +1443,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+49"/>
-        <location line="+68"/>
+        <location line="+70"/>
         <source>Target device is missing from the database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3934,7 +3934,7 @@ Do you want to replace it?</source>
 <context>
     <name>ZelDXPqdifParser</name>
     <message>
-        <location filename="../readers/ZelDXPqdifParser.cpp" line="+38"/>
+        <location filename="../readers/ZelDXPqdifParser.cpp" line="+40"/>
         <source>Series %1/%2 has no data.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3954,6 +3954,41 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+5"/>
+        <source>Record %1 (offset %2), an observation, is damaged: its checksum does not match its contents. Its values are not stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Record %1 (offset %2), a data source, is damaged: its checksum does not match its contents. The observations that follow it up to the next data source are not stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Record %1 (offset %2), monitor settings, is damaged: its checksum does not match its contents. The observations that follow it up to the next settings or data source are not stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Record %1 (offset %2) is damaged: its checksum does not match its contents. It holds nothing that is stored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Damaged records: %1 more not listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Observation &quot;%1&quot; starting %2 (record %3) is not stored: it rests on damaged record %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Observations resting on a damaged record: %1 more not listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+107"/>
         <source>File does not exist.</source>
         <translation type="unfinished"></translation>
@@ -3965,19 +4000,19 @@ Do you want to replace it?</source>
     </message>
     <message>
         <location line="+14"/>
-        <location line="+63"/>
-        <location line="+41"/>
-        <location line="+52"/>
+        <location line="+64"/>
+        <location line="+54"/>
+        <location line="+86"/>
         <location line="+14"/>
         <location line="+10"/>
-        <location line="+308"/>
+        <location line="+328"/>
         <location line="+14"/>
         <location line="+13"/>
         <source>Data import was canceled.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-466"/>
+        <location line="-533"/>
         <source>No file selected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3992,7 +4027,12 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+12"/>
+        <source>Record %1 (offset %2), the container, is damaged: its checksum does not match its contents. Nothing of the file is read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Failed to read PQDIF headers.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4003,12 +4043,12 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+70"/>
         <source>Using data source: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+18"/>
         <source>Observation without data source skipped.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4073,7 +4113,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+205"/>
+        <location line="+225"/>
         <source>Failed to create observation wrapper.</source>
         <translation type="unfinished"></translation>
     </message>

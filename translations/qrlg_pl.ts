@@ -1263,7 +1263,7 @@ Bufor: %2</translation>
         <location line="+241"/>
         <location line="+44"/>
         <location line="+84"/>
-        <location line="+112"/>
+        <location line="+114"/>
         <location line="+102"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
@@ -1291,7 +1291,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-456"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-458"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
@@ -1445,7 +1445,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+49"/>
-        <location line="+68"/>
+        <location line="+70"/>
         <source>Target device is missing from the database.</source>
         <translation>Brak urządzenia docelowego w bazie danych.</translation>
     </message>
@@ -3940,7 +3940,7 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>ZelDXPqdifParser</name>
     <message>
-        <location filename="../readers/ZelDXPqdifParser.cpp" line="+38"/>
+        <location filename="../readers/ZelDXPqdifParser.cpp" line="+40"/>
         <source>Series %1/%2 has no data.</source>
         <translation>Seria %1/%2 nie zawiera danych.</translation>
     </message>
@@ -3960,6 +3960,41 @@ Czy chcesz go zastąpić?</translation>
         <translation>Serie bez znaczników czasu: kolejnych %1 nie wymieniono.</translation>
     </message>
     <message>
+        <location line="+5"/>
+        <source>Record %1 (offset %2), an observation, is damaged: its checksum does not match its contents. Its values are not stored.</source>
+        <translation>Rekord %1 (przesunięcie %2), obserwacja, jest uszkodzony: jego suma kontrolna nie zgadza się z jego zawartością. Wartości tej obserwacji nie zostały zapisane.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Record %1 (offset %2), a data source, is damaged: its checksum does not match its contents. The observations that follow it up to the next data source are not stored.</source>
+        <translation>Rekord %1 (przesunięcie %2), źródło danych, jest uszkodzony: jego suma kontrolna nie zgadza się z jego zawartością. Obserwacje następujące po nim aż do kolejnego źródła danych nie zostały zapisane.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Record %1 (offset %2), monitor settings, is damaged: its checksum does not match its contents. The observations that follow it up to the next settings or data source are not stored.</source>
+        <translation>Rekord %1 (przesunięcie %2), ustawienia monitora, jest uszkodzony: jego suma kontrolna nie zgadza się z jego zawartością. Obserwacje następujące po nim aż do kolejnych ustawień lub źródła danych nie zostały zapisane.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Record %1 (offset %2) is damaged: its checksum does not match its contents. It holds nothing that is stored.</source>
+        <translation>Rekord %1 (przesunięcie %2) jest uszkodzony: jego suma kontrolna nie zgadza się z jego zawartością. Nie zawiera niczego, co zostałoby zapisane.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Damaged records: %1 more not listed.</source>
+        <translation>Uszkodzone rekordy: kolejnych %1 nie wymieniono.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Observation &quot;%1&quot; starting %2 (record %3) is not stored: it rests on damaged record %4.</source>
+        <translation>Obserwacja &quot;%1&quot; rozpoczęta %2 (rekord %3) nie została zapisana: opiera się na uszkodzonym rekordzie %4.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Observations resting on a damaged record: %1 more not listed.</source>
+        <translation>Obserwacje opierające się na uszkodzonym rekordzie: kolejnych %1 nie wymieniono.</translation>
+    </message>
+    <message>
         <location line="+107"/>
         <source>File does not exist.</source>
         <translation>Plik nie istnieje.</translation>
@@ -3971,19 +4006,19 @@ Czy chcesz go zastąpić?</translation>
     </message>
     <message>
         <location line="+14"/>
-        <location line="+63"/>
-        <location line="+41"/>
-        <location line="+52"/>
+        <location line="+64"/>
+        <location line="+54"/>
+        <location line="+86"/>
         <location line="+14"/>
         <location line="+10"/>
-        <location line="+308"/>
+        <location line="+328"/>
         <location line="+14"/>
         <location line="+13"/>
         <source>Data import was canceled.</source>
         <translation>Import danych został anulowany.</translation>
     </message>
     <message>
-        <location line="-466"/>
+        <location line="-533"/>
         <source>No file selected.</source>
         <translation>Nie wybrano pliku.</translation>
     </message>
@@ -3998,7 +4033,12 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie można zainicjować obsługi pliku PQDIF.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+12"/>
+        <source>Record %1 (offset %2), the container, is damaged: its checksum does not match its contents. Nothing of the file is read.</source>
+        <translation>Rekord %1 (przesunięcie %2), kontener, jest uszkodzony: jego suma kontrolna nie zgadza się z jego zawartością. Z pliku nie odczytano niczego.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Failed to read PQDIF headers.</source>
         <translation>Nie udało się odczytać nagłówków PQDIF.</translation>
     </message>
@@ -4009,12 +4049,12 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie można rozpocząć transakcji.</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+70"/>
         <source>Using data source: %1</source>
         <translation>Używane źródło danych: %1</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+18"/>
         <source>Observation without data source skipped.</source>
         <translation>Pominięto obserwację bez źródła danych.</translation>
     </message>
@@ -4079,7 +4119,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nieprawidłowy identyfikator parametru.</translation>
     </message>
     <message>
-        <location line="+205"/>
+        <location line="+225"/>
         <source>Failed to create observation wrapper.</source>
         <translation>Nie udało się utworzyć obsługi obserwacji.</translation>
     </message>

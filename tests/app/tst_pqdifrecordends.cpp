@@ -3,7 +3,9 @@
 // records before the cut read as a whole chain. Imported or opened, such a
 // file stores every value of the records it holds and is never called whole,
 // at every record boundary of a file, plain or compressed; the uncut file is
-// whole.
+// whole. A record changed after it was written (its checksum fits none of the
+// writers' ways) is no record: none of its values is stored, the console
+// names it, and the file is not whole; the other records are stored.
 #include "support/ConsoleSpyUtil.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <cstring>
+
 namespace {
 
 const QString kWhole = QStringLiteral("The whole file was imported: ");
@@ -32,12 +36,13 @@ const QString kEndsEarly = QStringLiteral("The file may end early: its last reco
 // A data source of one voltage channel, then three observations of two
 // samples each, a minute apart: the records are container, data source,
 // observations 1 to 3.
-PqdifWriter recordings(bool compress)
+PqdifWriter recordings(bool compress, PqdifWriter::ChecksumMode checksum = PqdifWriter::Adler32OfStored)
 {
     const PqdifChannelDefnDesc channel = pqdiffixture::voltageChannel();
 
     PqdifWriter::Options options;
     options.compress = compress;
+    options.checksum = checksum;
     PqdifWriter writer(options);
     writer.addContainer();
     writer.addRecord(*pqdifDataSourceRecord("M1", {channel}));
@@ -60,6 +65,17 @@ QStringList rowsOf(int observations)
              << QStringLiteral("%1:01 %2 %3").arg(9 + o, 2, 10, QLatin1Char('0')).arg(name).arg(231 + 2 * o);
     }
     return rows;
+}
+
+// Where a bit of the second observation's record is flipped.
+enum class Flip { None, ValueByte, CompressedByte, ChecksumField };
+
+QString damagedObservation(size_t record, size_t offset)
+{
+    return QStringLiteral("Record %1 (offset %2), an observation, is damaged: its checksum does not match its "
+                          "contents. Its values are not stored.")
+        .arg(record)
+        .arg(offset);
 }
 
 } // namespace
@@ -101,6 +117,34 @@ private slots:
             }
         }
     }
+    // Reads path as a user would: opened, or imported into a new .qdb; the
+    // console lines it gave and the database holding what was stored.
+    QSqlDatabase readFile(const QString &path, bool session, QStringList *seen)
+    {
+        QSqlDatabase db;
+        if (session) {
+            g_framework->openFile(path, ZelDX, ZelC_DATA_FILE, {});
+            settle();
+            if (!g_framework->getSessionInfo().isOpen)
+                return db;
+            db = g_framework->dataDatabase.database();
+        } else {
+            const int id = openNewDatabase(dir.filePath(QStringLiteral("read%1.qdb").arg(++serial)), ZelDX,
+                                           QStringLiteral("Site"));
+            if (id <= 0)
+                return db;
+            window.console->take();
+            window.prompts->calls.clear();
+            // Stored, whole or not.
+            if (!g_framework->importData(path, QStringLiteral("1/1"), ZelDX, id, QStringLiteral("data")))
+                return db;
+            settle();
+            db = Connections::database(QStringLiteral("Data_con"));
+        }
+        *seen = window.console->take();
+        return db;
+    }
+
     void cutAtEachRecordEnd()
     {
         QFETCH(bool, compress);
@@ -121,30 +165,142 @@ private slots:
         // The container and the data source hold no values.
         const QStringList expected = rowsOf(qMax(0, records - 2));
 
-        QSqlDatabase db;
-        if (session) {
-            g_framework->openFile(path, ZelDX, ZelC_DATA_FILE, {});
-            settle();
-            QVERIFY(g_framework->getSessionInfo().isOpen);
-            db = g_framework->dataDatabase.database();
-        } else {
-            const int id = openNewDatabase(dir.filePath(QStringLiteral("cut%1.qdb").arg(serial)), ZelDX,
-                                           QStringLiteral("Site"));
-            QVERIFY(id > 0);
-            window.console->take();
-            window.prompts->calls.clear();
-            // Stored, whole or not.
-            QVERIFY(g_framework->importData(path, QStringLiteral("1/1"), ZelDX, id, QStringLiteral("data")));
-            settle();
-            db = Connections::database(QStringLiteral("Data_con"));
-        }
-        const QStringList seen = window.console->take();
+        QStringList seen;
+        const QSqlDatabase db = readFile(path, session, &seen);
+        QVERIFY(db.isOpen());
         QCOMPARE(storedMeasurements(db), expected);
         QCOMPARE(seen.contains(kEndsEarly), !whole);
         QVERIFY(seen.contains(QStringLiteral("Imported PQDIF samples: %1").arg(expected.size())));
         if (!session)
             QCOMPARE(seen.last(), (whole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
         QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
+    }
+
+    // One bit flipped in the second observation's record, under each way of
+    // filling the checksum that can tell it (a checksum of 0 tells no change
+    // of the body), and the same files unflipped.
+    void damagedRecord_data()
+    {
+        QTest::addColumn<int>("flip");
+        QTest::addColumn<bool>("compress");
+        QTest::addColumn<int>("checksum");
+        QTest::addColumn<bool>("session");
+        const struct
+        {
+            PqdifWriter::ChecksumMode mode;
+            const char *name;
+        } kinds[] = {{PqdifWriter::Zero, "zero"},
+                     {PqdifWriter::Adler32OfStored, "Adler-32 of the stored bytes"},
+                     {PqdifWriter::Crc32OfUnpacked, "CRC-32 of the unpacked body"}};
+        const struct
+        {
+            Flip flip;
+            const char *name;
+        } flips[] = {{Flip::None, "whole"},
+                     {Flip::ValueByte, "a value's byte"},
+                     {Flip::CompressedByte, "a compressed byte"},
+                     {Flip::ChecksumField, "the checksum field"}};
+        for (const bool session : {false, true}) {
+            for (const auto &f : flips) {
+                for (const bool compress : {false, true}) {
+                    if ((f.flip == Flip::ValueByte && compress) || (f.flip == Flip::CompressedByte && !compress))
+                        continue;
+                    for (const auto &k : kinds) {
+                        if (k.mode == PqdifWriter::Zero && (f.flip == Flip::ValueByte || f.flip == Flip::CompressedByte))
+                            continue;
+                        QTest::addRow("%s, %s, %s, checksum %s", session ? "opened" : "imported", f.name,
+                                      compress ? "compressed" : "plain", k.name)
+                            << int(f.flip) << compress << int(k.mode) << session;
+                    }
+                }
+            }
+        }
+    }
+
+    void damagedRecord()
+    {
+        QFETCH(int, flip);
+        QFETCH(bool, compress);
+        QFETCH(int, checksum);
+        QFETCH(bool, session);
+        const PqdifWriter writer = recordings(compress, PqdifWriter::ChecksumMode(checksum));
+        std::vector<uint8_t> bytes = writer.bytes();
+        // Container, data source, observations 1 to 3: the second is record 3.
+        const size_t at = writer.recordOffsets()[3];
+        const size_t body = at + 64;
+        int32_t stored = 0;
+        std::memcpy(&stored, bytes.data() + at + 36, 4);
+        switch (Flip(flip)) {
+        case Flip::None:
+            break;
+        case Flip::ValueByte:
+            // The body ends with the last value, 233.0: one of its mantissa's bits.
+            bytes[body + size_t(stored) - 3] ^= 0x40;
+            break;
+        case Flip::CompressedByte:
+            bytes[body + size_t(stored) / 2] ^= 0x40;
+            break;
+        case Flip::ChecksumField:
+            bytes[at + 45] ^= 0x40;
+            break;
+        }
+        const QString path = dir.filePath(QStringLiteral("flip%1.pqd").arg(++serial));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+        }
+        const bool whole = Flip(flip) == Flip::None;
+        QStringList expected = rowsOf(3);
+        if (!whole) {
+            // The third keeps its number: its parameter is the one a whole copy makes.
+            expected.removeAll(QStringLiteral("10:00 U1 obs 2 232"));
+            expected.removeAll(QStringLiteral("10:01 U1 obs 2 233"));
+            QCOMPARE(expected.size(), 4);
+        }
+
+        QStringList seen;
+        const QSqlDatabase db = readFile(path, session, &seen);
+        QVERIFY(db.isOpen());
+        QCOMPARE(storedMeasurements(db), expected);
+        QCOMPARE(seen.contains(damagedObservation(3, at)), !whole);
+        QVERIFY(seen.contains(QStringLiteral("Imported PQDIF samples: %1").arg(expected.size())));
+        if (!session)
+            QCOMPARE(seen.last(), (whole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
+        QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
+    }
+
+    // The project's worked example with one bit of its last value flipped:
+    // -100.0 would read as -101.0. Its one observation is left out.
+    void workedExampleFlipped_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::newRow("imported") << false;
+        QTest::newRow("opened") << true;
+    }
+
+    void workedExampleFlipped()
+    {
+        QFETCH(bool, session);
+        QFile example(QStringLiteral(QUORLOG_TEST_DATA "/pqdif/worked_example.pqd"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QByteArray bytes = example.readAll();
+        QCOMPARE(bytes.size(), 1484);
+        bytes[1481] = char(bytes[1481] ^ 0x40);
+        const QString path = dir.filePath(QStringLiteral("example%1.pqd").arg(++serial));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        }
+        QStringList seen;
+        const QSqlDatabase db = readFile(path, session, &seen);
+        QVERIFY(db.isOpen());
+        QCOMPARE(storedMeasurements(db), QStringList());
+        QVERIFY(seen.contains(damagedObservation(2, 988)));
+        QVERIFY(seen.contains(QStringLiteral("Imported PQDIF samples: 0")));
+        if (!session)
+            QCOMPARE(seen.last(), kNotWhole + QDir::toNativeSeparators(path));
     }
 };
 

@@ -1,18 +1,45 @@
 // libFuzzer target for the PQDIF record and element parser, followed by the
-// logical layer over whatever the parser accepts.
+// logical layer over whatever the parser accepts. An input whose changed
+// bodies no longer fit their checksums is read a second time with every
+// checksum 0, so that those bodies reach the parser all the same.
 #include "pqdif/PqdifFile.h"
 
+#include <cstring>
 #include <memory>
+#include <set>
+#include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+// The checksum fields along the chain set to 0, as far as the links go.
+std::vector<uint8_t> withoutChecksums(const uint8_t *data, size_t size)
 {
-    CPQDIF_PC_FlatFile pc;
-    if (!pc.ReadHeadersFromMemory(data, size))
-        return 0;
+    std::vector<uint8_t> out(data, data + size);
+    std::set<int32_t> visited;
+    int32_t pos = 0;
+    while (pos >= 0 && size_t(pos) + 64 <= size && visited.insert(pos).second) {
+        std::memset(out.data() + pos + 44, 0, 4);
+        std::memcpy(&pos, out.data() + pos + 40, 4);
+        if (pos == 0)
+            break;
+    }
+    return out;
+}
+
+void exercise(const CPQDIF_PC_FlatFile &pc)
+{
     const CPQDIFRecord *ds = nullptr;
     const CPQDIFRecord *ms = nullptr;
     for (long i = 0; i < pc.GetCountRecords(); ++i) {
         const CPQDIFRecord *r = pc.GetRecord(i);
+        if (r->IsDamaged()) {
+            // As the reader does: nothing rests on a damaged record.
+            r->GetMainCollection()->GetCount();
+            if (r->GetTag() == pqdif::tagRecDataSource)
+                ds = nullptr;
+            ms = nullptr;
+            continue;
+        }
         if (r->GetTag() == pqdif::tagRecDataSource) {
             ds = r;
             ms = nullptr;
@@ -67,5 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    CPQDIF_PC_FlatFile pc;
+    if (pc.ReadHeadersFromMemory(data, size))
+        exercise(pc);
+    if (pc.GetDamagedRecords().empty())
+        return 0;
+    const std::vector<uint8_t> unchecked = withoutChecksums(data, size);
+    CPQDIF_PC_FlatFile again;
+    if (again.ReadHeadersFromMemory(unchecked.data(), unchecked.size()))
+        exercise(again);
     return 0;
 }

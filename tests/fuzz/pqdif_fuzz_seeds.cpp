@@ -1,5 +1,6 @@
 // Writes a seed corpus for fuzz_pqdif: small sound files that reach every
-// storage method, sharing, time units and both compression settings.
+// storage method, sharing, time units and both compression settings, with
+// each way of filling the checksum (with 0, a changed body is still read).
 #include "pqdif/PqdifWriter.h"
 
 #include <QDir>
@@ -36,10 +37,19 @@ int main(int argc, char **argv)
     int count = 0;
     const PqdifTimeStamp start = pqdifTime(2024, 1, 1, 43200.0);
 
-    for (const bool compress : {false, true}) {
-        const QString suffix = compress ? QStringLiteral("_z.pqd") : QStringLiteral(".pqd");
+    const struct
+    {
+        PqdifWriter::ChecksumMode mode;
+        const char *name;
+    } checksums[] = {{PqdifWriter::Adler32OfStored, ""}, {PqdifWriter::Zero, "_0"}, {PqdifWriter::Crc32OfUnpacked, "_crc"}};
+    for (int variant = 0; variant < 6; ++variant) {
+        const auto &checksum = checksums[variant / 2];
+        const bool compress = variant % 2 == 1;
+        const QString suffix =
+            QString::fromLatin1(checksum.name) + (compress ? QStringLiteral("_z.pqd") : QStringLiteral(".pqd"));
         PqdifWriter::Options o;
         o.compress = compress;
+        o.checksum = checksum.mode;
 
         // Values with scale and offset; time in seconds.
         {

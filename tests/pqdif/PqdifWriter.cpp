@@ -191,6 +191,12 @@ void PqdifWriter::addContainer()
 void PqdifWriter::addRecord(const PqdifNode &root)
 {
     m_records.push_back(root.clone());
+    m_checksums.push_back(m_options.checksum);
+}
+
+void PqdifWriter::setChecksum(size_t record, ChecksumMode mode)
+{
+    m_checksums.at(record) = mode;
 }
 
 void PqdifWriter::writeCollection(const PqdifNode &node, std::vector<uint8_t> &buf) const
@@ -260,7 +266,7 @@ std::vector<uint8_t> PqdifWriter::bytes() const
             stored.resize(size);
         }
         uint32_t checksum = 0;
-        switch (m_options.checksum) {
+        switch (m_checksums[r]) {
         case Adler32OfStored:
             checksum = static_cast<uint32_t>(adler32(adler32(0, Z_NULL, 0), stored.data(), static_cast<uInt>(stored.size())));
             break;

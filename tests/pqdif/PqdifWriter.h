@@ -108,6 +108,9 @@ public:
     // the compression tags the options call for. Call it first.
     void addContainer();
     void addRecord(const PqdifNode &root); // root tag = record type
+    // Record `record` (the container 0) gets its checksum this way instead of
+    // the options' (real writers mix them, e.g. 0 for the last record only).
+    void setChecksum(size_t record, ChecksumMode mode);
 
     // The file image; recordOffsets() then tells where each header starts.
     std::vector<uint8_t> bytes() const;
@@ -122,6 +125,7 @@ private:
 
     Options m_options;
     std::vector<std::unique_ptr<PqdifNode>> m_records;
+    std::vector<ChecksumMode> m_checksums; // one per record
     mutable std::vector<size_t> m_offsets;
 };
 

@@ -202,7 +202,7 @@ void TestPqdif::workedExampleReads()
     const std::vector<uint8_t> image(raw.begin(), raw.end());
     Bound b = wrapFirstObservation(image);
     QCOMPARE(b.pc->GetCountRecords(), 3L);
-    QVERIFY(b.pc->GetWarnings().empty()); // Adler-32 checksums match
+    QVERIFY(b.pc->GetDamagedRecords().empty()); // Adler-32 checksums match
     QVERIFY(b.obs);
     QCOMPARE(b.obs->GetName(), std::string("Obs"));
     QCOMPARE(b.obs->GetCountChannels(), 1L);
@@ -242,7 +242,7 @@ void TestPqdif::observationReadsBack()
     QFETCH(PqdifWriter::Options, options);
     Bound b = wrapFirstObservation(mainFixture(options));
     QCOMPARE(b.pc->GetCountRecords(), 3L);
-    QVERIFY(b.pc->GetWarnings().empty());
+    QVERIFY(b.pc->GetDamagedRecords().empty());
     // Read whole, yet a last link to the file's end may follow a cut.
     QCOMPARE(b.pc->MayEndEarly(), options.lastNextIsFileSize);
     QCOMPARE(b.pc->GetRecord(2)->IsCompressed(), options.compress);
@@ -882,33 +882,67 @@ void TestPqdif::physicalTypesRoundTrip()
 
 void TestPqdif::checksumVariants_data()
 {
+    // Every record written one way, or one record's checksum fitting no way.
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("compress");
-    QTest::addColumn<bool>("warns");
-    QTest::newRow("Adler-32 of stored bytes") << int(PqdifWriter::Adler32OfStored) << false << false;
-    QTest::newRow("Adler-32, compressed") << int(PqdifWriter::Adler32OfStored) << true << false;
-    QTest::newRow("zero") << int(PqdifWriter::Zero) << true << false;
-    QTest::newRow("CRC-32 of unpacked body") << int(PqdifWriter::Crc32OfUnpacked) << true << false;
-    QTest::newRow("CRC-32, plain") << int(PqdifWriter::Crc32OfUnpacked) << false << false;
-    QTest::newRow("wrong") << int(PqdifWriter::Wrong) << false << true;
-    QTest::newRow("wrong, compressed") << int(PqdifWriter::Wrong) << true << true;
+    QTest::addColumn<int>("wrongRecord"); // -1: none
+    for (const bool compress : {false, true}) {
+        const char *how = compress ? "compressed" : "plain";
+        QTest::addRow("Adler-32 of stored bytes, %s", how) << int(PqdifWriter::Adler32OfStored) << compress << -1;
+        QTest::addRow("zero, %s", how) << int(PqdifWriter::Zero) << compress << -1;
+        QTest::addRow("CRC-32 of unpacked body, %s", how) << int(PqdifWriter::Crc32OfUnpacked) << compress << -1;
+        QTest::addRow("wrong container, %s", how) << int(PqdifWriter::Adler32OfStored) << compress << 0;
+        QTest::addRow("wrong data source, %s", how) << int(PqdifWriter::Crc32OfUnpacked) << compress << 1;
+        QTest::addRow("wrong observation, %s", how) << int(PqdifWriter::Zero) << compress << 2;
+    }
 }
 
 void TestPqdif::checksumVariants()
 {
     QFETCH(int, mode);
     QFETCH(bool, compress);
-    QFETCH(bool, warns);
+    QFETCH(int, wrongRecord);
     PqdifWriter::Options o;
     o.checksum = PqdifWriter::ChecksumMode(mode);
     o.compress = compress;
-    Bound b = wrapFirstObservation(mainFixture(o));
-    // A checksum mismatch alone never stops the reading.
-    QVERIFY(b.obs);
-    QCOMPARE(b.pc->GetWarnings().empty(), !warns);
-    if (warns)
-        QCOMPARE(b.pc->GetWarnings().size(), size_t(3));
-    QCOMPARE(realValues(b.obs->GetSeriesValues(0, 1)), (std::vector<double>{10.0, -3.5, 0.0, 1e6}));
+    PqdifWriter w(o);
+    w.addContainer();
+    PqdifChannelDefnDesc ch;
+    ch.name = "U1";
+    ch.series = {timeDefn(), valueDefn()};
+    w.addRecord(*pqdifDataSourceRecord("M1", {ch}));
+    PqdifChannelInstDesc inst;
+    inst.series = {PqdifSeriesInstDesc::real8({0.0, 0.5}), PqdifSeriesInstDesc::real8({10.0, -3.5})};
+    w.addRecord(*pqdifObservationRecord("Obs", kStart, {inst}, 7));
+    if (wrongRecord >= 0)
+        w.setChecksum(size_t(wrongRecord), PqdifWriter::Wrong);
+    const std::vector<uint8_t> image = w.bytes();
+    Bound b = wrapFirstObservation(image);
+
+    std::vector<size_t> damaged;
+    for (const DamagedRecord &d : b.pc->GetDamagedRecords()) {
+        damaged.push_back(d.index);
+        QCOMPARE(size_t(d.position), w.recordOffsets()[d.index]);
+    }
+    QCOMPARE(damaged, wrongRecord >= 0 ? std::vector<size_t>{size_t(wrongRecord)} : std::vector<size_t>());
+    if (wrongRecord == 0) {
+        // The container says how the other bodies are stored: nothing is read.
+        QCOMPARE(b.pc->GetCountRecords(), 0L);
+        QVERIFY(b.pc->GetLastError().find("container record is damaged") != std::string::npos);
+        return;
+    }
+    QCOMPARE(b.pc->GetCountRecords(), 3L);
+    for (long i = 0; i < 3; ++i) {
+        const CPQDIFRecord *r = b.pc->GetRecord(i);
+        QCOMPARE(r->IsDamaged(), i == wrongRecord);
+        // Nothing of a damaged body is read.
+        QCOMPARE(r->GetMainCollection()->GetCount() == 0, i == wrongRecord);
+        QVERIFY(r->GetTag() == (i == 0 ? tagContainer : i == 1 ? tagRecDataSource : tagRecObservation));
+    }
+    // No observation is bound to a damaged record, nor is a damaged one bound.
+    QCOMPARE(bool(b.obs), wrongRecord < 0);
+    if (b.obs)
+        QCOMPARE(realValues(b.obs->GetSeriesValues(0, 1)), (std::vector<double>{10.0, -3.5}));
 }
 
 void TestPqdif::chainFollowsLinksNotOrder()

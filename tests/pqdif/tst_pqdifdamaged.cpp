@@ -1,6 +1,7 @@
 // Damaged PQDIF files: each must be reported as a failure to read, never a
-// crash, a read outside the file or an endless walk. CTest also runs this
-// executable under valgrind when it is installed.
+// crash, a read outside the file or an endless walk; a record whose checksum
+// fits none of the writers' ways is marked damaged, and nothing of it is read.
+// CTest also runs this executable under valgrind when it is installed.
 #include "pqdif/PqdifFile.h"
 #include "pqdif/PqdifWriter.h"
 #include "support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace pqdif;
 
@@ -26,10 +28,11 @@ struct Fixture
     size_t entry(int record, int i) const { return body(record) + 4 + 28 * static_cast<size_t>(i); }
 };
 
-Fixture makeFixture(bool compress)
+Fixture makeFixture(bool compress, PqdifWriter::ChecksumMode checksum = PqdifWriter::Adler32OfStored)
 {
     PqdifWriter::Options o;
     o.compress = compress;
+    o.checksum = checksum;
     PqdifWriter w(o);
     w.addContainer();
     PqdifChannelDefnDesc ch;
@@ -65,6 +68,36 @@ void setInt(Image &img, size_t at, int32_t v)
 QByteArray toBytes(const Image &img)
 {
     return QByteArray(reinterpret_cast<const char *>(img.data()), static_cast<int>(img.size()));
+}
+
+// The Adler-32 of the stored bytes written anew into every header at offsets
+// that still holds one: the bytes are then those their writer wrote, so what
+// is wrong in them is the writer's fault and fails the read.
+void reseal(Image &img, const std::vector<size_t> &offsets)
+{
+    for (const size_t pos : offsets) {
+        if (pos + 64 > img.size() || getInt(img, pos + 32) != 64)
+            continue;
+        const int32_t size = getInt(img, pos + 36);
+        if (size < 0 || pos + 64 + size_t(size) > img.size())
+            continue;
+        setInt(img, pos + 44, int32_t(adler32(img.data() + pos + 64, size_t(size))));
+    }
+}
+
+// Checksums set to 0 along the chain, as far as it goes: a writer that fills
+// none, so that every body is read whatever it holds.
+QByteArray withoutChecksums(QByteArray raw)
+{
+    std::set<int32_t> visited;
+    int32_t pos = 0;
+    while (pos >= 0 && int64_t(pos) + 64 <= raw.size() && visited.insert(pos).second) {
+        std::memset(raw.data() + pos + 44, 0, 4);
+        std::memcpy(&pos, raw.constData() + pos + 40, 4);
+        if (pos == 0)
+            break;
+    }
+    return raw;
 }
 
 // Drives the whole logical layer over whatever a controller accepted, the way
@@ -120,7 +153,9 @@ private slots:
     void damagedInputFails();
     void everySingleByteDamageIsSafe_data();
     void everySingleByteDamageIsSafe();
-    void checksumMismatchAloneStillReads();
+    void damagedRecordKeepsItsPlace();
+    void bodyFlipsAreCaught_data();
+    void bodyFlipsAreCaught();
     void fuzzFindingsStayHarmless();
 };
 
@@ -134,9 +169,12 @@ void TestPqdifDamaged::damagedInputFails_data()
     const int32_t dsBody = getInt(plain.image, plain.offsets[1] + 36);
     const int32_t obsBody = getInt(plain.image, plain.offsets[2] + 36);
 
+    // Each damage resealed: these are faults of a writer, which no checksum
+    // tells apart, not bytes changed after writing.
     auto add = [](const char *name, const Fixture &f, const std::function<void(Image &)> &damage) {
         Image img = f.image;
         damage(img);
+        reseal(img, f.offsets);
         QTest::newRow(name) << toBytes(img);
     };
 
@@ -265,7 +303,7 @@ void TestPqdifDamaged::everySingleByteDamageIsSafe()
     QVERIFY(failed > 0);
 }
 
-void TestPqdifDamaged::checksumMismatchAloneStillReads()
+void TestPqdifDamaged::damagedRecordKeepsItsPlace()
 {
     for (const bool compress : {false, true}) {
         Fixture f = makeFixture(compress);
@@ -273,8 +311,78 @@ void TestPqdifDamaged::checksumMismatchAloneStillReads()
         CPQDIF_PC_FlatFile pc;
         QVERIFY2(pc.ReadHeadersFromMemory(f.image.data(), f.image.size()), pc.GetLastError().c_str());
         QCOMPARE(pc.GetCountRecords(), 3L);
-        QCOMPARE(pc.GetWarnings().size(), size_t(1));
+        QCOMPARE(pc.GetDamagedRecords().size(), size_t(1));
+        QCOMPARE(pc.GetDamagedRecords()[0].index, size_t(1));
+        QCOMPARE(pc.GetDamagedRecords()[0].position, int64_t(f.offsets[1]));
+        QVERIFY(pc.GetDamagedRecords()[0].type == tagRecDataSource);
+        QVERIFY(pc.GetRecord(1)->IsDamaged());
+        QVERIFY(!pc.GetRecord(2)->IsDamaged());
+        // Nothing binds an observation to a damaged data source.
+        QVERIFY(!theFactory.NewObservationWrapper(pc.GetRecord(2), pc.GetRecord(1)));
     }
+}
+
+void TestPqdifDamaged::bodyFlipsAreCaught_data()
+{
+    // A checksum of 0 tells nothing: only the two kinds that check a body.
+    QTest::addColumn<bool>("compress");
+    QTest::addColumn<int>("checksum");
+    for (const bool compress : {false, true}) {
+        QTest::addRow("Adler-32, %s", compress ? "compressed" : "plain")
+            << compress << int(PqdifWriter::Adler32OfStored);
+        QTest::addRow("CRC-32 of the body, %s", compress ? "compressed" : "plain")
+            << compress << int(PqdifWriter::Crc32OfUnpacked);
+    }
+}
+
+void TestPqdifDamaged::bodyFlipsAreCaught()
+{
+    // One bit of each stored body byte flipped in turn (another bit at each
+    // byte): the record is damaged and the others read as before; a flip
+    // that leaves the unpacked body as it was (bits that inflating skips)
+    // may read, with that very body. A damaged container fails the read.
+    QFETCH(bool, compress);
+    QFETCH(int, checksum);
+    const Fixture f = makeFixture(compress, PqdifWriter::ChecksumMode(checksum));
+    CPQDIF_PC_FlatFile whole;
+    QVERIFY(whole.ReadHeadersFromMemory(f.image.data(), f.image.size()));
+    QVERIFY(whole.GetDamagedRecords().empty());
+    int damaged = 0;
+    for (int r = 0; r < 3; ++r) {
+        const size_t stored = size_t(getInt(f.image, f.offsets[size_t(r)] + 36));
+        for (size_t pos = f.body(r); pos < f.body(r) + stored; ++pos) {
+            Image img = f.image;
+            img[pos] ^= uint8_t(1u << (pos % 8));
+            CPQDIF_PC_FlatFile pc;
+            const bool ok = pc.ReadHeadersFromMemory(img.data(), img.size());
+            const std::vector<DamagedRecord> &marked = pc.GetDamagedRecords();
+            if (r == 0) {
+                QVERIFY(!ok);
+                QCOMPARE(marked.size(), size_t(1));
+                QCOMPARE(marked[0].index, size_t(0));
+                ++damaged;
+                continue;
+            }
+            QVERIFY2(ok, pc.GetLastError().c_str());
+            QCOMPARE(pc.GetCountRecords(), 3L);
+            for (int k = 0; k < 3; ++k)
+                QVERIFY(k == r || !pc.GetRecord(k)->IsDamaged());
+            if (pc.GetRecord(r)->IsDamaged()) {
+                QCOMPARE(marked.size(), size_t(1));
+                QCOMPARE(marked[0].index, size_t(r));
+                QCOMPARE(pc.GetRecord(r)->GetMainCollection()->GetCount(), 0L);
+                ++damaged;
+            } else {
+                QVERIFY(compress && checksum == PqdifWriter::Crc32OfUnpacked);
+                const auto &was = whole.GetRecord(r)->data();
+                const auto &now = pc.GetRecord(r)->data();
+                QCOMPARE(now->bodySize, was->bodySize);
+                QVERIFY(std::memcmp(now->body, was->body, was->bodySize) == 0);
+            }
+            exerciseRecords(pc);
+        }
+    }
+    QVERIFY(damaged > 0);
 }
 
 void TestPqdifDamaged::fuzzFindingsStayHarmless()
@@ -288,10 +396,14 @@ void TestPqdifDamaged::fuzzFindingsStayHarmless()
     for (const QString &name : files) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
+        // Their checksums no longer fit the bytes the fuzzer changed: with
+        // none, every body is read as the fuzzer left it.
         const QByteArray raw = f.readAll();
-        CPQDIF_PC_FlatFile pc;
-        if (pc.ReadHeadersFromMemory(reinterpret_cast<const uint8_t *>(raw.constData()), size_t(raw.size())))
-            exerciseRecords(pc);
+        for (const QByteArray &bytes : {raw, withoutChecksums(raw)}) {
+            CPQDIF_PC_FlatFile pc;
+            if (pc.ReadHeadersFromMemory(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())))
+                exerciseRecords(pc);
+        }
     }
 }
 

@@ -107,6 +107,7 @@ struct Run
     bool parsed = false;
     int count = -1;
     qint64 skippedObservations = -1;
+    qint64 damagedRecords = -1;
     bool mayEndEarly = false;
     ReaderLog log;
 };
@@ -141,6 +142,7 @@ class TestZelDXPqdifParser : public QObject
         QVERIFY(reader.openFile(path));
         r.parsed = reader.parseFile(db, &r.count);
         r.skippedObservations = reader.skippedObservations();
+        r.damagedRecords = reader.damagedRecords();
         r.mayEndEarly = reader.mayEndEarly();
     }
 
@@ -668,6 +670,164 @@ private slots:
         QVERIFY(reader.openFile(save(basicFile())));
         QVERIFY(!reader.parseFile(QSqlDatabase(), &count));
         QCOMPARE(log.dialogs.last().text, QStringLiteral("Database is not opened."));
+    }
+
+    // A record whose checksum fits no writer's way stores nothing, nor do the
+    // observations that rest on it when it is their data source or monitor
+    // settings; the others are stored with the numbers a whole copy gives
+    // them. Records: 0 container, 1 data source M1, 2 monitor settings,
+    // 3 and 4 observations A and B, 5 data source M2, 6 observation C, 7 blank.
+    void damagedRecords_data()
+    {
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QStringList>("stored"); // observation numbers with their values
+        QTest::addColumn<QStringList>("told");   // console lines of the damage, icon 2
+        QTest::addColumn<qint64>("leftOut");
+        const QString notStored = QStringLiteral("Observation \"%1\" starting %2 (record %3) is not stored: it rests "
+                                                 "on damaged record %4.");
+        const QString a = notStored.arg("A", "2024-03-31 01:00:00.000").arg(3);
+        const QString b = notStored.arg("B", "2024-03-31 02:00:00.000").arg(4);
+        const QString c = notStored.arg("C", "2024-03-31 03:00:00.000").arg(6);
+        const QString fits = QStringLiteral("is damaged: its checksum does not match its contents.");
+        QTest::newRow("none") << -1 << QStringList{"1|230.0", "2|231.0", "3|232.0"} << QStringList() << qint64(0);
+        QTest::newRow("data source") << 1 << QStringList{"3|232.0"}
+                                     << QStringList{"Record 1 (offset %1), a data source, " + fits
+                                                        + " The observations that follow it up to the next data "
+                                                          "source are not stored.",
+                                                    a.arg(1), b.arg(1)}
+                                     << qint64(2);
+        QTest::newRow("monitor settings") << 2 << QStringList{"3|232.0"}
+                                          << QStringList{"Record 2 (offset %1), monitor settings, " + fits
+                                                             + " The observations that follow it up to the next "
+                                                               "settings or data source are not stored.",
+                                                         a.arg(2), b.arg(2)}
+                                          << qint64(2);
+        QTest::newRow("observation") << 3 << QStringList{"2|231.0", "3|232.0"}
+                                     << QStringList{"Record 3 (offset %1), an observation, " + fits
+                                                    + " Its values are not stored."}
+                                     << qint64(0);
+        QTest::newRow("second data source") << 5 << QStringList{"1|230.0", "2|231.0"}
+                                            << QStringList{"Record 5 (offset %1), a data source, " + fits
+                                                               + " The observations that follow it up to the next "
+                                                                 "data source are not stored.",
+                                                           c.arg(5)}
+                                            << qint64(1);
+        QTest::newRow("blank") << 7 << QStringList{"1|230.0", "2|231.0", "3|232.0"}
+                               << QStringList{"Record 7 (offset %1) " + fits + " It holds nothing that is stored."}
+                               << qint64(0);
+    }
+
+    void damagedRecords()
+    {
+        QFETCH(int, damaged);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, told);
+        QFETCH(qint64, leftOut);
+        PqdifWriter::Options o;
+        o.checksum = PqdifWriter::Crc32OfUnpacked;
+        o.compress = true;
+        PqdifWriter w(o);
+        w.addContainer();
+        const PqdifChannelDefnDesc u1 = channel("U1", {timeDefn(), valueDefn()});
+        w.addRecord(*pqdifDataSourceRecord("M1", {u1}));
+        w.addRecord(*pqdifMonitorSettingsRecord(kStart, 50.0));
+        const char *names[] = {"A", "B", "C"};
+        for (int k = 0; k < 3; ++k) {
+            if (k == 2)
+                w.addRecord(*pqdifDataSourceRecord("M2", {u1}));
+            w.addRecord(*pqdifObservationRecord(
+                names[k], addSeconds(kStart, 3600.0 * k),
+                {instance(0, {PqdifSeriesInstDesc::real8({0.0}), PqdifSeriesInstDesc::real8({230.0 + k})})}));
+        }
+        w.addRecord(PqdifNode(tagBlank));
+        if (damaged >= 0)
+            w.setChecksum(size_t(damaged), PqdifWriter::Wrong);
+        const QString path = save(w);
+        Run r;
+        run(path, r);
+        QVERIFY(r.parsed);
+        QCOMPARE(testdb::column(db, QStringLiteral("SELECT observationId || '|' || value FROM Data ORDER BY id")),
+                 stored);
+        QCOMPARE(r.count, stored.size());
+        QStringList seen;
+        for (const ReaderLog::Message &m : r.log.console) {
+            if (m.text.contains(QLatin1String("damaged")))
+                seen << m.text + QStringLiteral(" |%1").arg(m.icon);
+        }
+        QStringList expected;
+        for (int k = 0; k < told.size(); ++k)
+            expected << (k == 0 ? told[k].arg(w.recordOffsets()[size_t(damaged)]) : told[k]) + QStringLiteral(" |2");
+        QCOMPARE(seen, expected);
+        QCOMPARE(r.damagedRecords, qint64(damaged >= 0 ? 1 : 0));
+        QCOMPARE(r.skippedObservations, leftOut);
+        QVERIFY(!r.mayEndEarly);
+        QVERIFY(r.log.dialogs.isEmpty());
+        QCOMPARE(r.log.lastConsole().text, QStringLiteral("Imported PQDIF samples: %1").arg(stored.size()));
+    }
+
+    // A damaged container fails the file: it says how every other body is
+    // stored. The console names it.
+    void damagedContainer()
+    {
+        PqdifWriter w(basicFile());
+        w.setChecksum(0, PqdifWriter::Wrong);
+        Run r;
+        run(save(w), r);
+        QVERIFY(!r.parsed);
+        QCOMPARE(testdb::count(db, QStringLiteral("Devices")), 0);
+        QCOMPARE(r.log.dialogs.size(), 1);
+        QCOMPARE(r.log.dialogs[0].text, QStringLiteral("Failed to read PQDIF headers."));
+        QVERIFY(r.log.hasConsole(QStringLiteral("Record 0 (offset 0), the container, is damaged: its checksum does not "
+                                                "match its contents. Nothing of the file is read."),
+                                 3));
+    }
+
+    // Many damaged records, and many observations resting on one: each kind
+    // told up to the cap, then counted in one line.
+    void damagedRecordsCapped()
+    {
+        const int over = 2;
+        PqdifWriter w;
+        w.addContainer();
+        const PqdifChannelDefnDesc u1 = channel("U1", {timeDefn(), valueDefn()});
+        const PqdifChannelInstDesc one = instance(0, {PqdifSeriesInstDesc::real8({0.0}), PqdifSeriesInstDesc::real8({1.0})});
+        w.addRecord(*pqdifDataSourceRecord("M1", {u1}));
+        w.setChecksum(1, PqdifWriter::Wrong);
+        for (int k = 0; k < 100 + over; ++k)
+            w.addRecord(*pqdifObservationRecord("Left", kStart, {one}));
+        w.addRecord(*pqdifDataSourceRecord("M2", {u1}));
+        const size_t first = 100 + over + 3; // after the container, M1, the left-out ones and M2
+        for (int k = 0; k < 100 + over - 1; ++k) {
+            w.addRecord(*pqdifObservationRecord("Damaged", kStart, {one}));
+            w.setChecksum(first + size_t(k), PqdifWriter::Wrong);
+        }
+        w.addRecord(*pqdifObservationRecord("Whole", kStart, {one}));
+        Run r;
+        run(save(w), r);
+        QVERIFY(r.parsed);
+        QCOMPARE(r.count, 1);
+        // The whole one keeps the number a whole copy gives it.
+        QCOMPARE(testdb::column(db, QStringLiteral("SELECT DISTINCT observationId FROM Data")),
+                 QStringList{QString::number(2 * (100 + over))});
+        QCOMPARE(r.damagedRecords, qint64(100 + over));
+        QCOMPARE(r.skippedObservations, qint64(100 + over));
+        int damagedLines = 0, leftOutLines = 0;
+        QStringList summaries;
+        for (const ReaderLog::Message &m : r.log.console) {
+            if (m.text.startsWith(QLatin1String("Record ")))
+                ++damagedLines;
+            else if (m.text.startsWith(QLatin1String("Observation \"Left\"")))
+                ++leftOutLines;
+            else if (m.text.endsWith(QLatin1String("more not listed.")))
+                summaries << m.text + QStringLiteral(" |%1").arg(m.icon);
+        }
+        QCOMPARE(damagedLines, 100);
+        QCOMPARE(leftOutLines, 100);
+        QCOMPARE(summaries, QStringList({QStringLiteral("Damaged records: %1 more not listed. |2").arg(over),
+                                         QStringLiteral("Observations resting on a damaged record: %1 more not "
+                                                        "listed. |2")
+                                             .arg(over)}));
+        QVERIFY(r.log.lastConsole().text.startsWith(QLatin1String("Imported PQDIF samples: ")));
     }
 
     // An observation before any data source is passed over.
