@@ -45,11 +45,10 @@ bool BrenaTableModel::loadFile()
     // A load that fails after an earlier one must not leave counts that
     // point past the records.
     if (m_rowCount != 0 || m_columnCount != 0 || !m_records.empty()) {
-        beginResetModel();
+        ResetScope reset(this);
         std::vector<BrenaRecord>().swap(m_records);
         m_rowCount = 0;
         m_columnCount = 0;
-        endResetModel();
     }
     // A pipe is opened without waiting for its writer, and its reads wait
     // for one in steps that look at the cancel.
@@ -122,10 +121,11 @@ bool BrenaTableModel::loadFile()
         }
     }
 
-    beginResetModel();
-    m_columnCount = DataColumnCount;
-    m_rowCount = int(m_records.size());
-    endResetModel();
+    {
+        ResetScope reset(this);
+        m_columnCount = DataColumnCount;
+        m_rowCount = int(m_records.size());
+    }
     reportConsole(tr("Read records:") + QLatin1Char(' ') + QString::number(m_rowCount), 0);
     return true;
 }

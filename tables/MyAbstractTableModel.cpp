@@ -82,12 +82,18 @@ void MyAbstractTableModel::followInsertions(QAbstractItemModel *inner)
 {
     connect(inner, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex &parent, int first, int last) {
-                if (!parent.isValid() && !isResetting())
-                    beginInsertRows(QModelIndex(), first, last);
+                if (parent.isValid() || isResetting())
+                    return;
+                m_inserting = true;
+                beginInsertRows(QModelIndex(), first, last);
             });
+    // Ended only where it was begun: a reset opened in between (by a view's
+    // handler) must not leave an insertion unpaired.
     connect(inner, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int, int) {
-        if (!parent.isValid() && !isResetting())
-            endInsertRows();
+        if (parent.isValid() || !m_inserting)
+            return;
+        m_inserting = false;
+        endInsertRows();
     });
 }
 
@@ -232,10 +238,14 @@ MyAbstractTableModel::ResetScope::ResetScope(MyAbstractTableModel *model)
 
 MyAbstractTableModel::ResetScope::~ResetScope()
 {
-    if (m_owner) {
-        m_model->endResetModel();
-        m_model->m_resetting = false;
-    }
+    if (!m_owner)
+        return;
+    // The reset is over before the views are told of it: a view told
+    // clamps its scroll bar to the new rows and may fetch at once (its bar
+    // was at the old end), and those rows must reach it as insertions. A
+    // reset a view's handler begins meanwhile is a reset of its own.
+    m_model->m_resetting = false;
+    m_model->endResetModel();
 }
 
 void MyAbstractTableModel::reload()

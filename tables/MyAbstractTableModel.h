@@ -141,10 +141,14 @@ protected:
         MyAbstractTableModel *m_model;
         bool m_owner;
     };
+    // A reset is open: begun and not yet told. Once endResetModel tells the
+    // views, it is over.
     bool isResetting() const { return m_resetting; }
     // Rows an inner model (the SQL bases' query model) fetches reach the
-    // views as this model's insertions; inside a reset the reset itself
-    // tells them.
+    // views as this model's insertions; inside an open reset the reset
+    // itself tells them. Rows fetched while the views are told of a reset
+    // (a view at the old end of its scroll bar asks for more at once) come
+    // as insertions after it.
     void followInsertions(QAbstractItemModel *inner);
 
     void connectNotify(const QMetaMethod &signal) override;
@@ -170,4 +174,5 @@ private:
     int m_exportRow = 0;
     bool m_flushQueued = false;
     bool m_resetting = false;
+    bool m_inserting = false; // an inner model's insertion forwarded and not yet ended
 };
