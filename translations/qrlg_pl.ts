@@ -338,7 +338,7 @@
         <translation>Flaga</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
         <source>Unable to open file!</source>
         <translation>Nie można otworzyć pliku!</translation>
     </message>
@@ -353,7 +353,7 @@
         <translation>Błąd podczas odczytu danych! (Plik uszkodzony)</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>Read records:</source>
         <translation>Odczytane rekordy:</translation>
     </message>
