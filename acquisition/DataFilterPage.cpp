@@ -282,12 +282,17 @@ void DataFilterPage::updateTimeConstrains()
 
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(period.firstRecordDate, Qt::UTC);
     const QDateTime end = QDateTime::fromMSecsSinceEpoch(period.lastRecordDate, Qt::UTC);
+    // The editors hold whole seconds: a last record within its second (a
+    // recorder's row at .500) is inside the period the page offers only when
+    // its end is the next second.
+    const int fraction = end.time().msec();
+    const QDateTime endOffered = fraction == 0 ? end : end.addMSecs(1000 - fraction);
     ui->dateStart->setDateRange(start.date(), end.date());
     ui->dateStart->setDate(start.date());
-    ui->dateEnd->setDateRange(start.date(), end.date());
-    ui->dateEnd->setDate(end.date());
+    ui->dateEnd->setDateRange(start.date(), endOffered.date());
+    ui->dateEnd->setDate(endOffered.date());
     ui->timeStart->setTime(start.time());
-    ui->timeEnd->setTime(end.time());
+    ui->timeEnd->setTime(endOffered.time());
 
     markCalendars();
     TRACE() << "updateTimeConstrains, info.firstRecordDate = " << period.firstRecordDate

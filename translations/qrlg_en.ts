@@ -782,7 +782,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+237"/>
+        <location line="+242"/>
         <source>Select all parameters</source>
         <translation type="unfinished"></translation>
     </message>

@@ -782,7 +782,7 @@
         <translation>Skonfigurowane urządzenia</translation>
     </message>
     <message>
-        <location line="+237"/>
+        <location line="+242"/>
         <source>Select all parameters</source>
         <translation>Zaznacz wszystkie parametry</translation>
     </message>

@@ -415,6 +415,43 @@ private slots:
                  QColor(g_framework->additButtonColor5).name());
     }
 
+    // A last record within its second: the period offered ends at the next
+    // second, so that Accept's session holds it (the editors take whole
+    // seconds); the last date shown is the record's own.
+    void lastRecordWithinItsSecond_data()
+    {
+        QTest::addColumn<QTime>("last");
+        QTest::addColumn<QDate>("endDate");
+        QTest::addColumn<QTime>("endTime");
+        QTest::newRow("whole second") << QTime(20, 30, 0) << QDate(2024, 4, 30) << QTime(20, 30, 0);
+        QTest::newRow("half a second") << QTime(20, 30, 0, 500) << QDate(2024, 4, 30) << QTime(20, 30, 1);
+        QTest::newRow("a millisecond") << QTime(20, 30, 0, 1) << QDate(2024, 4, 30) << QTime(20, 30, 1);
+        QTest::newRow("the day's last second") << QTime(23, 59, 59, 999) << QDate(2024, 5, 1) << QTime(0, 0, 0);
+    }
+    void lastRecordWithinItsSecond()
+    {
+        QFETCH(QTime, last);
+        QFETCH(QDate, endDate);
+        QFETCH(QTime, endTime);
+        const qint64 lastMs = QDateTime(QDate(2024, 4, 30), last, Qt::UTC).toMSecsSinceEpoch();
+        Connections::registerFile(kFixture, dbPath);
+        testdb::exec(Connections::database(kFixture),
+                     {QStringLiteral("UPDATE Data SET dateTime = %1 WHERE dateTime = (SELECT MAX(dateTime) FROM Data)")
+                          .arg(lastMs)});
+        Connections::remove(kFixture);
+        page()->updateDeviceTree();
+        Ui::DataFilterPage *ui = page()->form();
+        QCOMPARE(ui->dateEnd->date(), endDate);
+        QCOMPARE(ui->timeEnd->time(), endTime);
+        QCOMPARE(ui->lastDateValueLabel->text(),
+                 QDateTime(QDate(2024, 4, 30), last, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        tick(0, 1);
+        FiltersCfg filters;
+        QVERIFY(page()->hasSelectedParams(filters));
+        QVERIFY(filters.endDateTime >= lastMs);
+        QVERIFY(filters.endDateTime < lastMs + 1000);
+    }
+
     void emptyDatabase()
     {
         Connections::registerFile(kFixture, dbPath);
