@@ -581,8 +581,12 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
     QSqlQuery query(m_target);
     query.prepare(QStringLiteral("SELECT name FROM Devices WHERE id = :deviceId;"));
     query.bindValue(QStringLiteral(":deviceId"), m_deviceId);
-    if (!query.exec())
+    if (!query.exec()) {
+        // Stopped by a Cancel that came as the import began.
+        if (cancelledWhileReading())
+            return End::Cancelled;
         emit m_fw.consoleMessage(query.lastError().text(), 3);
+    }
     if (!query.next()) {
         error(Framework::tr("Target device is missing from the database."));
         return End::Failed;
@@ -653,7 +657,12 @@ ImportDataWorker::End ImportDataWorker::brenaRecordFile()
         QObject::connect(&parser, SIGNAL(fillDataProgressChanged(int)), m_progress, SLOT(update(int)),
                          Qt::QueuedConnection);
     QByteArray blob;
-    if (!m_fw.archiveManager.getOtherCfg(m_deviceId, blob)) {
+    QString unread;
+    if (!m_fw.archiveManager.getOtherCfg(m_deviceId, blob, &unread)) {
+        if (cancelledWhileReading())
+            return End::Cancelled;
+        if (!unread.isEmpty())
+            emit m_fw.consoleMessage(unread, 2);
         error(Framework::tr("Target device is missing from the database."));
         return End::Failed;
     }

@@ -1,16 +1,19 @@
-// The long operations of the main window (text import, PQDIF import and open,
-// the recorder CSV imports, the index build of an older database's first
-// open, Accept, a recorder chart section) through the real window: for each, the
-// largest time the window's thread stood still while it ran, and how long a
-// Cancel clicked at moments of each of its phases took to end it (from the
+// The long operations of the main window (the imports and opens of each
+// family, the index build of an older database's first open, Accept, a
+// recorder chart section, the pages' work) through the real window: for each,
+// the largest time the window's thread stood still while it ran, and how long
+// a Cancel clicked at moments of each of its phases took to end it (from the
 // click, a posted window-system event, to the launcher's return). Goals:
 // 200 ms for the gap, 300 ms for a cancel. A step that cannot be stopped (a
 // PQDIF import's commit) disables the Cancel: how long it did is told too.
+// The Cancel clicked as each phase shows (its first moment: the work of the
+// phase has only begun) is told on a line of its own.
 //
 // QUORLOG_BENCH_SCALE sets the size of the files (default 2: 40,000 lines of
 // a text archive with 16 values each, 600 PQDIF observations or 2,250,000
-// values, 60,000 MoxB rows of 60 values, 120,000 MoxA lines). Operation names
-// given as arguments run those alone.
+// values, 60,000 MoxB rows of 60 values, 120,000 MoxA lines, 40,000 meter
+// records; the MoxB archive opened holds 300,000 rows of 60 values). Operation
+// names given as arguments run those alone.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
@@ -39,11 +42,14 @@ struct Figures
     QString lockAt;
     qint64 latency = 0;
     QString latencyAt;
+    qint64 atStart = 0; // a click as a phase shows
+    QString atStartAt;
 };
 
 // One run of the operation with a click at the moment (none when the phase
 // is null); false when it could not be prepared or the moment never came.
-bool measure(const longwork::Operation &op, const Moment *moment, Figures *figures)
+// A run that is not counted adds only to the latency at a phase's start.
+bool measure(const longwork::Operation &op, const Moment *moment, Figures *figures, bool counted = true)
 {
     if (!op.prepare())
         return false;
@@ -62,11 +68,11 @@ bool measure(const longwork::Operation &op, const Moment *moment, Figures *figur
     if (!probe.alwaysInView())
         std::fprintf(stderr, "%s: no progress window %s\n", qPrintable(op.name),
                      qPrintable(probe.firstTurnWithoutWindow()));
-    if (probe.longestCancelLockMs() > figures->lock) {
+    if (counted && probe.longestCancelLockMs() > figures->lock) {
         figures->lock = probe.longestCancelLockMs();
         figures->lockAt = probe.cancelLockPhase();
     }
-    if (probe.largestGapMs() > figures->gap) {
+    if (counted && probe.largestGapMs() > figures->gap) {
         figures->gap = probe.largestGapMs();
         figures->gapAt = probe.largestGapAt();
     }
@@ -76,9 +82,14 @@ bool measure(const longwork::Operation &op, const Moment *moment, Figures *figur
         std::fprintf(stderr, "%s: click in %s at %d +%d ms: ended after %lld ms (%s), gap %lld ms\n",
                      qPrintable(op.name), qPrintable(probe.clickedPhase()), moment->value, moment->afterMs,
                      probe.latencyMs(), outcome.cancelled ? "cancelled" : "whole", probe.largestGapMs());
-    if (moment && moment->target == Moment::Cancel && probe.latencyMs() > figures->latency) {
+    if (moment && moment->target == Moment::Cancel && counted && probe.latencyMs() > figures->latency) {
         figures->latency = probe.latencyMs();
         figures->latencyAt = QStringLiteral("%1 at %2").arg(moment->phase).arg(moment->value);
+    }
+    const bool atStart = moment && moment->target == Moment::Cancel && moment->value == 0 && moment->afterMs == 0;
+    if (atStart && probe.latencyMs() > figures->atStart) {
+        figures->atStart = probe.latencyMs();
+        figures->atStartAt = moment->phase;
     }
     endPoolThreads();
     return true;
@@ -130,21 +141,32 @@ int main(int argc, char *argv[])
                 if (!measure(op, &moment, &figures))
                     std::fprintf(stderr, "%s: no moment %s +%d ms\n", qPrintable(op.name), qPrintable(moment.phase),
                                  moment.afterMs);
+            // The first phase's first moment; the later phases' are among
+            // the moments above. Measured last, apart from the cancel
+            // latency's moments, so that they stay as they were.
+            const Moment start{first, 0, 0, Moment::Cancel};
+            if (!measure(op, &start, &figures, false))
+                std::fprintf(stderr, "%s: no moment %s +0 ms\n", qPrintable(op.name), qPrintable(first));
         }
         std::printf("%s largest window gap ms: %lld (%s)\n", qPrintable(op.name), figures.gap,
                     qPrintable(figures.gapAt));
-        if (op.cancelable)
+        if (op.cancelable) {
             std::printf("%s cancel latency ms: %lld (%s)\n", qPrintable(op.name), figures.latency,
                         qPrintable(figures.latencyAt));
+            std::printf("%s cancel latency at a phase's start ms: %lld (%s)\n", qPrintable(op.name),
+                        figures.atStart, qPrintable(figures.atStartAt));
+        }
         if (figures.lock > 0)
             std::printf("%s without Cancel ms: %lld (%s)\n", qPrintable(op.name), figures.lock,
                         qPrintable(figures.lockAt));
         std::fflush(stdout);
         all.gap = qMax(all.gap, figures.gap);
         all.latency = qMax(all.latency, figures.latency);
+        all.atStart = qMax(all.atStart, figures.atStart);
     }
     std::printf("largest window gap ms: %lld\n", all.gap);
     std::printf("cancel latency ms: %lld\n", all.latency);
+    std::printf("cancel latency at a phase's start ms: %lld\n", all.atStart);
     g_framework->closeOpenedFile();
     settle();
     return 0;

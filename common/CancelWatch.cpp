@@ -10,29 +10,103 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 // Asked every so many virtual machine steps of a running statement.
 constexpr int kSteps = 1000;
 
-int stopWhenCancelled(void *flag)
-{
-    return static_cast<QAtomicInteger<char> *>(flag)->loadRelaxed() == 1 ? 1 : 0;
-}
-
-struct Watched
-{
-    sqlite3 *db;
-    QAtomicInteger<char> *flag;
-};
-
-// The connections that a cancel interrupts at once. A watch leaves the list
+// The watches that a cancel interrupts at once. A watch leaves the list
 // before its connection can close, and the list is only read under the
 // lock: sqlite3_interrupt never meets a closed connection.
 QMutex g_mutex;
-QList<Watched> g_atOnce;
+QList<CancelWatch *> g_atOnce;
+
+std::atomic<CancelWatch::Observer> g_observer{nullptr};
+
+const char *skipBlanks(const char *p)
+{
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            return p;
+        }
+    }
+}
+
+bool startsWithWord(const char *p, const char *word)
+{
+    const size_t n = std::strlen(word);
+    if (qstrnicmp(p, word, uint(n)) != 0)
+        return false;
+    const char next = p[n];
+    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_');
+}
+
+// A statement that gives work up or puts a setting back: the clean-up after
+// a cancel. A PRAGMA gives a value with "=" ("PRAGMA name = 1"); one that
+// asks or runs something (a checkpoint) does not.
+bool givesWorkUp(const char *sql)
+{
+    if (!sql)
+        return false;
+    const char *p = skipBlanks(sql);
+    if (startsWithWord(p, "ROLLBACK") || startsWithWord(p, "DROP") || startsWithWord(p, "DETACH"))
+        return true;
+    if (!startsWithWord(p, "PRAGMA"))
+        return false;
+    for (p += 6; *p && *p != ';' && *p != '('; ++p)
+        if (*p == '=')
+            return true;
+    return false;
+}
+
+int observed(unsigned type, void *, void *statement, void *)
+{
+    if (type == SQLITE_TRACE_STMT)
+        if (const CancelWatch::Observer observer = g_observer.load(std::memory_order_acquire))
+            observer(static_cast<sqlite3_stmt *>(statement), false);
+    return 0;
+}
 
 } // namespace
+
+int CancelWatch::started(unsigned type, void *context, void *statement, void *)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    auto *watch = static_cast<CancelWatch *>(context);
+    auto *stmt = static_cast<sqlite3_stmt *>(statement);
+    if (const Observer observer = g_observer.load(std::memory_order_acquire))
+        observer(stmt, true);
+    const bool givingUp = givesWorkUp(sqlite3_sql(stmt));
+    watch->m_givingUp.storeRelaxed(givingUp ? 1 : 0);
+    // SQLite forgot any earlier interrupt as this statement started (when it
+    // runs alone): a cancel() since then holds, one before is seen here
+    // through its flag. The fence keeps that forgetting and the mark above
+    // ahead of the flag's load, as cancel() keeps the flag ahead of the
+    // mark's: one of the two sees the other.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!givingUp && watch->m_flag->loadRelaxed() == 1)
+        sqlite3_interrupt(watch->m_db);
+    return 0;
+}
+
+int CancelWatch::stopWhenCancelled(void *context)
+{
+    const auto *watch = static_cast<const CancelWatch *>(context);
+    return watch->m_flag->loadRelaxed() == 1 && watch->m_givingUp.loadRelaxed() == 0 ? 1 : 0;
+}
 
 CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFlag, Stop stop)
     : m_db(cancelFlag && db.isOpen() ? Connections::handle(db) : nullptr)
@@ -41,10 +115,12 @@ CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFla
 {
     if (!m_db)
         return;
-    sqlite3_progress_handler(m_db, kSteps, stopWhenCancelled, cancelFlag);
+    sqlite3_progress_handler(m_db, kSteps, &CancelWatch::stopWhenCancelled, this);
+    // Each statement from now on is looked at as it starts.
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &CancelWatch::started, this);
     if (m_atOnce) {
         QMutexLocker lock(&g_mutex);
-        g_atOnce.append({m_db, m_flag});
+        g_atOnce.append(this);
     }
 }
 
@@ -54,21 +130,26 @@ CancelWatch::~CancelWatch()
         return;
     if (m_atOnce) {
         QMutexLocker lock(&g_mutex);
-        for (int i = g_atOnce.size() - 1; i >= 0; --i)
-            if (g_atOnce.at(i).db == m_db && g_atOnce.at(i).flag == m_flag) {
-                g_atOnce.removeAt(i);
-                break;
-            }
+        g_atOnce.removeOne(this);
     }
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    const bool observing = g_observer.load(std::memory_order_acquire) != nullptr;
+    sqlite3_trace_v2(m_db, observing ? SQLITE_TRACE_STMT : 0, observing ? &observed : nullptr, nullptr);
 }
 
 void CancelWatch::cancel(QAtomicInteger<char> *cancelFlag)
 {
+    // The flag was set before this call (see started()).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     QMutexLocker lock(&g_mutex);
-    for (const Watched &watched : qAsConst(g_atOnce))
-        if (watched.flag == cancelFlag)
-            sqlite3_interrupt(watched.db);
+    for (CancelWatch *watch : qAsConst(g_atOnce))
+        if (watch->m_flag == cancelFlag && watch->m_givingUp.loadRelaxed() == 0)
+            sqlite3_interrupt(watch->m_db);
+}
+
+void CancelWatch::setStatementObserver(Observer observer)
+{
+    g_observer.store(observer, std::memory_order_release);
 }
 
 DeferredCheckpoint::DeferredCheckpoint(const QSqlDatabase &db)

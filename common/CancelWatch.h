@@ -1,22 +1,36 @@
 #pragma once
-// While it lives, a long statement of the connection stops within moments of
-// the cancel flag turning 1: it fails as "interrupted", and SQLite rolls its
-// transaction back. A sort of millions of rows or a set-based merge then ends
-// as soon as a loop that polls the flag would. Statements of a few steps (one
-// row, a commit, a rollback) are never interrupted, so the clean-up after a
-// cancel still runs. One watch per connection at a time.
+// While it lives, no statement of the connection runs to its end while the
+// cancel flag is 1, but those that give work up (a ROLLBACK, a DROP, a
+// DETACH, a PRAGMA that sets a value): the clean-up after a cancel runs
+// whole.
+// - A statement that starts while the flag is 1 fails as "interrupted"
+//   before it does anything. SQLite forgets an interrupt as a statement
+//   starts on an idle connection, so a cancel that came between two
+//   statements (a bare COUNT(*) of millions of rows after a check of the
+//   flag) would be lost: SQLite tells each statement's start, on the
+//   connection's own thread after that forgetting, and the flag is looked at
+//   then. (An interrupt raised again and again from another thread would
+//   stop the clean-up as well: an interrupted ROLLBACK leaves its
+//   transaction open.)
+// - A long statement running when the flag turns 1 stops within moments:
+//   SQLite asks every so many steps of its machine.
+// SQLite rolls an interrupted write's transaction back; a commit that starts
+// after the cancel fails too. Only code that takes every failure after a
+// cancel for the cancel may run under a watch. One watch per connection at a
+// time.
 //
-// Some work of SQLite is no statement step: the checkpoint that follows a
-// large commit copies the whole log into the file. A watch that stops at once
-// is also interrupted by cancel(), which the cancel's owner calls right after
-// it set the flag: whatever runs on the connection then stops, a single-row
-// statement too (a commit that has begun completes; only its checkpoint
-// stops). Only code that takes every failure after a cancel for the cancel
-// may run under such a watch.
+// Some work of SQLite is one step of its machine, during which it asks
+// nothing (a bare COUNT(*)), or no statement step at all (the checkpoint
+// that follows a large commit copies the whole log into the file). A watch
+// that stops at once is also interrupted by cancel(), which the cancel's
+// owner calls right after it set the flag: what runs on the connection then
+// stops, a single-row statement too, unless it gives work up (a commit that
+// has begun completes; only its checkpoint stops).
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class CancelWatch
 {
@@ -35,10 +49,23 @@ public:
     // watches of this flag stop at once.
     static void cancel(QAtomicInteger<char> *cancelFlag);
 
+    // SQLite gives a connection one callback for its statements' starts,
+    // which a watch takes. For tests that log the statements run: the
+    // observer is called on the statement's thread as each starts, under a
+    // watch before it looks at the flag (watched), and on a connection that
+    // had one after it ended. Null: none.
+    using Observer = void (*)(sqlite3_stmt *statement, bool watched);
+    static void setStatementObserver(Observer observer);
+
 private:
+    static int started(unsigned type, void *watch, void *statement, void *);
+    static int stopWhenCancelled(void *watch);
+
     sqlite3 *m_db = nullptr;
     QAtomicInteger<char> *m_flag = nullptr;
     bool m_atOnce = false;
+    // The statement started last gives work up: cancel() leaves it running.
+    QAtomicInt m_givingUp{0};
 };
 
 // While it lives, a commit of the connection only writes its write-ahead log:

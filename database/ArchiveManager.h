@@ -96,8 +96,9 @@ public:
     // Every instrument with its parameters, by id.
     QMap<int, DeviceCfg> getDevices();
     // The otherCfg blob of an instrument; false (buffer untouched) without
-    // such a row.
-    bool getOtherCfg(int id, QByteArray &buffer);
+    // such a row. A read that fails is told in the console, or in error when
+    // given (a task that was cancelled tells its cancel instead).
+    bool getOtherCfg(int id, QByteArray &buffer, QString *error = nullptr);
     // Time span and row count of one instrument's Data rows and of the wide
     // table rows in which one of its columns holds a value.
     ArchiveInfo getDeviceInfo(int id);

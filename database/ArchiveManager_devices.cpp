@@ -278,7 +278,7 @@ QMap<int, DeviceCfg> ArchiveManager::getDevices()
     return devices;
 }
 
-bool ArchiveManager::getOtherCfg(int id, QByteArray &buffer)
+bool ArchiveManager::getOtherCfg(int id, QByteArray &buffer, QString *error)
 {
     TRACE_FUNC() << id;
     QSqlDatabase db = dataConnection(Channel::Dialog);
@@ -288,7 +288,10 @@ bool ArchiveManager::getOtherCfg(int id, QByteArray &buffer)
     query.prepare(QStringLiteral("SELECT otherCfg FROM Devices WHERE id = ?"));
     query.addBindValue(id);
     if (!query.exec()) {
-        emit consoleMessage(sql::errorText(query), 2);
+        if (error)
+            *error = sql::errorText(query);
+        else
+            emit consoleMessage(sql::errorText(query), 2);
         return false;
     }
     if (!query.next())

@@ -1,5 +1,6 @@
 #include "database/DataMerge.h"
 
+#include "common/CancelWatch.h"
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
 #include "common/Trace.h"
@@ -36,12 +37,13 @@ bool execAll(QSqlDatabase db, const QStringList &statements, QString *error)
 // The merge writes many sections in a row: the write-ahead log is copied
 // into the file every few sections instead of after nearly every one (an
 // index page changed by each section is then written once, not each time),
-// and once more at the end.
+// and once more at the end, unless the import was cancelled.
 class CheckpointSpacing
 {
 public:
-    explicit CheckpointSpacing(QSqlDatabase db)
+    CheckpointSpacing(QSqlDatabase db, QAtomicInteger<char> *cancelFlag)
         : m_db(db)
+        , m_cancelFlag(cancelFlag)
     {
         QSqlQuery query(m_db);
         if (query.exec(QStringLiteral("PRAGMA wal_autocheckpoint")) && query.next())
@@ -52,11 +54,13 @@ public:
     {
         QSqlQuery query(m_db);
         query.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_previous));
-        query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        query.finish();
+        checkpointUnlessCancelled(m_db, m_cancelFlag);
     }
 
 private:
     QSqlDatabase m_db;
+    QAtomicInteger<char> *m_cancelFlag;
     int m_previous = 1000;
 };
 
@@ -276,7 +280,7 @@ DataMerge::Result DataMerge::run(const Input &input)
     }
     if (!mergeParameters(input))
         return cancelledOrFailed();
-    const CheckpointSpacing checkpoints(input.target);
+    const CheckpointSpacing checkpoints(input.target, input.cancelFlag);
     DataSurplusWriter writer;
     if (!writer.begin(input.target)) {
         reportFailure(writer.errorText(), writer.errorText());

@@ -85,7 +85,11 @@ Outcome run(QSqlDatabase db, const QList<DatabaseStructure::Index> &indexes, QAt
         }
         query.finish();
     }
+    // A cancel before the commit refuses it too: the guard takes the
+    // indexes back.
     if (!transaction.commit()) {
+        if (cancelled(cancelFlag))
+            return Outcome::Cancelled;
         setError(error, transaction.databaseText());
         return Outcome::Failed;
     }

@@ -237,23 +237,27 @@ bool BrenaConfigParser::convertData(QSqlDatabase db, BrenaTableModel *model)
     if (!records.empty() && layout > 1)
         return false;
 
+    // A statement that the cancel stopped failed for the cancel, which the
+    // caller tells.
+    const auto cancelled = [this]() { return m_cancelFlag && m_cancelFlag->loadAcquire() == 1; };
+    const auto failed = [this, &cancelled](const QString &text) {
+        if (!cancelled())
+            emit consoleMessage(text, 3);
+        return false;
+    };
     // Before the transaction: what it writes goes with a rollback.
     DataSurplusWriter insert;
-    if (!insert.begin(db)) {
-        emit consoleMessage(insert.errorText(), 3);
-        return false;
-    }
+    if (!insert.begin(db))
+        return failed(insert.errorText());
     TransactionGuard transaction(db);
-    if (!transaction.isActive()) {
-        emit consoleMessage(transaction.errorText(), 3);
-        return false;
-    }
+    if (!transaction.isActive())
+        return failed(transaction.errorText());
 
     const int count = int(records.size());
     int shownPercent = -1;
     int invalidTimes = 0;
     for (int r = 0; r < count; ++r) {
-        if (m_cancelFlag && m_cancelFlag->loadAcquire() == 1)
+        if (cancelled())
             return false; // the guard rolls back
         const int percent = int(qint64(r) * 100 / count);
         if (percent != shownPercent) {
@@ -291,17 +295,14 @@ bool BrenaConfigParser::convertData(QSqlDatabase db, BrenaTableModel *model)
             }
             if (insert.add(ids->at(k), value, flag, msecs) == DataSurplusWriter::Failed) {
                 TRACE() << "INSERT INTO Data" << ", " << insert.errorText();
-                emit consoleMessage(insert.errorText(), 3);
-                return false;
+                return failed(insert.errorText());
             }
         }
     }
     if (invalidTimes > 0)
         emit consoleMessage(tr("Records with an invalid date or time skipped: ") + QString::number(invalidTimes), 2);
-    if (!transaction.commit()) {
-        emit consoleMessage(transaction.errorText(), 3);
-        return false;
-    }
+    if (!transaction.commit())
+        return failed(transaction.errorText());
     m_skippedRecords = invalidTimes;
     return true;
 }

@@ -110,11 +110,20 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
     }
 
     // Read and decoded piece by piece: a large file takes a second before its
-    // first line, and a cancel is to be seen within moments meanwhile.
+    // first line, and a cancel is to be seen within moments meanwhile. The
+    // text's room is taken once for a file (one byte of UTF-8 gives at most
+    // one character): grown as it fills, each growth would copy all of it in
+    // one step, and memory touched for the first time is slow to get (on a
+    // busy machine a 4 MB piece took a quarter of a second).
     if (!m_file)
         return false;
     const qint64 firstByte = m_file->pos();
     QString text;
+    if (!m_file->isSequential()) {
+        // Beyond this the text grows as it comes, rarely enough.
+        constexpr qint64 kMostReserved = qint64(1) << 28;
+        text.reserve(int(qBound<qint64>(0, m_file->size() - firstByte, kMostReserved)));
+    }
     // The text ends at the first NUL. NULs up to the end of the file are a
     // logger's unused space: the text ends as if the file did. Anything else
     // after the NUL is not read, and its lines are counted.
@@ -123,7 +132,7 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
     bool nulLineGoesOn = false; // the line the NUL is in holds text after it
     qint64 linesBeyond = 0;     // lines after that one that hold text
     {
-        constexpr qint64 kPiece = 4 * 1024 * 1024;
+        constexpr qint64 kPiece = 256 * 1024;
         QTextDecoder decoder(QTextCodec::codecForName("UTF-8"));
         bool inNulLine = true;
         bool pieceHolds = false; // the current line of the tail holds text

@@ -12,9 +12,14 @@
 // A row is an operation of longwork::Operations (how it starts and how its
 // outcome is checked) and a moment: the phase line of the progress window,
 // the progress value and the time in that phase at which to click.
+//
+// Each import is also cancelled as it begins and as each of its phases
+// begins, held at the first statement there until the click has come: no
+// statement that the Cancel can stop runs to its end after it.
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
 #include "support/SessionTestUtil.h"
+#include "support/StatementHold.h"
 #include "support/TestMain.h"
 
 #include "app/Framework.h"
@@ -52,6 +57,7 @@ class TestLongWork : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(ProcessStatementLog::startBeforeConnections());
         g_framework = new Framework();
         g_framework->createMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(g_framework->mainWindow.data()));
@@ -215,6 +221,62 @@ private slots:
             for (const QString &expected : op->phases)
                 QVERIFY2(probe.phases().contains(expected), qPrintable(expected + QStringLiteral("; ") + seen));
         }
+        QVERIFY2(prompts->messageTexts().size() == messagesBefore,
+                 qPrintable(prompts->messageTexts().mid(messagesBefore).join(QStringLiteral(" | "))));
+        endPoolThreads();
+    }
+
+    // Each import cancelled at its first statement, and at the first one of
+    // each phase (past the phase's own look at the flag): the statements it
+    // starts after the click end interrupted, bar the clean-up (a rollback,
+    // a scratch table dropped), and nothing of the file is stored.
+    void cancelAsAPhaseBegins_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("phase"); // empty: as the import begins
+        for (const QString &name :
+             {QStringLiteral("text import"), QStringLiteral("PQDIF import"), QStringLiteral("analyser import"),
+              QStringLiteral("Brena import"), QStringLiteral("MoxB archive import"), QStringLiteral("MoxB CSV import"),
+              QStringLiteral("MoxA CSV import")}) {
+            const longwork::Operation *op = operations->find(name);
+            QVERIFY(op);
+            for (const QString &phase : QStringList{QString()} + op->phases)
+                QTest::newRow(qPrintable(name + QStringLiteral(": ")
+                                         + (phase.isEmpty() ? QStringLiteral("its start") : phase)))
+                    << name << phase;
+        }
+    }
+    void cancelAsAPhaseBegins()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, phase);
+        const longwork::Operation *op = operations->find(operation);
+        QVERIFY(op);
+        QVERIFY2(op->prepare(), qPrintable(operation));
+        endPoolThreads();
+        const int messagesBefore = prompts->messageTexts().size();
+
+        StatementHold hold(phase);
+        longwork::Probe probe(g_framework->mainWindow.data());
+        probe.clickAt({phase, 0, 0, Moment::Cancel});
+        probe.clickWhen([&hold]() { return hold.reached(); });
+        connect(&probe, &longwork::Probe::cancelPressed, &probe, [&hold]() { hold.release(); });
+        probe.start();
+        op->run();
+        probe.stop();
+        hold.release();
+        settle();
+        QVERIFY(!hold.overstayed());
+
+        const QString seen = QStringLiteral("phases seen: ") + probe.phases().join(QStringLiteral(" / "));
+        QVERIFY2(probe.clicked(),
+                 qPrintable(seen + QStringLiteral("; ran: ") + hold.ranSincePhase().join(QStringLiteral(" | "))));
+        QVERIFY(probe.cancelPressedWhileRunning());
+        QVERIFY2(hold.notStopped().isEmpty(),
+                 qPrintable(QStringLiteral("ran after the Cancel: ") + hold.notStopped().join(QStringLiteral(" | "))));
+        const longwork::Outcome outcome = op->check();
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QVERIFY(outcome.cancelled);
         QVERIFY2(prompts->messageTexts().size() == messagesBefore,
                  qPrintable(prompts->messageTexts().mid(messagesBefore).join(QStringLiteral(" | "))));
         endPoolThreads();

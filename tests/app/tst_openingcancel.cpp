@@ -6,8 +6,11 @@
 // window system posts a user's, has reached the Cancel: the open then ends
 // with nothing open, nothing left in the temporary folder and the console
 // saying it was cancelled. In a phase whose Cancel is locked the click is
-// lost and the file opens whole. Nothing here bounds a time: the order of
-// events says that the Cancel came while the work ran.
+// lost and the file opens whole. Held instead at the first statement the
+// phase starts, past the phase's own look at the flag, the click is heard
+// before any statement of the phase runs to its end (SQLite interrupts
+// them). Nothing here bounds a time: the order of events says that the
+// Cancel came while the work ran.
 #include "support/DbTestUtil.h"
 #include "support/FileHold.h"
 #include "support/LongWorkProbe.h"
@@ -16,6 +19,7 @@
 #include "support/MoxBSettingsWriter.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
+#include "support/StatementHold.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/TestMain.h"
 
@@ -372,6 +376,100 @@ class TestOpeningCancel : public QObject
         return QDir(ArchiveManager::scratchFolder()).entryList(QDir::Files);
     }
 
+    // Phases in which the open starts no statement: the chart's model reads
+    // when shown, a record file is read by its model.
+    static QStringList quietPhases(const QString &name)
+    {
+        QStringList quiet{kChart};
+        if (name.startsWith(QStringLiteral("Brena")))
+            quiet << kReading;
+        return quiet;
+    }
+
+    // The phase's first long statement on a large file (a piece of its text),
+    // or none.
+    static QString longStatement(const QString &name, const QString &phase)
+    {
+        if (phase == kTable) {
+            if (name == QStringLiteral("MoxB archive"))
+                return QStringLiteral("SELECT COUNT(*) FROM \"Data\"");
+            if (name == QStringLiteral("MoxB CSV"))
+                return QStringLiteral("SELECT COUNT(*) FROM \"DataMoxB\"");
+            if (name == QStringLiteral("MoxA CSV"))
+                return QStringLiteral("SELECT COUNT(*) FROM \"DataMoxA\"");
+            if (name == QStringLiteral("MoxB audit log"))
+                return QStringLiteral("FROM AuditLog");
+            // The first screen of a narrow table.
+            return QStringLiteral("SELECT strftime(");
+        }
+        if (phase == kOrdering)
+            return QStringLiteral("SELECT COUNT(*) FROM DataConnected");
+        if (phase.startsWith(QStringLiteral("Building")))
+            return QStringLiteral("CREATE INDEX");
+        return QString();
+    }
+
+    // What is there before a cancelled open: the data a settings file opens
+    // beside (with earlier settings, which a Cancel before the new file is
+    // read leaves in place), and the temporary folder's files.
+    struct Before
+    {
+        QString dataFile;
+        quint32 dataViews = 0;
+        QStringList scratch;
+    };
+    void arrange(const Family &f, const QString &name, const QString &file, Before *before)
+    {
+        if (f.settings) {
+            QVERIFY(openDataSession());
+            open(name, file);
+            QVERIFY(g_framework->getSessionInfo().views & Framework::SessionInfo::ViewSettingsMoxB);
+            session.console->take();
+        }
+        before->dataFile = g_framework->getSessionInfo().fileName;
+        before->dataViews = g_framework->getSessionInfo().views;
+        before->scratch = scratchFiles();
+    }
+
+    // A Cancel heard: the console says so and nothing is left of the open.
+    // A settings file's open that has begun to read the new file has let
+    // the earlier settings go by then (only the data stay).
+    void verifyCancelled(const Family &f, const QString &name, const QString &file, const QString &phase,
+                         const Before &before, bool settingsKept = true)
+    {
+        const QStringList lines = session.console->take();
+        const QString told = lines.join(QStringLiteral(" | "));
+        const Framework::SessionInfo s = g_framework->getSessionInfo();
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QStringLiteral(" | "))));
+        QVERIFY2(lines.contains(cancelledLine(name, file, phase)), qPrintable(told));
+        if (settingsKept) {
+            QCOMPARE(scratchFiles(), before.scratch);
+        } else {
+            for (const QString &left : scratchFiles())
+                QVERIFY2(before.scratch.contains(left), qPrintable(left));
+        }
+        if (f.settings) {
+            // The data stay open as they were.
+            QVERIFY2(s.isOpen && s.fileName == before.dataFile, qPrintable(told));
+            const quint32 settingsView = settingsKept ? 0 : quint32(Framework::SessionInfo::ViewSettingsMoxB);
+            QCOMPARE(s.views | settingsView, before.dataViews);
+            QVERIFY(g_framework->tableModel && g_framework->chartModel && g_framework->reportModel);
+            QCOMPARE(Connections::contains(QStringLiteral("Data_con_1")), settingsKept);
+            QVERIFY(!lines.contains(QStringLiteral("Session closed")));
+            return;
+        }
+        // Nothing half-open: no session, no model, no connection.
+        QVERIFY2(!s.isOpen, qPrintable(told));
+        QCOMPARE(s.views, quint32(0));
+        QVERIFY(!g_framework->tableModel);
+        QVERIFY(!g_framework->chartModel);
+        QVERIFY(!g_framework->reportModel);
+        QVERIFY(!g_framework->dataDatabase.isValid());
+        QVERIFY(!Connections::contains(QStringLiteral("Data_con")));
+        QCOMPARE(lines.last(), QStringLiteral("Session closed"));
+        QCOMPARE(g_framework->mainWindow->windowTitle(), QStringLiteral("Quorlog"));
+    }
+
     static QString cancelledLine(const QString &name, const QString &file, const QString &phase)
     {
         if (name == QStringLiteral("older database") && phase.startsWith(QStringLiteral("Building")))
@@ -385,6 +483,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        // Before the first connection of the process.
+        QVERIFY(ProcessStatementLog::startBeforeConnections());
         session.start();
         // Every connection passes the layer a FileHold holds reads in.
         testdb::FileHold::install();
@@ -457,17 +557,10 @@ private slots:
         const Family f = family(name);
         const QString file = fixture(name);
         QVERIFY(!file.isEmpty());
-        if (f.settings) {
-            // The data with earlier settings beside them, which a Cancel
-            // before the new file is read leaves in place.
-            QVERIFY(openDataSession());
-            open(name, file);
-            QVERIFY(g_framework->getSessionInfo().views & Framework::SessionInfo::ViewSettingsMoxB);
-            session.console->take();
-        }
-        const QString dataFile = g_framework->getSessionInfo().fileName;
-        const quint32 dataViews = g_framework->getSessionInfo().views;
-        const QStringList scratchBefore = scratchFiles();
+        Before before;
+        arrange(f, name, file, &before);
+        if (QTest::currentTestFailed())
+            return;
         const bool locked = f.locked.contains(phase);
 
         PhaseHold hold(phase);
@@ -506,11 +599,11 @@ private slots:
         settle();
         QVERIFY(!hold.overstayed());
 
-        const QStringList lines = session.console->take();
-        const QString told = lines.join(QStringLiteral(" | "));
-        const Framework::SessionInfo s = g_framework->getSessionInfo();
-        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QStringLiteral(" | "))));
         if (locked) {
+            const QStringList lines = session.console->take();
+            const QString told = lines.join(QStringLiteral(" | "));
+            const Framework::SessionInfo s = g_framework->getSessionInfo();
+            QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QStringLiteral(" | "))));
             QVERIFY(lostClickPosted);
             QVERIFY(release.seen());
             QVERIFY(!probe.cancelPressedWhileRunning());
@@ -526,27 +619,57 @@ private slots:
         QVERIFY(probe.cancelPressedWhileRunning());
         // Heard at once: no later step was begun.
         QVERIFY2(hold.postedAfter().isEmpty(), qPrintable(hold.postedAfter().join(QStringLiteral(" / "))));
-        QVERIFY2(lines.contains(cancelledLine(name, file, phase)), qPrintable(told));
-        QCOMPARE(scratchFiles(), scratchBefore);
-        if (f.settings) {
-            // The data stay open as they were, with the earlier settings.
-            QVERIFY2(s.isOpen && s.fileName == dataFile, qPrintable(told));
-            QCOMPARE(s.views, dataViews);
-            QVERIFY(g_framework->tableModel && g_framework->chartModel && g_framework->reportModel);
-            QVERIFY(Connections::contains(QStringLiteral("Data_con_1")));
-            QVERIFY(!lines.contains(QStringLiteral("Session closed")));
+        verifyCancelled(f, name, file, phase, before);
+    }
+
+    // A Cancel clicked as a phase begins, once the phase has looked at the
+    // flag and before its first statement: the statements the phase starts
+    // after the click end interrupted (bar the clean-up), its long one never
+    // runs to its end, and the open ends as one cancelled.
+    void cancelAsAPhaseBegins_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phase");
+        for (const Family &f : families())
+            for (const QString &phase : f.phases)
+                if (!f.locked.contains(phase) && !quietPhases(f.name).contains(phase))
+                    QTest::newRow(qPrintable(f.name + QStringLiteral(": ") + phase)) << f.name << phase;
+    }
+    void cancelAsAPhaseBegins()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, phase);
+        const Family f = family(name);
+        const QString file = fixture(name);
+        QVERIFY(!file.isEmpty());
+        Before before;
+        arrange(f, name, file, &before);
+        if (QTest::currentTestFailed())
             return;
-        }
-        // Nothing half-open: no session, no model, no connection.
-        QVERIFY2(!s.isOpen, qPrintable(told));
-        QCOMPARE(s.views, quint32(0));
-        QVERIFY(!g_framework->tableModel);
-        QVERIFY(!g_framework->chartModel);
-        QVERIFY(!g_framework->reportModel);
-        QVERIFY(!g_framework->dataDatabase.isValid());
-        QVERIFY(!Connections::contains(QStringLiteral("Data_con")));
-        QCOMPARE(lines.last(), QStringLiteral("Session closed"));
-        QCOMPARE(g_framework->mainWindow->windowTitle(), QStringLiteral("Quorlog"));
+
+        StatementHold hold(phase);
+        longwork::Probe probe(g_framework->mainWindow.data());
+        probe.clickAt({phase, 0, 0, longwork::Moment::Cancel});
+        probe.clickWhen([&hold]() { return hold.reached(); });
+        connect(&probe, &longwork::Probe::cancelPressed, &probe, [&hold]() { hold.release(); });
+        probe.start();
+        open(name, file);
+        probe.stop();
+        hold.release();
+        settle();
+        QVERIFY(!hold.overstayed());
+
+        const QString ran = QStringLiteral("ran: ") + hold.ranSincePhase().join(QStringLiteral(" | "));
+        const QString seen = QStringLiteral("phases seen: ") + probe.phases().join(QStringLiteral(" / "));
+        QVERIFY2(probe.clicked(), qPrintable(seen + QStringLiteral("; ") + ran));
+        QCOMPARE(probe.clickedPhase(), phase);
+        QVERIFY(probe.cancelPressedWhileRunning());
+        QVERIFY2(hold.notStopped().isEmpty(),
+                 qPrintable(QStringLiteral("ran after the Cancel: ") + hold.notStopped().join(QStringLiteral(" | "))));
+        const QString piece = longStatement(name, phase);
+        if (!piece.isEmpty())
+            QVERIFY2(hold.notInterrupted(piece).isEmpty(), qPrintable(ran));
+        verifyCancelled(f, name, file, phase, before, false);
     }
 
     // The count of a large recorder archive's rows, one statement inside the

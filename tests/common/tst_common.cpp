@@ -67,6 +67,8 @@ private slots:
     void closingAFileStopsItsReaders();
     void cancelWatchAtOnceStopsWhatRuns_data();
     void cancelWatchAtOnceStopsWhatRuns();
+    void cancelWatchStopsWhatStartsAfterTheCancel_data();
+    void cancelWatchStopsWhatStartsAfterTheCancel();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -796,8 +798,8 @@ void TestCommon::idleCallsWaitForTheOutermostLoop()
     QCOMPARE(order, (QStringList{QStringLiteral("nested loop ended"), QStringLiteral("idle")}));
 }
 
-// A statement that would run for hours stops once the flag is set; a short
-// one after it still runs, so a rollback or clean-up does.
+// A statement that would run for hours stops once the flag is set, and no
+// other statement runs while the flag stays.
 void TestCommon::cancelWatchStopsLongStatements()
 {
     Connections::registerFile(QStringLiteral("watch"), m_dir.filePath(QStringLiteral("watch.sqlite")));
@@ -821,7 +823,11 @@ void TestCommon::cancelWatchStopsLongStatements()
         QVERIFY2(q.lastError().text().contains(QStringLiteral("interrupted")), qPrintable(q.lastError().text()));
         QVERIFY(setter->wait(10000));
         delete setter;
+        // SQLite took the interrupted write's transaction back already.
         db.rollback();
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+        QVERIFY2(q.lastError().text().contains(QStringLiteral("interrupted")), qPrintable(q.lastError().text()));
+        flag.storeRelease(0);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
     }
     // Without the watch the flag stops nothing.
@@ -978,6 +984,7 @@ void TestCommon::closingAFileStopsItsReaders()
 // A bare count is one step of SQLite's machine: no progress handler sees it.
 // A watch that stops at once is interrupted by the cancel of its own flag;
 // a polled watch, or another flag's cancel, lets the count run to its end.
+// The rollback after it runs all the same.
 void TestCommon::cancelWatchAtOnceStopsWhatRuns_data()
 {
     QTest::addColumn<bool>("atOnce");
@@ -1024,12 +1031,13 @@ void TestCommon::cancelWatchAtOnceStopsWhatRuns()
         const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
         QSqlQuery q(db);
         stage.storeRelease(3);
+        const bool begun = db.transaction();
         out.counted = q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next();
         out.value = out.counted ? q.value(0).toInt() : -1;
         out.error = q.lastError().text();
         q.finish();
         // What follows the cancel (a rollback, a clean-up) still runs.
-        out.after = q.exec(QStringLiteral("SELECT 1"));
+        out.after = begun && db.rollback();
         return out;
     });
     // Whatever fails below, the count ends before the flags it reads go.
@@ -1066,6 +1074,87 @@ void TestCommon::cancelWatchAtOnceStopsWhatRuns()
         QVERIFY2(result.error.contains(QStringLiteral("interrupted")), qPrintable(result.error));
     QVERIFY(result.after);
     Connections::remove(QStringLiteral("count"));
+}
+
+// SQLite forgets an interrupt as a statement starts on an idle connection: a
+// cancel made before the watch, or between two statements, would be lost
+// and a bare count run to its end. Each statement is looked at as it
+// starts: the count ends interrupted, as does any other statement while the
+// flag stays set, but the clean-up (a rollback, dropping a scratch table, a
+// detach, a setting put back) runs whole; once the flag is back the
+// connection counts again.
+void TestCommon::cancelWatchStopsWhatStartsAfterTheCancel_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("beforeTheWatch");
+    QTest::newRow("at once, set between statements") << true << false;
+    QTest::newRow("at once, set before the watch") << true << true;
+    QTest::newRow("polled, set between statements") << false << false;
+    QTest::newRow("polled, set before the watch") << false << true;
+}
+
+void TestCommon::cancelWatchStopsWhatStartsAfterTheCancel()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(bool, beforeTheWatch);
+    const QString path = m_dir.filePath(QStringLiteral("count.qdb"));
+    constexpr int kRows = 20000;
+    if (!QFile::exists(path))
+        QVERIFY(testdb::makeLongCountDatabase(path, kRows));
+    const QString name = QStringLiteral("startcheck");
+    Connections::registerFile(name, path);
+    QSqlDatabase db = Connections::database(name);
+    QSqlQuery q(db);
+    // What the clean-up takes back: a scratch table, an attached database,
+    // a row written in a transaction.
+    QVERIFY(q.exec(QStringLiteral("CREATE TEMP TABLE scratch (x)")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TEMP TABLE kept (x)")));
+    QVERIFY(q.exec(QStringLiteral("ATTACH DATABASE ':memory:' AS side")));
+    QVERIFY(db.transaction());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO kept VALUES (1)")));
+
+    QAtomicInteger<char> flag(0);
+    const auto cancel = [&flag]() {
+        flag.storeRelease(1);
+        CancelWatch::cancel(&flag);
+    };
+    const auto interrupted = [&q](const QString &statement) {
+        const bool ran = q.exec(statement);
+        q.finish();
+        return !ran && q.lastError().text().contains(QStringLiteral("interrupted"));
+    };
+    {
+        if (beforeTheWatch)
+            cancel();
+        const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
+        if (!beforeTheWatch) {
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next());
+            q.finish();
+            // The connection is idle when the cancel comes.
+            cancel();
+        }
+        QVERIFY(interrupted(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")));
+        QVERIFY(interrupted(QStringLiteral("SELECT 1")));
+        QVERIFY(db.rollback());
+        // (An interrupted write would have taken the transaction back too.)
+        QVERIFY(interrupted(QStringLiteral("INSERT INTO kept VALUES (2)")));
+        QVERIFY(interrupted(QStringLiteral("BEGIN")));
+        QVERIFY2(q.exec(QStringLiteral("DROP TABLE temp.scratch")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("DETACH DATABASE side")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("PRAGMA cache_size = 500")), qPrintable(q.lastError().text()));
+        flag.storeRelease(0);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next());
+        QCOMPARE(q.value(0).toInt(), kRows);
+        q.finish();
+    }
+    QCOMPARE(testdb::column(db, QStringLiteral("SELECT COUNT(*) FROM kept")), QStringList{"0"});
+    QCOMPARE(testdb::column(db, QStringLiteral("SELECT name FROM temp.sqlite_master")), QStringList{"kept"});
+    QCOMPARE(testdb::column(db, QStringLiteral("SELECT name FROM pragma_database_list")),
+             (QStringList{"main", "temp"}));
+    QCOMPARE(testdb::column(db, QStringLiteral("PRAGMA cache_size")), QStringList{"500"});
+    q = QSqlQuery();
+    db = QSqlDatabase();
+    Connections::remove(name);
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()

@@ -7,6 +7,7 @@
 #include "charts/ui/ChartViewPage.h"
 #include "common/Connections.h"
 #include "pqdif/PqdifBenchFile.h"
+#include "readers/BrenaConfigWriter.h"
 #include "readers/ZelBArchiveWriter.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/DbTestUtil.h"
@@ -14,6 +15,7 @@
 #include "support/MoxBCsvWriter.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
+#include "tables/BrenaFileWriter.h"
 #include "tables/ZelCFixture.h"
 
 #include <QDir>
@@ -39,6 +41,12 @@ constexpr int kPqdifValuesPerObservation = pqdifbench::kChannels * (pqdifbench::
 // 8 values a time: 1,000,000 values and a few more.
 constexpr int kZelCTimes = 125000;
 constexpr int kMoxBRows = 30000;
+constexpr int kBrenaRecords = 20000;
+// A recorder's own archive as wide as its CSV export; the one opened is
+// larger, so that counting its rows takes a while (an import's merge of as
+// many would take the benchmark too long).
+constexpr int kMoxBArchiveColumns = 60;
+constexpr int kMoxBArchiveOpenRows = 150000;
 constexpr int kMoxARows = 60000;
 constexpr int kAcceptRows = 20000;
 // Values of an older application database whose indexes the first open
@@ -98,6 +106,26 @@ QString Operations::merging()
 QString Operations::ordering()
 {
     return QStringLiteral("Putting the rows in time order");
+}
+
+QString Operations::checking()
+{
+    return QStringLiteral("Checking the file");
+}
+
+QString Operations::table()
+{
+    return QStringLiteral("Preparing the table");
+}
+
+QString Operations::chart()
+{
+    return QStringLiteral("Preparing the chart");
+}
+
+QString Operations::report()
+{
+    return QStringLiteral("Preparing the report");
 }
 
 QString Operations::loading()
@@ -204,6 +232,107 @@ Operations::Operations(const QString &folder, int scale)
                          [this, zelcTimes]() { return checkOpen(ZelCFixture::largeValueCount(zelcTimes)); },
                          {{{ordering(), 0, 0, Moment::MainWindow}, false},
                           {{ordering(), 0, 100, Moment::Cancel}, true}}});
+    // An analyser's archive imported: read through its export pages, then
+    // merged into the application database.
+    m_operations.append({QStringLiteral("analyser import"),
+                         {writing()},
+                         true,
+                         [this, zelc]() { return !zelc().isEmpty() && openDatabase(ZelC); },
+                         [zelc, import]() { import(zelc(), ZelC, QString()); },
+                         [this, zelc, zelcTimes]() {
+                             return checkImport(zelc(), ZelCFixture::largeValueCount(zelcTimes),
+                                                countRows(applicationDatabase(), QStringLiteral("Data")));
+                         }});
+    // A meter's record file, converted through the channels stored with its
+    // instrument: two channels in turn, with two values and one.
+    const int brenaRecords = kBrenaRecords * m_scale;
+    const auto brena = [this, brenaRecords]() {
+        return fixture(QStringLiteral("meter.DBF"), [brenaRecords](const QString &path) {
+            QList<BrenaFileWriter::Record> records;
+            const QDateTime start(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC);
+            for (int i = 0; i < brenaRecords; ++i) {
+                const QDateTime at = start.addSecs(60 * (i / 2));
+                records << BrenaFileWriter::sample(1 + i % 2, 0, at.toString(QStringLiteral("yyyy-MM-dd")).toLatin1(),
+                                                   at.toString(QStringLiteral("HH:mm:ss")).toLatin1(), i);
+            }
+            return BrenaFileWriter::write(path, BrenaFileWriter::file(records, 0));
+        });
+    };
+    const auto channels = [this]() {
+        return fixture(QStringLiteral("MBD_M_RS.XML"), [](const QString &path) {
+            return !testdb::writeFile(path, BrenaConfigWriter::channelFile({BrenaConfigWriter::channel("U", {1, 1}),
+                                                                            BrenaConfigWriter::channel("I", {2})}))
+                        .isEmpty();
+        });
+    };
+    m_operations.append({QStringLiteral("Brena import"),
+                         {},
+                         true,
+                         [this, brena, channels]() {
+                             return !brena().isEmpty() && !channels().isEmpty() && openDatabase(Brena, {channels()});
+                         },
+                         [brena, import]() { import(brena(), Brena, QString()); },
+                         [this, brena, brenaRecords]() {
+                             // Channel 1 with two values, channel 2 with one.
+                             return checkImport(brena(), brenaRecords / 2 * 3 + brenaRecords % 2 * 2,
+                                                countRows(applicationDatabase(), QStringLiteral("Data")));
+                         }});
+    // The other families' opens: a reader or a check, then the models (the
+    // table counts its rows).
+    const QStringList models{table(), chart(), report()};
+    const auto open = [](const QString &path, int type, int sourceType) {
+        g_framework->openFile(path, avaibleDevices_t(type), sourceType, {});
+    };
+    const auto closed = [](const QString &path) {
+        closeSession();
+        return !path.isEmpty();
+    };
+    m_operations.append({QStringLiteral("text open"),
+                         QStringList{reading()} + models,
+                         true,
+                         [zelb, closed]() { return closed(zelb()); },
+                         [zelb, open]() { open(zelb(), ZelB, 0); },
+                         [this, zelbLines]() { return checkOpen(qint64(zelbLines) * kZelBGroups); }});
+    const auto archive = [this](const QString &name, int rows) {
+        return fixture(name, [rows](const QString &path) {
+            return recchart::writeArchiveFile(path, rows, kMoxBArchiveColumns);
+        });
+    };
+    const auto moxbArchive = [archive, moxbRows]() {
+        return archive(QStringLiteral("recorder.MoxBArch.sqlite3"), moxbRows);
+    };
+    const int openedRows = kMoxBArchiveOpenRows * m_scale;
+    const auto openedArchive = [archive, openedRows]() {
+        return archive(QStringLiteral("opened.MoxBArch.sqlite3"), openedRows);
+    };
+    m_operations.append({QStringLiteral("MoxB archive open"),
+                         QStringList{checking()} + models,
+                         true,
+                         [openedArchive, closed]() { return closed(openedArchive()); },
+                         [openedArchive, open]() { open(openedArchive(), MoxB, MoxB_DATA_FILE_Sqlite3); },
+                         [this, openedRows]() { return checkOpen(openedRows); }});
+    m_operations.append({QStringLiteral("MoxB archive import"),
+                         {merging()},
+                         true,
+                         [this, moxbArchive]() { return !moxbArchive().isEmpty() && openDatabase(MoxB); },
+                         [moxbArchive, import]() { import(moxbArchive(), MoxB, QStringLiteral("data")); },
+                         [this, moxbArchive, moxbRows]() {
+                             return checkRecorderImport(moxbArchive(), QStringLiteral("DataMoxB"), moxbRows);
+                         }});
+    m_operations.append({QStringLiteral("MoxB CSV open"),
+                         QStringList{reading(), writing()} + models,
+                         true,
+                         [moxb, moxbRows, closed]() { return closed(moxb(moxbRows, QStringLiteral("recorder.csv"))); },
+                         [moxb, moxbRows, open]() {
+                             open(moxb(moxbRows, QStringLiteral("recorder.csv")), MoxB, MoxB_DATA_FILE_CSV);
+                         },
+                         [this, moxbRows]() { return checkOpen(moxbRows, QStringLiteral("DataMoxB")); }});
+    m_operations.append({QStringLiteral("MoxA open"),
+                         QStringList{reading(), writing()} + models,
+                         true,
+                         [moxa, closed]() { return closed(moxa()); },
+                         [moxa, open]() { open(moxa(), MoxA, 0); },
+                         [this, moxaRows]() { return checkOpen(moxaRows, QStringLiteral("DataMoxA")); }});
     m_operations.append({QStringLiteral("MoxB CSV import"),
                          {reading(), writing(), merging()},
                          true,
@@ -336,12 +465,12 @@ QString Operations::fixture(const QString &name, const std::function<bool(const 
     return write(path) ? path : QString();
 }
 
-bool Operations::openDatabase(int type)
+bool Operations::openDatabase(int type, const QStringList &configFiles)
 {
     closeSession();
     testdb::removeDatabaseFiles(QDir(m_folder).filePath(QStringLiteral("longwork%1.qdb").arg(m_serial)));
     m_deviceId = openNewDatabase(QDir(m_folder).filePath(QStringLiteral("longwork%1.qdb").arg(++m_serial)),
-                                 avaibleDevices_t(type), QStringLiteral("Instrument"));
+                                 avaibleDevices_t(type), QStringLiteral("Instrument"), QString(), configFiles);
     m_console->take();
     return m_deviceId >= 0;
 }
@@ -392,7 +521,7 @@ Outcome Operations::checkRecorderImport(const QString &file, const QString &tabl
     return out;
 }
 
-Outcome Operations::checkOpen(qint64 wholeValues)
+Outcome Operations::checkOpen(qint64 wholeRows, const QString &table)
 {
     Outcome out;
     const QStringList lines = m_console->take();
@@ -403,9 +532,9 @@ Outcome Operations::checkOpen(qint64 wholeValues)
             out.error = QStringLiteral("no session, but models or lines: ") + lines.join(QStringLiteral(" | "));
         return out;
     }
-    const qint64 values = countRows(g_framework->dataDatabase.database(), QStringLiteral("Data"));
-    if (values != wholeValues)
-        out.error = QStringLiteral("a session of %1 of %2 values").arg(values).arg(wholeValues);
+    const qint64 rows = countRows(g_framework->dataDatabase.database(), table);
+    if (rows != wholeRows)
+        out.error = QStringLiteral("a session of %1 of %2 rows in %3").arg(rows).arg(wholeRows).arg(table);
     return out;
 }
 

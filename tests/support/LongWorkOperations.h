@@ -105,6 +105,11 @@ public:
     static QString merging();
     // An analyser archive's rows put in time order as it opens.
     static QString ordering();
+    // The steps of an open after its reader or check.
+    static QString checking();
+    static QString table();
+    static QString chart();
+    static QString report();
     static QString loading();
     // The chart page's window, and the build of the index'th of an older
     // application database's three indexes.
@@ -112,13 +117,17 @@ public:
     static QString indexPhase(int index);
 
 private:
-    bool openDatabase(int type);
+    // A fresh application database with one instrument of the type (its
+    // configuration read from the files).
+    bool openDatabase(int type, const QStringList &configFiles = {});
     QString fixture(const QString &name, const std::function<bool(const QString &path)> &write);
     // The outcome lines of an import (the last one of the file) against the
     // values stored under its instrument.
     Outcome checkImport(const QString &file, qint64 whole, qint64 stored);
     Outcome checkRecorderImport(const QString &file, const QString &table, qint64 wholeRows);
-    Outcome checkOpen(qint64 wholeValues);
+    // The session opened holds the whole file (its rows in table), or none
+    // was opened and the console says so.
+    Outcome checkOpen(qint64 wholeRows, const QString &table = QStringLiteral("Data"));
     // An older database opened: its indexes built and the session there, or
     // the open cancelled (said so) and none of them kept.
     Outcome checkIndexBuild(const QString &file);

@@ -1,5 +1,6 @@
 #include "support/StatementLog.h"
 
+#include "common/CancelWatch.h"
 #include "common/Connections.h"
 
 #include <QAtomicPointer>
@@ -53,9 +54,16 @@ bool g_isInstalled = false;
 ProcessStatementLog::ProcessStatementLog()
 {
     g_current.storeRelease(this);
+    install();
+}
+
+void ProcessStatementLog::install()
+{
     QMutexLocker lock(&g_installed);
     if (!g_isInstalled) {
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ProcessStatementLog::entry));
+        // A watched connection's one statement callback is the watch's.
+        CancelWatch::setStatementObserver(&ProcessStatementLog::started);
         g_isInstalled = true;
     }
 }
@@ -76,21 +84,80 @@ int ProcessStatementLog::entry(sqlite3 *db, const char **, const void *)
 
 int ProcessStatementLog::traced(unsigned type, void *, void *statement, void *)
 {
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
+    if (type == SQLITE_TRACE_STMT)
+        started(static_cast<sqlite3_stmt *>(statement), false);
+    return 0;
+}
+
+void ProcessStatementLog::started(sqlite3_stmt *stmt, bool watched)
+{
     ProcessStatementLog *self = g_current.loadAcquire();
     if (!self)
-        return 0;
-    auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        return;
     const char *text = sqlite3_sql(stmt);
     const char *file = sqlite3_db_filename(sqlite3_db_handle(stmt), "main");
     Run run;
     run.thread = QThread::currentThread();
     run.file = QString::fromUtf8(file ? file : "");
     run.sql = QString::fromUtf8(text ? text : "");
+    run.watched = watched;
+    std::function<void(const Run &)> hook;
+    {
+        QMutexLocker lock(&self->m_mutex);
+        self->m_runs.append(run);
+        hook = self->m_startHook;
+    }
+    if (hook)
+        hook(run);
+}
+
+void ProcessStatementLog::setStartHook(std::function<void(const Run &)> hook)
+{
+    QMutexLocker lock(&m_mutex);
+    m_startHook = std::move(hook);
+}
+
+bool ProcessStatementLog::startBeforeConnections()
+{
+    static const bool taken = sqlite3_config(SQLITE_CONFIG_LOG, &ProcessStatementLog::logged, nullptr) == SQLITE_OK;
+    install();
+    return taken;
+}
+
+void ProcessStatementLog::logged(void *, int code, const char *message)
+{
+    // "statement aborts at 12: [SELECT ...] interrupted", cut after some 200
+    // bytes.
+    if (code != SQLITE_INTERRUPT || !message)
+        return;
+    ProcessStatementLog *self = g_current.loadAcquire();
+    if (!self)
+        return;
+    static const QLatin1String kEnd("] interrupted");
+    QString text = QString::fromUtf8(message);
+    const int from = text.indexOf(QLatin1String(": ["));
+    if (from < 0)
+        return;
+    text = text.mid(from + 3);
+    if (text.endsWith(kEnd))
+        text.chop(kEnd.size());
+    else
+        text += QChar(0x2026);
     QMutexLocker lock(&self->m_mutex);
-    self->m_runs.append(run);
-    return 0;
+    self->m_interrupted << text;
+}
+
+bool ProcessStatementLog::sameStatement(const QString &logged, const QString &sql)
+{
+    if (logged.endsWith(QChar(0x2026)))
+        return sql.startsWith(logged.leftRef(logged.size() - 1));
+    return logged == sql;
+}
+
+QStringList ProcessStatementLog::interrupted() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_interrupted;
 }
 
 QVector<ProcessStatementLog::Run> ProcessStatementLog::runs() const
