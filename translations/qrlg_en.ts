@@ -267,7 +267,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+246"/>
+        <location line="+249"/>
         <source>Failed to remove device.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -310,7 +310,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Records with an invalid date or time skipped: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1241,7 +1241,7 @@ Buffer: %2</source>
 <context>
     <name>Framework</name>
     <message>
-        <location filename="../database/DataMerge.cpp" line="+83"/>
+        <location filename="../database/DataMerge.cpp" line="+87"/>
         <location filename="../app/ImportDataWorker.cpp" line="+74"/>
         <source>An error occurred</source>
         <translation type="unfinished"></translation>
@@ -1261,7 +1261,7 @@ Buffer: %2</source>
         <location line="+241"/>
         <location line="+44"/>
         <location line="+84"/>
-        <location line="+114"/>
+        <location line="+123"/>
         <location line="+102"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
@@ -1289,7 +1289,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-458"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-467"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1442,8 +1442,8 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+49"/>
-        <location line="+70"/>
+        <location line="+53"/>
+        <location line="+75"/>
         <source>Target device is missing from the database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4372,7 +4372,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+122"/>
+        <location line="+131"/>
         <source>Line %1 was skipped: %2.</source>
         <translation type="unfinished"></translation>
     </message>

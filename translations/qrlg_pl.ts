@@ -257,7 +257,7 @@
         <translation>Nie można zmienić nazwy urządzenia &quot;%1&quot; na &quot;%2&quot;: jedna z jego kolumn danych przyjęłaby nazwę kolumny &quot;%3&quot; w %4, która zawiera inne dane.</translation>
     </message>
     <message>
-        <location line="+246"/>
+        <location line="+249"/>
         <source>Failed to remove device.</source>
         <translation>Nie udało się usunąć urządzenia.</translation>
     </message>
@@ -310,7 +310,7 @@
         <translation>Konwersja danych</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>Records with an invalid date or time skipped: </source>
         <translation>Pominięte rekordy z nieprawidłową datą lub czasem: </translation>
     </message>
@@ -1243,7 +1243,7 @@ Bufor: %2</translation>
 <context>
     <name>Framework</name>
     <message>
-        <location filename="../database/DataMerge.cpp" line="+83"/>
+        <location filename="../database/DataMerge.cpp" line="+87"/>
         <location filename="../app/ImportDataWorker.cpp" line="+74"/>
         <source>An error occurred</source>
         <translation>Wystąpił błąd</translation>
@@ -1263,7 +1263,7 @@ Bufor: %2</translation>
         <location line="+241"/>
         <location line="+44"/>
         <location line="+84"/>
-        <location line="+114"/>
+        <location line="+123"/>
         <location line="+102"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
@@ -1291,7 +1291,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-458"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-467"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
@@ -1444,8 +1444,8 @@ Bufor: %2</translation>
         <translation>Inna kopia programu importuje do %1: ten import czeka na jej koniec.</translation>
     </message>
     <message>
-        <location line="+49"/>
-        <location line="+70"/>
+        <location line="+53"/>
+        <location line="+75"/>
         <source>Target device is missing from the database.</source>
         <translation>Brak urządzenia docelowego w bazie danych.</translation>
     </message>
@@ -4389,7 +4389,7 @@ Bufor: %2</translation>
         <translation>Kolumna %1 powtarza kolumnę %2 nagłówka: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+122"/>
+        <location line="+131"/>
         <source>Line %1 was skipped: %2.</source>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>
