@@ -295,11 +295,16 @@ private slots:
         QVERIFY(!g_framework->getSessionInfo().isOpen);
         QVERIFY(!page());
         const QStringList lines = windowConsoleLines();
-        // Told once: the open's own word on a cancel does not follow it.
-        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("cancel"), QRegularExpression::CaseInsensitiveOption)),
-                 QStringList{QStringLiteral("Opening the database was canceled while its indexes were being built; "
-                                            "the file %1 is left as it was.")
-                                 .arg(path)});
+        // Told once: the open's own word on a cancel does not follow it. The
+        // file's name is no word of a line (the test's folder may hold
+        // "cancel").
+        QStringList cancelLines;
+        for (const QString &line : lines)
+            if (QString(line).remove(path).contains(QLatin1String("cancel"), Qt::CaseInsensitive))
+                cancelLines << line;
+        QCOMPARE(cancelLines, QStringList{QStringLiteral("Opening the database was canceled while its indexes were "
+                                                         "being built; the file %1 is left as it was.")
+                                              .arg(path)});
         QVERIFY(lines.filter(QStringLiteral("Session opened in: ")).isEmpty());
         QCOMPARE(prompts->count(QStringLiteral("message")), 0);
         endPoolThreads();
