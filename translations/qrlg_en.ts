@@ -1242,27 +1242,28 @@ Buffer: %2</source>
     <name>Framework</name>
     <message>
         <location filename="../database/DataMerge.cpp" line="+83"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+74"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+75"/>
         <source>An error occurred</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+407"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+419"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+73"/>
-        <location line="+96"/>
+        <location line="+98"/>
         <location line="+42"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-294"/>
-        <location line="+241"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-295"/>
+        <location line="+242"/>
         <location line="+44"/>
-        <location line="+84"/>
-        <location line="+112"/>
-        <location line="+102"/>
+        <location line="+85"/>
+        <location line="+89"/>
+        <location line="+45"/>
+        <location line="+103"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
         <translation type="unfinished"></translation>
@@ -1289,7 +1290,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-456"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-481"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1324,8 +1325,8 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+182"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+131"/>
+        <location line="+187"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+132"/>
         <source>Unable to open file: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1371,7 +1372,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-396"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-408"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation type="unfinished"></translation>
@@ -1387,7 +1388,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+150"/>
         <source>Unable to open temp Database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1422,7 +1423,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Unsupported file type: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1432,7 +1433,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+136"/>
+        <location line="+137"/>
         <source>Waiting for another import into this database to end</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1443,7 +1444,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+49"/>
-        <location line="+68"/>
+        <location line="+89"/>
         <source>Target device is missing from the database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1453,12 +1454,12 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+78"/>
         <source>Merging the rows by date and time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Imported into %1: %2 rows in the table, %3 of them written, %4 new parameters, in: %5 ms</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1469,7 +1470,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+428"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1484,7 +1485,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-371"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1519,7 +1520,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1551,6 +1552,11 @@ Buffer: %2</source>
     <message>
         <location line="+5"/>
         <source>Writing into the database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Storing the file in the database</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2331,12 +2337,12 @@ Do you want to do this now?</source>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+110"/>
+        <location filename="../common/ProgressDialog.cpp" line="+169"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+261"/>
+        <location line="+377"/>
         <source>Cancelling</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2509,7 +2515,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Committing: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -3934,7 +3940,7 @@ Do you want to replace it?</source>
 <context>
     <name>ZelDXPqdifParser</name>
     <message>
-        <location filename="../readers/ZelDXPqdifParser.cpp" line="+38"/>
+        <location filename="../readers/ZelDXPqdifParser.cpp" line="+39"/>
         <source>Series %1/%2 has no data.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3966,9 +3972,9 @@ Do you want to replace it?</source>
     <message>
         <location line="+14"/>
         <location line="+63"/>
-        <location line="+45"/>
+        <location line="+41"/>
         <location line="+52"/>
-        <location line="+14"/>
+        <location line="+21"/>
         <location line="+10"/>
         <location line="+308"/>
         <location line="+14"/>
@@ -3977,7 +3983,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-470"/>
+        <location line="-473"/>
         <source>No file selected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3998,12 +4004,12 @@ Do you want to replace it?</source>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Unable to start transaction.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+42"/>
         <source>Using data source: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4018,12 +4024,12 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Storing the file in the database</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Failed to commit transaction.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4078,7 +4084,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+52"/>
         <source>Failed to insert measurement.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1244,27 +1244,28 @@ Bufor: %2</translation>
     <name>Framework</name>
     <message>
         <location filename="../database/DataMerge.cpp" line="+83"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+74"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+75"/>
         <source>An error occurred</source>
         <translation>Wystąpił błąd</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+407"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+419"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation>Nie można odczytać rekordów archiwum.</translation>
     </message>
     <message>
         <location line="+73"/>
-        <location line="+96"/>
+        <location line="+98"/>
         <location line="+42"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-294"/>
-        <location line="+241"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-295"/>
+        <location line="+242"/>
         <location line="+44"/>
-        <location line="+84"/>
-        <location line="+112"/>
-        <location line="+102"/>
+        <location line="+85"/>
+        <location line="+89"/>
+        <location line="+45"/>
+        <location line="+103"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
         <translation>Import danych został przerwany.</translation>
@@ -1291,7 +1292,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-456"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-481"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
@@ -1326,8 +1327,8 @@ Bufor: %2</translation>
         <translation>Plik %1 nie jest plikiem ustawień (.sqlite3 ani .csv), a baza danych nie zawiera ustawień z wcześniejszego importu (ParametersSettings), z których można wziąć jednostki.</translation>
     </message>
     <message>
-        <location line="+182"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+131"/>
+        <location line="+187"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+132"/>
         <source>Unable to open file: </source>
         <translation>Nie można otworzyć pliku: </translation>
     </message>
@@ -1373,7 +1374,7 @@ Bufor: %2</translation>
         <translation>Ładowanie danych</translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-396"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-408"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation>Importowanie danych z pliku: </translation>
@@ -1389,7 +1390,7 @@ Bufor: %2</translation>
         <translation>Nie można otworzyć bazy danych aplikacji %1: %2</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+150"/>
         <source>Unable to open temp Database.</source>
         <translation>Nie można otworzyć tymczasowej bazy danych.</translation>
     </message>
@@ -1424,7 +1425,7 @@ Bufor: %2</translation>
         <translation>Przed błędem zapisano %2 wartości z pliku %1; ponowny import pliku uzupełni resztę.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Unsupported file type: </source>
         <translation>Nieobsługiwany typ pliku: </translation>
     </message>
@@ -1434,7 +1435,7 @@ Bufor: %2</translation>
         <translation>Import nie jest obsługiwany dla tego typu urządzenia.</translation>
     </message>
     <message>
-        <location line="+136"/>
+        <location line="+137"/>
         <source>Waiting for another import into this database to end</source>
         <translation>Czekanie na koniec innego importu do tej bazy danych</translation>
     </message>
@@ -1445,7 +1446,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+49"/>
-        <location line="+68"/>
+        <location line="+89"/>
         <source>Target device is missing from the database.</source>
         <translation>Brak urządzenia docelowego w bazie danych.</translation>
     </message>
@@ -1455,12 +1456,12 @@ Bufor: %2</translation>
         <translation>Dla tego urządzenia nie zapisano konfiguracji kanałów.</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+78"/>
         <source>Merging the rows by date and time</source>
         <translation>Scalanie wierszy według daty i czasu</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Imported into %1: %2 rows in the table, %3 of them written, %4 new parameters, in: %5 ms</source>
         <translation>Zaimportowano do %1: %2 wierszy w tabeli, zapisano z nich %3, nowych parametrów: %4, w: %5 ms</translation>
     </message>
@@ -1471,7 +1472,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+428"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation>Wartości z pliku niezapisane, bo dalszy wiersz pliku zawiera inną wartość o tej samej dacie i godzinie: %1</translation>
     </message>
@@ -1486,7 +1487,7 @@ Bufor: %2</translation>
         <translation>Wystąpił błąd podczas importu bazy danych.</translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-371"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation>Plik %1 nie jest archiwum analizatora.</translation>
     </message>
@@ -1516,7 +1517,7 @@ Bufor: %2</translation>
         <translation>Otwieranie pliku: </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation>Otwieranie pliku %1 zostało anulowane.</translation>
     </message>
@@ -1549,6 +1550,11 @@ Bufor: %2</translation>
         <location line="+5"/>
         <source>Writing into the database</source>
         <translation>Zapis do bazy danych</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Storing the file in the database</source>
+        <translation>Zapisywanie pliku w bazie danych</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -1591,7 +1597,7 @@ Bufor: %2</translation>
         <translation>Otwieranie widoków</translation>
     </message>
     <message>
-        <location line="-673"/>
+        <location line="-680"/>
         <source>The temporary folder %1 cannot take the data of the opened file: %2</source>
         <translation>Folder tymczasowy %1 nie może przyjąć danych otwieranego pliku: %2</translation>
     </message>
@@ -2334,12 +2340,12 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+110"/>
+        <location filename="../common/ProgressDialog.cpp" line="+169"/>
         <source>Cancel</source>
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+261"/>
+        <location line="+377"/>
         <source>Cancelling</source>
         <translation>Anulowanie</translation>
     </message>
@@ -2512,7 +2518,7 @@ Czy zrobić to teraz?</translation>
         <translation>Rozpoczynanie transakcji: </translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Committing: </source>
         <translation>Zatwierdzanie: </translation>
     </message>
@@ -3940,7 +3946,7 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>ZelDXPqdifParser</name>
     <message>
-        <location filename="../readers/ZelDXPqdifParser.cpp" line="+38"/>
+        <location filename="../readers/ZelDXPqdifParser.cpp" line="+39"/>
         <source>Series %1/%2 has no data.</source>
         <translation>Seria %1/%2 nie zawiera danych.</translation>
     </message>
@@ -3972,9 +3978,9 @@ Czy chcesz go zastąpić?</translation>
     <message>
         <location line="+14"/>
         <location line="+63"/>
-        <location line="+45"/>
+        <location line="+41"/>
         <location line="+52"/>
-        <location line="+14"/>
+        <location line="+21"/>
         <location line="+10"/>
         <location line="+308"/>
         <location line="+14"/>
@@ -3983,7 +3989,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Import danych został anulowany.</translation>
     </message>
     <message>
-        <location line="-470"/>
+        <location line="-473"/>
         <source>No file selected.</source>
         <translation>Nie wybrano pliku.</translation>
     </message>
@@ -4004,12 +4010,12 @@ Czy chcesz go zastąpić?</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Unable to start transaction.</source>
         <translation>Nie można rozpocząć transakcji.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+42"/>
         <source>Using data source: %1</source>
         <translation>Używane źródło danych: %1</translation>
     </message>
@@ -4024,12 +4030,12 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie udało się przygotować widoku danych.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Storing the file in the database</source>
         <translation>Zapisywanie pliku w bazie danych</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Failed to commit transaction.</source>
         <translation>Nie udało się zatwierdzić transakcji.</translation>
     </message>
@@ -4084,7 +4090,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie udało się utworzyć obsługi obserwacji.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+52"/>
         <source>Failed to insert measurement.</source>
         <translation>Nie udało się zapisać pomiaru.</translation>
     </message>

@@ -184,7 +184,11 @@ private slots:
         settle();
 
         const QString seen = QStringLiteral("phases seen: ") + probe.phases().join(QStringLiteral(" / "));
-        QVERIFY2(probe.clicked(), qPrintable(QStringLiteral("the moment never came; ") + seen));
+        // A click that came once the work had locked its Cancel to its end
+        // (its last commit, an open's views handed over) was refused, as by
+        // a disabled button, and its moment never came again.
+        const bool refused = target == Moment::Cancel && !probe.clicked() && probe.refusedClicks() > 0;
+        QVERIFY2(probe.clicked() || refused, qPrintable(QStringLiteral("the moment never came; ") + seen));
         QVERIFY2(probe.alwaysInView(),
                  qPrintable(QStringLiteral("no progress window %1 (%2 of %3 turns)")
                                 .arg(probe.firstTurnWithoutWindow())
@@ -194,7 +198,12 @@ private slots:
 
         const longwork::Outcome outcome = op->check();
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
-        if (target == Moment::Cancel) {
+        if (refused) {
+            // Not taken, so never dropped: the work ended whole.
+            QVERIFY2(!mustCancel, "a Cancel before anything can have been kept was refused");
+            QVERIFY(!probe.cancelPressedWhileRunning());
+            QVERIFY(!outcome.cancelled);
+        } else if (target == Moment::Cancel) {
             // The press reached the Cancel while the work ran, and a Cancel
             // before anything was kept ended it as one.
             QVERIFY2(probe.cancelPressedWhileRunning(),
