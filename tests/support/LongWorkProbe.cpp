@@ -47,6 +47,11 @@ bool postClick(QWidget *widget)
     return true;
 }
 
+void takeUserInput()
+{
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+}
+
 QProgressDialog *progressWindow(QWidget *mainWindow)
 {
     if (!mainWindow)

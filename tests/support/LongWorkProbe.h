@@ -34,6 +34,12 @@ namespace longwork {
 // exactly as a user's click would be.
 bool postClick(QWidget *widget);
 
+// The window's thread takes the user's input that waits for it now, before
+// the calls queued to it meanwhile (which of the two it takes first when it
+// turns is the toolkit's choice): as a thread busy with work that takes
+// input on the way may.
+void takeUserInput();
+
 // The progress window in view over the main window, or null.
 QProgressDialog *progressWindow(QWidget *mainWindow);
 // The line of the progress window's text that names its phase (the last one).
