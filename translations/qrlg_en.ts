@@ -566,12 +566,12 @@
     </message>
     <message>
         <location line="+79"/>
-        <location line="+140"/>
+        <location line="+151"/>
         <source>Converting...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-142"/>
         <source>An earlier file was kept beside the chosen one by an export that did not end: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -591,7 +591,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+42"/>
+        <source>Saving to the disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>Reading the table</source>
         <translation type="unfinished"></translation>
     </message>
