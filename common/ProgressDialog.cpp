@@ -33,7 +33,7 @@ public:
         , m_cancelable(cancelable)
         , m_mayCancel(std::move(mayCancel))
     {
-        disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     }
 
     void reject() override
