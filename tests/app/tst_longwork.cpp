@@ -99,8 +99,10 @@ private slots:
         row(QStringLiteral("PQDIF import"), reading, 0, 100, cancel, true);
         row(QStringLiteral("PQDIF import"), reading, 30, 0, cancel, true);
         row(QStringLiteral("PQDIF import"), reading, 80, 0, cancel, true);
-        // The view and the commit: before it nothing is kept, after it all.
-        row(QStringLiteral("PQDIF import"), writing, 0, 0);
+        // Late in the read, next to the view and the commit: before the
+        // commit's lock nothing is kept; from the lock on (the view's short
+        // phase may not show at all) the Cancel is refused and all is kept.
+        row(QStringLiteral("PQDIF import"), reading, 95, 0);
 
         row(QStringLiteral("PQDIF open"), reading, 0, 0, mainWindow);
         row(QStringLiteral("PQDIF open"), reading, 0, 100, cancel, true);
