@@ -25,6 +25,7 @@
 #include "readers/ZelBCsvParser.h"
 #include "readers/ZelDXPqdifParser.h"
 #include "readers/moxbcsvparser.h"
+#include "readers/moxbdatabasecsvsetting.h"
 #include "tables/BrenaTableModel.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/ZelCTableModel.h"
@@ -180,7 +181,18 @@ void ImportDataWorker::wireReader(QObject *reader)
 
 bool ImportDataWorker::cancelRequested() const
 {
-    return m_fw.cancelFlag.loadAcquire() != 0;
+    return m_cancelHeard || m_fw.cancelFlag.loadAcquire() != 0;
+}
+
+bool ImportDataWorker::lockLastCommit()
+{
+    ProgressDialog::CancelLock lock(m_progress, OpenFileWorker::storingPhase(), &m_fw.cancelFlag);
+    if (lock.cancelled()) {
+        m_cancelHeard = true;
+        return false;
+    }
+    lock.holdToTaskEnd();
+    return true;
 }
 
 bool ImportDataWorker::cancelledWhileReading()
@@ -328,7 +340,8 @@ ImportDataWorker::Outcome ImportDataWorker::run()
     End end = End::Failed;
     {
         // Long statements (a sort, a set-based merge) stop at a cancel too.
-        // The settings import cannot be cancelled.
+        // The settings import looks at the flag between its statements and
+        // takes every failure for one: none of them is interrupted.
         const bool watched = branch != Branch::MoxBSettings && branch != Branch::MoxBUnitUpdate;
         // The merges and the PQDIF reader take any failure after a cancel
         // for the cancel: a commit's checkpoint may be stopped at once too.
@@ -508,6 +521,7 @@ ImportDataWorker::End ImportDataWorker::merge(MyAbstractSqlModel *source)
     input.mapFlag = &Framework::convertDeviceFlag;
     const QPointer<ProgressDialog> progress(m_progress);
     input.setProgressMaximum = [progress](int maximum) { ProgressDialog::postMaximum(progress, maximum); };
+    input.beforeLastCommit = [this]() { return lockLastCommit(); };
     input.writeRefusal = [this]() {
         const QString refusal = appdb::writeRefusal(kDataConnection);
         m_refusalTold = m_refusalTold || !refusal.isEmpty(); // the merge tells it
@@ -601,6 +615,7 @@ ImportDataWorker::End ImportDataWorker::pqdifFile()
         notLocked = !lockTarget(&locked, OpenFileWorker::readingPhase(), 100);
         return !notLocked;
     });
+    reader.setBeforeCommit([this]() { return lockLastCommit(); });
     int count = 0;
     if (!reader.openFile(m_path))
         return End::Failed;
@@ -633,11 +648,31 @@ ImportDataWorker::End ImportDataWorker::moxbSettings()
     input.progress = m_progress;
     Framework *fw = &m_fw;
     ProgressDialog *progress = m_progress;
-    input.wireReader = [progress, fw](QObject *reader) { OpenFileWorker::wireReader(reader, progress, fw); };
+    input.wireReader = [progress, fw](QObject *reader) {
+        OpenFileWorker::wireReader(reader, progress, fw);
+        // A settings CSV is read as the other families' files are.
+        if (auto *csv = qobject_cast<moxbdatabasecsvsetting *>(reader))
+            OpenFileWorker::showReaderPhases(csv, progress);
+    };
+    input.beforeWriting = [progress]() {
+        ProgressDialog::postPhase(QPointer<ProgressDialog>(progress), OpenFileWorker::writingPhase(), 0);
+    };
+    input.beforeCommit = [this]() { return lockLastCommit(); };
     End locked = End::Failed;
     if (!lockTarget(&locked, OpenFileWorker::readingPhase(), 0))
         return locked;
-    return settings.run(input) == MoxBSettingsImport::Result::Done ? End::Committed : End::Failed;
+    switch (settings.run(input)) {
+    case MoxBSettingsImport::Result::Done:
+        return End::Committed;
+    case MoxBSettingsImport::Result::Cancelled:
+        // Its one transaction went back, or never began: nothing of the
+        // file was stored.
+        emit m_fw.consoleMessage(Framework::tr("Data import was canceled."), 2);
+        return End::Cancelled;
+    case MoxBSettingsImport::Result::Failed:
+        break;
+    }
+    return End::Failed;
 }
 
 ImportDataWorker::End ImportDataWorker::brenaRecordFile()
@@ -674,6 +709,7 @@ ImportDataWorker::End ImportDataWorker::brenaRecordFile()
     End locked = End::Failed;
     if (!lockTarget(&locked, OpenFileWorker::writingPhase(), 100))
         return locked;
+    parser.setBeforeCommit([this]() { return lockLastCommit(); });
     if (parser.convertData(m_target, &model)) {
         m_skippedLines = parser.skippedRecords();
         return End::Committed;
@@ -757,6 +793,7 @@ ImportDataWorker::End ImportDataWorker::wideImport(const QString &file, const QS
     request.cancelFlag = &m_fw.cancelFlag;
     Framework *fw = &m_fw;
     request.progress = [fw](int percent) { emit fw->progressValueChanged(percent); };
+    request.beforeCommit = [this]() { return lockLastCommit(); };
     switch (import.run(request)) {
     case RecorderImport::Result::Done:
         // Committed: a cancel after it is none.

@@ -116,6 +116,11 @@ private:
     // (then said as the import's cancel; nothing of the file was stored).
     bool cancelledWhileReading();
     bool cancelRequested() const;
+    // Right before the import's last commit, in place of its last look at
+    // the cancel flag: nothing after that commit looks at it, so the Cancel
+    // is locked from here to the task's end. False when the window took a
+    // cancel first (the commit is then not made).
+    bool lockLastCommit();
     void error(const QString &text);
     // refused: the write refusal was told (the file gone, or with a second name).
     Outcome outcomeOf(End end, bool refused) const;
@@ -147,5 +152,6 @@ private:
     qint64 m_countedLosses = 0;
     QString m_readerError;      // the reader's last error line
     bool m_refusalTold = false; // the file was found gone or replaced, and said so
+    bool m_cancelHeard = false; // the last commit's lock found a cancel (its flag may come a moment later)
     ImportLock m_targetLock;
 };

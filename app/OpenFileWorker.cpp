@@ -97,10 +97,12 @@ void OpenFileWorker::run()
     if (outcome == Outcome::Success) {
         // Every step has looked at the cancel flag; what is left (the models
         // handed to the window with the rows they read, the session told)
-        // cannot be stopped. The Cancel is locked for it to the task's end,
-        // so a cancel that came before is heard now and none comes after.
+        // cannot be stopped. The Cancel is locked for it to the task's end:
+        // a cancel that the window took before is heard now, whatever its
+        // thread is doing, and none comes after.
         ProgressDialog::CancelLock lock(m_progress, openingPhase(), &m_fw.cancelFlag);
-        if (!cancelled()) {
+        m_cancelHeard = lock.cancelled();
+        if (!m_cancelHeard) {
             lock.holdToTaskEnd();
             if (m_settingsRead)
                 takeSettingsFile();
@@ -122,7 +124,7 @@ void OpenFileWorker::run()
 
 bool OpenFileWorker::cancelled() const
 {
-    return m_fw.cancelFlag.loadAcquire() != 0;
+    return m_cancelHeard || m_fw.cancelFlag.loadAcquire() != 0;
 }
 
 void OpenFileWorker::tellCancelled()
@@ -710,6 +712,11 @@ QString OpenFileWorker::readingPhase()
 QString OpenFileWorker::writingPhase()
 {
     return Framework::tr("Writing into the database");
+}
+
+QString OpenFileWorker::storingPhase()
+{
+    return Framework::tr("Storing the file in the database");
 }
 
 QString OpenFileWorker::checkingPhase()

@@ -57,6 +57,8 @@ public:
     }
     static QString readingPhase();
     static QString writingPhase();
+    // An import's last commit, with its Cancel locked.
+    static QString storingPhase();
     // The open's own steps after (or instead of) a reader: an archive read
     // where it is checked and opened, then the table, chart and report
     // models, each made only while no Cancel came; then, with the Cancel
@@ -196,6 +198,9 @@ private:
     bool m_offerSettings = false;
     // The branch has told the user's cancel itself.
     bool m_cancelTold = false;
+    // The window took a cancel before the last step's lock (its flag may be
+    // set a moment later).
+    bool m_cancelHeard = false;
     // What the open made in the temporary folder, which goes when it fails:
     // the branch's temporary database and a built-in example's copy.
     QString m_tmpDbName;

@@ -46,8 +46,9 @@ extern "C" void onEndSignal(int signal)
 void cancelTask(ProgressDialog *dialog)
 {
     // A window without a Cancel runs its task to the end; one whose Cancel
-    // is locked (a commit nothing stops) takes it when the lock ends.
-    if (dialog && dialog->isCancelable() && !dialog->isCancelLocked())
+    // is locked (a commit nothing stops) refuses it as it refuses a click,
+    // and takes it when the lock ends.
+    if (dialog && dialog->isCancelable())
         dialog->onCanceled();
 }
 

@@ -21,26 +21,30 @@ namespace {
 
 // A window without a cancel button cannot be cancelled: Escape and close
 // requests are ignored, so a busy indicator never ends (or deletes) itself.
+// Every way of cancelling reaches ProgressDialog::onCanceled, which alone
+// decides whether the cancel is taken (and then cancels this window): a
+// click that a step that cannot be stopped refuses leaves no trace here.
 class InnerProgressDialog : public QProgressDialog
 {
 public:
     InnerProgressDialog(const QString &label, const QString &cancelText, int maximum, QWidget *parent,
-                        Qt::WindowFlags flags, bool cancelable)
+                        Qt::WindowFlags flags, bool cancelable, std::function<bool()> mayCancel)
         : QProgressDialog(label, cancelText, 0, maximum, parent, flags)
         , m_cancelable(cancelable)
+        , m_mayCancel(std::move(mayCancel))
     {
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     }
 
     void reject() override
     {
-        if (m_cancelable && !m_cancelLocked)
+        if (m_cancelable && m_mayCancel())
             QProgressDialog::reject();
     }
 
     // A step that cannot be stopped runs: no cancel reaches the task.
     void setCancelLocked(bool locked)
     {
-        m_cancelLocked = locked;
         if (QPushButton *button = findChild<QPushButton *>())
             button->setEnabled(!locked && !wasCanceled());
     }
@@ -58,7 +62,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (m_cancelable && !m_cancelLocked)
+        if (m_cancelable && m_mayCancel())
             QProgressDialog::closeEvent(event);
         else
             event->ignore();
@@ -67,7 +71,7 @@ protected:
 private:
     bool m_cancelable;
     bool m_held = false;
-    bool m_cancelLocked = false;
+    std::function<bool()> m_mayCancel;
 };
 
 InnerProgressDialog *inner(const QPointer<QProgressDialog> &dialog)
@@ -91,6 +95,60 @@ void tellPhaseHook(const QString &phase)
 
 } // namespace
 
+// Decides, for one window, whether a cancel or a step that cannot be stopped
+// comes first: the window's thread asks it before taking a cancel, a worker
+// before such a step, and exactly one of them wins. A cancel is final; a lock
+// holds until its holder ends it (or, held to the task's end, never).
+class CancelGate
+{
+public:
+    // The new lock's number (above 0); 0 when a cancel came first; -1 when
+    // another lock holds already (no cancel comes meanwhile either).
+    int lock(const QString &phase)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state == State::Cancelled)
+            return 0;
+        if (m_state == State::Locked)
+            return -1;
+        m_state = State::Locked;
+        m_phase = phase;
+        return ++m_serial;
+    }
+    void unlock(int serial)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state == State::Locked && m_serial == serial)
+            m_state = State::Open;
+    }
+    // Whether the cancel stands (taken now or before); false while a lock holds.
+    bool cancel()
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state == State::Locked)
+            return false;
+        m_state = State::Cancelled;
+        return true;
+    }
+    // The number of the lock that holds, with its phase; 0: none holds.
+    int held(QString *phase) const
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state != State::Locked)
+            return 0;
+        if (phase)
+            *phase = m_phase;
+        return m_serial;
+    }
+
+private:
+    enum class State { Open, Locked, Cancelled };
+    mutable QMutex m_mutex;
+    State m_state = State::Open;
+    int m_serial = 0;
+    QString m_phase;
+};
+
 ProgressWatch *ProgressWatch::instance()
 {
     static ProgressWatch *watch = new ProgressWatch();
@@ -101,13 +159,20 @@ ProgressDialog::ProgressDialog(int maximum, QString text, QWidget *parent, bool 
     : QWidget(parent)
     , m_cancelable(cancelable)
     , m_text(text)
+    , m_gate(std::make_shared<CancelGate>())
 {
     TRACE_FUNC();
     // Explicitly hidden, so that showing the parent later does not show this
     // empty child over it.
     QWidget::setVisible(false);
     const Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-    m_dialog = new InnerProgressDialog(text, tr("Cancel"), maximum, parent, flags, cancelable);
+    m_dialog = new InnerProgressDialog(text, tr("Cancel"), maximum, parent, flags, cancelable,
+                                       [self = QPointer<ProgressDialog>(this)]() {
+                                           if (!self)
+                                               return false;
+                                           self->catchUpLock();
+                                           return !self->m_cancelLocked;
+                                       });
     m_dialog->setWindowModality(Qt::WindowModal);
     if (!cancelable)
         m_dialog->setCancelButton(nullptr);
@@ -128,6 +193,7 @@ void ProgressDialog::show()
     if (!m_dialog)
         return;
     m_dialog->show();
+    watchInput();
     // The caller's work blocks the event loop next: the window has to be on
     // the screen and painted before it starts, not after.
     QElapsedTimer waited;
@@ -253,7 +319,43 @@ void ProgressDialog::beginTask()
     // and acted on after the task, or start a second one.
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->show();
+    watchInput();
     told();
+}
+
+void ProgressDialog::watchInput()
+{
+    QWindow *window = m_dialog ? m_dialog->windowHandle() : nullptr;
+    if (!window || m_watchedWindow == window)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window;
+    window->installEventFilter(this);
+}
+
+bool ProgressDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window system's input comes to the window before any widget of it:
+    // a lock a worker took while this thread was busy is shown first, so a
+    // click finds the Cancel as the gate has it.
+    if (watched == m_watchedWindow) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::Close:
+            catchUpLock();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProgressDialog::endTask()
@@ -271,6 +373,18 @@ void ProgressDialog::setPhase(const QString &phase, int maximum)
 {
     if (!m_dialog || m_dialog->wasCanceled())
         return;
+    if (m_cancelLocked) {
+        // Posted before the lock was shown (input came first) or while it
+        // holds: the line the window shows once the lock ends.
+        m_phaseBeforeLock = phase;
+        m_maximumBeforeLock = maximum;
+        return;
+    }
+    showPhase(phase, maximum);
+}
+
+void ProgressDialog::showPhase(const QString &phase, int maximum)
+{
     // The phase is this one from here on, also for the events that setting
     // the value runs (a lock taken there comes back to it). Its line shows
     // with its scale and value, unless those events named another phase.
@@ -290,24 +404,47 @@ void ProgressDialog::setPhase(const QString &phase, int maximum)
 
 void ProgressDialog::lockCancel(const QString &phase)
 {
-    if (!m_dialog || m_dialog->wasCanceled() || m_cancelLocked)
+    if (!m_dialog || m_dialog->wasCanceled())
         return;
-    m_phaseBeforeLock = m_phase;
-    m_maximumBeforeLock = m_dialog->maximum();
-    m_cancelLocked = true;
-    inner(m_dialog)->setCancelLocked(true);
-    setPhase(phase, 0);
+    const int serial = m_gate->lock(phase);
+    if (serial > 0)
+        showLock(serial, phase);
 }
 
 void ProgressDialog::unlockCancel()
 {
-    if (!m_cancelLocked)
+    const int serial = m_lockShown;
+    m_gate->unlock(serial);
+    endLock(serial);
+}
+
+void ProgressDialog::showLock(int serial, const QString &phase)
+{
+    if (!m_dialog || m_dialog->wasCanceled() || serial <= 0 || serial == m_lockShown)
+        return;
+    // Ended already, or overtaken by a later one, before this thread turned.
+    if (m_gate->held(nullptr) != serial)
+        return;
+    if (!m_cancelLocked) {
+        m_phaseBeforeLock = m_phase;
+        m_maximumBeforeLock = m_dialog->maximum();
+        m_cancelLocked = true;
+        inner(m_dialog)->setCancelLocked(true);
+    }
+    m_lockShown = serial;
+    showPhase(phase, 0);
+}
+
+void ProgressDialog::endLock(int serial)
+{
+    if (!m_cancelLocked || serial != m_lockShown)
         return;
     m_cancelLocked = false;
+    m_lockShown = 0;
     if (!m_dialog)
         return;
     inner(m_dialog)->setCancelLocked(false);
-    setPhase(m_phaseBeforeLock, m_maximumBeforeLock);
+    showPhase(m_phaseBeforeLock, m_maximumBeforeLock);
     told();
     // The program's end came while the Cancel was locked: the rest of the
     // task is cancelled now, as the end cancels every task.
@@ -315,49 +452,87 @@ void ProgressDialog::unlockCancel()
         onCanceled();
 }
 
+void ProgressDialog::catchUpLock()
+{
+    QString phase;
+    const int serial = m_gate->held(&phase);
+    if (serial > 0 && serial != m_lockShown)
+        showLock(serial, phase);
+}
+
 ProgressDialog::CancelLock::CancelLock(const QPointer<ProgressDialog> &dialog, const QString &phase,
                                        const QAtomicInteger<char> *cancelFlag)
-    : m_dialog(dialog)
 {
-    if (!dialog)
-        return;
-    if (QThread::currentThread() == dialog->thread()) {
-        dialog->lockCancel(phase);
-        tellPhaseHook(phase);
-        return;
+    if (dialog) {
+        m_gate = dialog->m_gate;
+        const int serial = m_gate->lock(phase);
+        m_cancelled = serial == 0;
+        m_serial = qMax(0, serial);
     }
-    // Taken is told also when the window is gone by then.
-    const auto taken = std::make_shared<QSemaphore>();
-    const QPointer<ProgressDialog> guard = dialog;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard, phase, taken]() {
-            if (guard)
-                guard->lockCancel(phase);
-            taken->release();
-        },
-        Qt::QueuedConnection);
-    QElapsedTimer waited;
-    waited.start();
-    while (!taken->tryAcquire(1, 5)) {
-        if ((cancelFlag && cancelFlag->loadAcquire() == 1) || waited.elapsed() >= 1000)
-            break;
+    if (m_cancelled && cancelFlag && dialog && QThread::currentThread() != dialog->thread()) {
+        // The window's thread sets the flag as it goes on from the cancel it
+        // took: every later look at the flag sees it too.
+        QElapsedTimer waited;
+        waited.start();
+        while (cancelFlag->loadAcquire() != 1 && waited.elapsed() < 1000)
+            QThread::msleep(1);
+    }
+    // A flag set without the window (the program's own stop) is a cancel too.
+    if (cancelFlag && cancelFlag->loadAcquire() == 1)
+        m_cancelled = true;
+    if (m_serial > 0) {
+        m_dialog = dialog;
+        const int serial = m_serial;
+        if (QThread::currentThread() == dialog->thread()) {
+            dialog->showLock(serial, phase);
+        } else {
+            // The gate has decided; the window shows it when its thread
+            // turns, which is waited for a moment, so that the screen says
+            // so before the step. Shown is told also when the window is gone.
+            const auto shown = std::make_shared<QSemaphore>();
+            const QPointer<ProgressDialog> guard = dialog;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, serial, phase, shown]() {
+                    if (guard)
+                        guard->showLock(serial, phase);
+                    shown->release();
+                },
+                Qt::QueuedConnection);
+            QElapsedTimer waited;
+            waited.start();
+            while (!m_cancelled && !shown->tryAcquire(1, 5)) {
+                if ((cancelFlag && cancelFlag->loadAcquire() == 1) || waited.elapsed() >= 1000)
+                    break;
+            }
+        }
     }
     tellPhaseHook(phase);
 }
 
 ProgressDialog::CancelLock::~CancelLock()
 {
+    if (m_serial <= 0 || m_held)
+        return;
+    m_gate->unlock(m_serial);
+    const int serial = m_serial;
     if (m_dialog && QThread::currentThread() == m_dialog->thread())
-        m_dialog->unlockCancel();
+        m_dialog->endLock(serial);
     else
-        callQueued(m_dialog, [](ProgressDialog *d) { d->unlockCancel(); });
+        callQueued(m_dialog, [serial](ProgressDialog *d) { d->endLock(serial); });
 }
 
 void ProgressDialog::onCanceled()
 {
-    // Escape arrives as rejected(): give the inner dialog its cancelled state
-    // too, so that later updates are ignored as after the Cancel button.
+    // A step that cannot be stopped holds, or was shown as locked and its
+    // end has not come yet: the cancel is refused, as by a disabled button,
+    // and the window says what runs.
+    if (m_cancelLocked || !m_gate->cancel()) {
+        catchUpLock();
+        return;
+    }
+    // The inner dialog takes its cancelled state from here only, so that
+    // later updates are ignored as after the Cancel button.
     if (m_dialog && !m_dialog->wasCanceled())
         m_dialog->cancel();
     if (m_canceledEmitted)

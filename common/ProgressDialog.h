@@ -22,9 +22,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QProgressDialog;
 class ProgressDialog;
+class CancelGate;
 
 // Every progress window's state as it is set: its text and phase line, its
 // value and scale, its Cancel locked, unlocked or pressed, on the window's
@@ -83,18 +85,20 @@ public:
     // The task's next step cannot be stopped (a commit that has begun): the
     // window says what it does, as a phase without a scale, and takes no
     // cancel until unlockCancel() (its button disabled, Escape and closing
-    // ignored), which shows the phase of before again. Ignored after a
-    // cancel.
+    // ignored), which shows the phase of before again. A phase set meanwhile
+    // is the one shown then. Ignored after a cancel and while locked.
     void lockCancel(const QString &phase);
     void unlockCancel();
     bool isCancelLocked() const { return m_cancelLocked; }
 
-    // Locked from its making to its end, posted from any thread: what a
-    // worker holds around a step it cannot stop. The making returns once the
-    // window has taken the lock, so that a cancel clicked before has reached
-    // cancelFlag and none can come after it: the flag read then is final. It
-    // returns at once when the flag is 1, and waits for no window that does
-    // not turn within a second (a cancel may then still come meanwhile).
+    // Locked from its making to its end, made on any thread: what a worker
+    // holds around a step it cannot stop. Whether a cancel or the lock came
+    // first is decided at once, between the worker and the window's thread,
+    // whatever that thread is doing: either the window took a cancel before
+    // (cancelled() is true, and final) or none reaches the task until the
+    // lock ends. Input that reaches the window meanwhile finds its Cancel
+    // disabled, also before the window's thread has turned to show the lock
+    // (the making waits up to a second for it to do so).
     class CancelLock
     {
     public:
@@ -104,13 +108,20 @@ public:
         CancelLock(const CancelLock &) = delete;
         CancelLock &operator=(const CancelLock &) = delete;
 
+        // A cancel came first: the window took it, or the flag was 1.
+        bool cancelled() const { return m_cancelled; }
+
         // The lock outlasts this object and ends with the window: the rest
         // of the task (its own end) takes no cancel either, so a click that
-        // comes after the flag was read is never shown as a cancel.
-        void holdToTaskEnd() { m_dialog.clear(); }
+        // comes after the lock was taken is never shown as a cancel.
+        void holdToTaskEnd() { m_held = true; }
 
     private:
         QPointer<ProgressDialog> m_dialog;
+        std::shared_ptr<CancelGate> m_gate;
+        int m_serial = 0; // the lock's number at the gate; 0: not this lock's to end
+        bool m_cancelled = false;
+        bool m_held = false;
     };
 
     // For tests: called on the worker's thread with each phase it posts and
@@ -135,8 +146,20 @@ public slots:
     void updateText(QString text);
     void onCanceled();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void closeInner(bool processEvents);
+    void showPhase(const QString &phase, int maximum);
+    // The window's side of a lock: shown once the gate holds it, ended when
+    // it ends (a lock that ended or was overtaken meanwhile is skipped).
+    void showLock(int serial, const QString &phase);
+    void endLock(int serial);
+    // Shows the lock the gate holds if the window does not show it yet: the
+    // user's input never finds a Cancel enabled that the gate refuses.
+    void catchUpLock();
+    void watchInput();
     void showLabel();
     void told() { emit ProgressWatch::instance()->changed(this); }
 
@@ -148,7 +171,11 @@ private:
     int m_settingValue = 0; // inside QProgressDialog::setValue, which may run events
     QString m_text;
     QString m_phase;
+    // Decides between a cancel and a lock; shared with the workers' locks.
+    std::shared_ptr<CancelGate> m_gate;
+    QPointer<QObject> m_watchedWindow; // the window handle whose input catches up on a lock
     bool m_cancelLocked = false;
+    int m_lockShown = 0; // the gate's number of the lock shown
     QString m_phaseBeforeLock;
     int m_maximumBeforeLock = 0;
 };

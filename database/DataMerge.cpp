@@ -160,7 +160,7 @@ bool DataMerge::mergeParameters(const Input &input)
     return true;
 }
 
-DataMerge::Result DataMerge::mergeSection(const Input &input, DataSurplusWriter &writer)
+DataMerge::Result DataMerge::mergeSection(const Input &input, DataSurplusWriter &writer, bool last)
 {
     const auto cancelled = [&input]() { return input.cancelFlag && input.cancelFlag->loadAcquire() == 1; };
     const auto cancel = [this](TransactionGuard &transaction) {
@@ -237,6 +237,8 @@ DataMerge::Result DataMerge::mergeSection(const Input &input, DataSurplusWriter 
         transaction.rollback();
         return Result::Failed;
     }
+    if (last && input.beforeLastCommit && !input.beforeLastCommit())
+        return cancel(transaction);
     if (!transaction.commit()) {
         if (cancelled())
             return cancel(transaction);
@@ -295,7 +297,7 @@ DataMerge::Result DataMerge::run(const Input &input)
     uint length = input.firstSection;
     for (;;) {
         offset += length;
-        const Result result = mergeSection(input, writer);
+        const Result result = mergeSection(input, writer, input.count <= offset);
         if (result != Result::Done)
             return result;
         if (input.count <= offset)

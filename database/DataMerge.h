@@ -45,6 +45,10 @@ public:
         // Asked before each section: empty while the target may be written,
         // else the message why not (the file was deleted or replaced).
         std::function<QString()> writeRefusal;
+        // Asked right before the last section's commit, in place of a last
+        // look at the cancel flag: false when a cancel came first (the
+        // section then goes back as at a cancel).
+        std::function<bool()> beforeLastCommit;
     };
 
     using QObject::QObject;
@@ -72,7 +76,7 @@ signals:
 
 private:
     bool mergeParameters(const Input &input);
-    Result mergeSection(const Input &input, DataSurplusWriter &writer);
+    Result mergeSection(const Input &input, DataSurplusWriter &writer, bool last);
     // console: the failure in full; reason: the database's own words, shown
     // to the user after "An error occurred".
     void reportFailure(const QString &console, const QString &reason = QString());

@@ -184,6 +184,11 @@ bool MoxBSettingsImport::cancelled(const Input &input) const
     return input.cancelFlag && input.cancelFlag->loadAcquire() != 0;
 }
 
+bool MoxBSettingsImport::mayCommit(const Input &input) const
+{
+    return !cancelled(input) && (!input.beforeCommit || input.beforeCommit());
+}
+
 MoxBSettingsImport::Result MoxBSettingsImport::fail(const char *dialogText, const QString &trace,
                                                     const QString &detail, bool detailInConsole)
 {
@@ -298,6 +303,8 @@ MoxBSettingsImport::Result MoxBSettingsImport::fromFile(const Input &input, cons
                     trFramework(kNoParameters).arg(QDir::toNativeSeparators(input.path)));
     if (cancelled(input))
         return Result::Cancelled;
+    if (input.beforeWriting)
+        input.beforeWriting();
 
     Result result = Result::Failed;
     {
@@ -307,7 +314,7 @@ MoxBSettingsImport::Result MoxBSettingsImport::fromFile(const Input &input, cons
         result = copyTables(input, copies);
         if (result == Result::Done)
             result = updateUnits(input, kSchema);
-        if (result == Result::Done && cancelled(input))
+        if (result == Result::Done && !mayCommit(input))
             result = Result::Cancelled;
         if (result == Result::Done && !transaction.commit())
             result = fail(kImportError, QStringLiteral("Błąd zatwierdzania transakcji: "), transaction.errorText());
@@ -414,12 +421,14 @@ MoxBSettingsImport::Result MoxBSettingsImport::updateUnits(const Input &input, c
 
 MoxBSettingsImport::Result MoxBSettingsImport::unitsOnly(const Input &input)
 {
+    if (input.beforeWriting)
+        input.beforeWriting();
     TransactionGuard transaction(input.target);
     if (!transaction.isActive())
         return fail(kImportError, QStringLiteral("Błąd rozpoczęcia transakcji aktualizacji:"),
                     transaction.errorText());
     Result result = updateUnits(input, QString());
-    if (result == Result::Done && cancelled(input))
+    if (result == Result::Done && !mayCommit(input))
         result = Result::Cancelled;
     if (result == Result::Done && !transaction.commit())
         result = fail(kImportError, QStringLiteral("Błąd zatwierdzania transakcji: "), transaction.errorText());

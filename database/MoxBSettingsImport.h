@@ -35,6 +35,12 @@ public:
         ProgressDialog *progress = nullptr; // handed to the CSV reader
         // Connects the CSV reader's progress and messages before it runs.
         std::function<void(QObject *reader)> wireReader;
+        // Called once the file is read, before the application database is
+        // first written.
+        std::function<void()> beforeWriting;
+        // Asked right before the commit, after the last look at the flag:
+        // false when a cancel came first (nothing is then stored).
+        std::function<bool()> beforeCommit;
     };
 
     // A settings table as the application database stores it.
@@ -78,6 +84,8 @@ private:
     Result unitsOnly(const Input &input);
 
     bool cancelled(const Input &input) const;
+    // The last look before the commit: no cancel, and the caller's lock taken.
+    bool mayCommit(const Input &input) const;
     // trace: the debug line; detail: the error, in the console (unless
     // already there) and under dialogText in the message box.
     Result fail(const char *dialogText, const QString &trace, const QString &detail, bool detailInConsole = true);

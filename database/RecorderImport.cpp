@@ -116,6 +116,8 @@ RecorderImport::Result RecorderImport::run(const Request &request)
         } else {
             m_stage = Stage::Later;
             result = importRows();
+            if (result == Result::Done && m_req.beforeCommit && !m_req.beforeCommit())
+                result = Result::Cancelled;
             if (result == Result::Done && !transaction.commit()) {
                 fail(tr("Committing: ") + transaction.errorText());
                 result = Result::Failed;

@@ -38,6 +38,9 @@ public:
         QAtomicInteger<char> *cancelFlag = nullptr;
         // Whole percents of the work done; the cancel flag is read after each.
         std::function<void(int percent)> progress;
+        // Asked right before the commit, after the last look at the flag:
+        // false when a cancel came first (the import then goes back).
+        std::function<bool()> beforeCommit;
     };
 
     enum class Result { Done, Cancelled, Failed };

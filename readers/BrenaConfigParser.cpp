@@ -301,6 +301,8 @@ bool BrenaConfigParser::convertData(QSqlDatabase db, BrenaTableModel *model)
     }
     if (invalidTimes > 0)
         emit consoleMessage(tr("Records with an invalid date or time skipped: ") + QString::number(invalidTimes), 2);
+    if (m_beforeCommit && !m_beforeCommit())
+        return false; // the guard rolls back
     if (!transaction.commit())
         return failed(transaction.errorText());
     m_skippedRecords = invalidTimes;

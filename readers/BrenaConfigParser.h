@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BrenaTableModel;
 class QDomDocument;
 
@@ -43,6 +45,9 @@ public:
 
     // Polled once per record by convertData: 1 stops it (rolled back, false).
     void setCancelFlag(QAtomicInteger<char> *cancelFlag) { m_cancelFlag = cancelFlag; }
+    // Asked right before convertData's commit, after its last look at the
+    // flag: false when a cancel came first (the conversion then goes back).
+    void setBeforeCommit(std::function<bool()> hook) { m_beforeCommit = std::move(hook); }
 
     const ParametersMap &parametersMap() const { return m_parametersMap; }
 
@@ -60,5 +65,6 @@ private:
     QFile m_unitsFile;
     ParametersMap m_parametersMap;
     QAtomicInteger<char> *m_cancelFlag = nullptr;
+    std::function<bool()> m_beforeCommit;
     int m_skippedRecords = 0;
 };

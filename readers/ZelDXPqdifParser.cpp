@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -400,10 +401,17 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     {
         // Nothing stops a commit that has begun, and the file is then stored
         // whole: the window says so and takes no cancel meanwhile. A cancel
-        // that came before the window took the lock is one. The lock ends
-        // with the commit.
-        const ProgressDialog::CancelLock lock(m_progress, tr("Storing the file in the database"), m_cancelFlag);
-        if (cancelled()) {
+        // that the window took before the lock is one. The reader's own lock
+        // ends with the commit.
+        std::optional<ProgressDialog::CancelLock> lock;
+        bool go = true;
+        if (m_beforeCommit) {
+            go = m_beforeCommit();
+        } else {
+            lock.emplace(m_progress, tr("Storing the file in the database"), m_cancelFlag);
+            go = !lock->cancelled();
+        }
+        if (!go) {
             emit consoleMessage(tr("Data import was canceled."), 2);
             return false;
         }

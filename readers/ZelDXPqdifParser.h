@@ -42,6 +42,11 @@ public:
     // Called once the file is read, before the database is first asked:
     // false ends the parse at once (the hook has told why).
     void setBeforeWriting(std::function<bool()> hook) { m_beforeWriting = std::move(hook); }
+    // Called right before the commit, after the last look at the cancel
+    // flag, in place of the reader's own Cancel lock (which ends with the
+    // commit): false when a cancel came first. The caller's lock may hold
+    // past the commit.
+    void setBeforeCommit(std::function<bool()> hook) { m_beforeCommit = std::move(hook); }
     // The whole file in one transaction; count (may be null) gets the rows written.
     bool parseFile(QSqlDatabase db, int *count);
     // Observations the last parse passed over, met before any data source or
@@ -104,6 +109,7 @@ private:
     QPointer<ProgressDialog> m_progress;
     QAtomicInteger<char> *m_cancelFlag;
     std::function<bool()> m_beforeWriting;
+    std::function<bool()> m_beforeCommit;
     int m_forcedDeviceId = -1;
     QString m_forcedDeviceName;
     std::unique_ptr<Statements> m_sql; // live during parseFile

@@ -566,12 +566,12 @@
     </message>
     <message>
         <location line="+79"/>
-        <location line="+140"/>
+        <location line="+151"/>
         <source>Converting...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-142"/>
         <source>An earlier file was kept beside the chosen one by an export that did not end: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -591,7 +591,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+42"/>
+        <source>Saving to the disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>Reading the table</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1242,27 +1247,28 @@ Buffer: %2</source>
     <name>Framework</name>
     <message>
         <location filename="../database/DataMerge.cpp" line="+87"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+74"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+75"/>
         <source>An error occurred</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+407"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+419"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+73"/>
-        <location line="+96"/>
+        <location line="+98"/>
         <location line="+42"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-294"/>
-        <location line="+241"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-295"/>
+        <location line="+242"/>
         <location line="+44"/>
-        <location line="+84"/>
-        <location line="+123"/>
-        <location line="+102"/>
+        <location line="+85"/>
+        <location line="+95"/>
+        <location line="+50"/>
+        <location line="+103"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
         <translation type="unfinished"></translation>
@@ -1289,7 +1295,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-467"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-492"/>
         <source>Database is not opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1324,8 +1330,8 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+182"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+131"/>
+        <location line="+187"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+132"/>
         <source>Unable to open file: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1371,7 +1377,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-396"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-408"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation type="unfinished"></translation>
@@ -1387,7 +1393,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+150"/>
         <source>Unable to open temp Database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1422,7 +1428,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Unsupported file type: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1432,7 +1438,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+136"/>
+        <location line="+137"/>
         <source>Waiting for another import into this database to end</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1443,7 +1449,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+53"/>
-        <location line="+75"/>
+        <location line="+96"/>
         <source>Target device is missing from the database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1453,12 +1459,12 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+78"/>
         <source>Merging the rows by date and time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Imported into %1: %2 rows in the table, %3 of them written, %4 new parameters, in: %5 ms</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1469,7 +1475,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+428"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1484,7 +1490,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-371"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1519,7 +1525,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1551,6 +1557,11 @@ Buffer: %2</source>
     <message>
         <location line="+5"/>
         <source>Writing into the database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Storing the file in the database</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2331,12 +2342,12 @@ Do you want to do this now?</source>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+110"/>
+        <location filename="../common/ProgressDialog.cpp" line="+169"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+261"/>
+        <location line="+377"/>
         <source>Cancelling</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2509,7 +2520,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Committing: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -3934,7 +3945,7 @@ Do you want to replace it?</source>
 <context>
     <name>ZelDXPqdifParser</name>
     <message>
-        <location filename="../readers/ZelDXPqdifParser.cpp" line="+40"/>
+        <location filename="../readers/ZelDXPqdifParser.cpp" line="+41"/>
         <source>Series %1/%2 has no data.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4003,7 +4014,7 @@ Do you want to replace it?</source>
         <location line="+64"/>
         <location line="+54"/>
         <location line="+86"/>
-        <location line="+14"/>
+        <location line="+21"/>
         <location line="+10"/>
         <location line="+328"/>
         <location line="+14"/>
@@ -4012,7 +4023,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-533"/>
+        <location line="-540"/>
         <source>No file selected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4058,12 +4069,12 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Storing the file in the database</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Failed to commit transaction.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -566,12 +566,12 @@
     </message>
     <message>
         <location line="+79"/>
-        <location line="+140"/>
+        <location line="+151"/>
         <source>Converting...</source>
         <translation>Konwertowanie...</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-142"/>
         <source>An earlier file was kept beside the chosen one by an export that did not end: %1</source>
         <translation>Wcześniejszy plik został zachowany obok wybranego przez eksport, który się nie zakończył: %1</translation>
     </message>
@@ -591,7 +591,12 @@
         <translation>Nie można zapisać do pliku</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+42"/>
+        <source>Saving to the disk</source>
+        <translation>Zapisywanie na dysk</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>Reading the table</source>
         <translation>Czytanie tabeli</translation>
     </message>
@@ -1244,27 +1249,28 @@ Bufor: %2</translation>
     <name>Framework</name>
     <message>
         <location filename="../database/DataMerge.cpp" line="+87"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+74"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+75"/>
         <source>An error occurred</source>
         <translation>Wystąpił błąd</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+407"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+419"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation>Nie można odczytać rekordów archiwum.</translation>
     </message>
     <message>
         <location line="+73"/>
-        <location line="+96"/>
+        <location line="+98"/>
         <location line="+42"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-294"/>
-        <location line="+241"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-295"/>
+        <location line="+242"/>
         <location line="+44"/>
-        <location line="+84"/>
-        <location line="+123"/>
-        <location line="+102"/>
+        <location line="+85"/>
+        <location line="+95"/>
+        <location line="+50"/>
+        <location line="+103"/>
         <location line="+5"/>
         <source>Data import was canceled.</source>
         <translation>Import danych został przerwany.</translation>
@@ -1291,7 +1297,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location filename="../app/ImportDataWorker.cpp" line="-467"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-492"/>
         <source>Database is not opened.</source>
         <translation>Baza danych nie jest otwarta.</translation>
     </message>
@@ -1326,8 +1332,8 @@ Bufor: %2</translation>
         <translation>Plik %1 nie jest plikiem ustawień (.sqlite3 ani .csv), a baza danych nie zawiera ustawień z wcześniejszego importu (ParametersSettings), z których można wziąć jednostki.</translation>
     </message>
     <message>
-        <location line="+182"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+131"/>
+        <location line="+187"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+132"/>
         <source>Unable to open file: </source>
         <translation>Nie można otworzyć pliku: </translation>
     </message>
@@ -1373,7 +1379,7 @@ Bufor: %2</translation>
         <translation>Ładowanie danych</translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-396"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-408"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation>Importowanie danych z pliku: </translation>
@@ -1389,7 +1395,7 @@ Bufor: %2</translation>
         <translation>Nie można otworzyć bazy danych aplikacji %1: %2</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+150"/>
         <source>Unable to open temp Database.</source>
         <translation>Nie można otworzyć tymczasowej bazy danych.</translation>
     </message>
@@ -1424,7 +1430,7 @@ Bufor: %2</translation>
         <translation>Przed błędem zapisano %2 wartości z pliku %1; ponowny import pliku uzupełni resztę.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Unsupported file type: </source>
         <translation>Nieobsługiwany typ pliku: </translation>
     </message>
@@ -1434,7 +1440,7 @@ Bufor: %2</translation>
         <translation>Import nie jest obsługiwany dla tego typu urządzenia.</translation>
     </message>
     <message>
-        <location line="+136"/>
+        <location line="+137"/>
         <source>Waiting for another import into this database to end</source>
         <translation>Czekanie na koniec innego importu do tej bazy danych</translation>
     </message>
@@ -1445,7 +1451,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+53"/>
-        <location line="+75"/>
+        <location line="+96"/>
         <source>Target device is missing from the database.</source>
         <translation>Brak urządzenia docelowego w bazie danych.</translation>
     </message>
@@ -1455,12 +1461,12 @@ Bufor: %2</translation>
         <translation>Dla tego urządzenia nie zapisano konfiguracji kanałów.</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+78"/>
         <source>Merging the rows by date and time</source>
         <translation>Scalanie wierszy według daty i czasu</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Imported into %1: %2 rows in the table, %3 of them written, %4 new parameters, in: %5 ms</source>
         <translation>Zaimportowano do %1: %2 wierszy w tabeli, zapisano z nich %3, nowych parametrów: %4, w: %5 ms</translation>
     </message>
@@ -1471,7 +1477,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+428"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation>Wartości z pliku niezapisane, bo dalszy wiersz pliku zawiera inną wartość o tej samej dacie i godzinie: %1</translation>
     </message>
@@ -1486,7 +1492,7 @@ Bufor: %2</translation>
         <translation>Wystąpił błąd podczas importu bazy danych.</translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-371"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation>Plik %1 nie jest archiwum analizatora.</translation>
     </message>
@@ -1516,7 +1522,7 @@ Bufor: %2</translation>
         <translation>Otwieranie pliku: </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation>Otwieranie pliku %1 zostało anulowane.</translation>
     </message>
@@ -1549,6 +1555,11 @@ Bufor: %2</translation>
         <location line="+5"/>
         <source>Writing into the database</source>
         <translation>Zapis do bazy danych</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Storing the file in the database</source>
+        <translation>Zapisywanie pliku w bazie danych</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -1591,7 +1602,7 @@ Bufor: %2</translation>
         <translation>Otwieranie widoków</translation>
     </message>
     <message>
-        <location line="-673"/>
+        <location line="-680"/>
         <source>The temporary folder %1 cannot take the data of the opened file: %2</source>
         <translation>Folder tymczasowy %1 nie może przyjąć danych otwieranego pliku: %2</translation>
     </message>
@@ -2334,12 +2345,12 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+110"/>
+        <location filename="../common/ProgressDialog.cpp" line="+169"/>
         <source>Cancel</source>
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+261"/>
+        <location line="+377"/>
         <source>Cancelling</source>
         <translation>Anulowanie</translation>
     </message>
@@ -2512,7 +2523,7 @@ Czy zrobić to teraz?</translation>
         <translation>Rozpoczynanie transakcji: </translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Committing: </source>
         <translation>Zatwierdzanie: </translation>
     </message>
@@ -3940,7 +3951,7 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>ZelDXPqdifParser</name>
     <message>
-        <location filename="../readers/ZelDXPqdifParser.cpp" line="+40"/>
+        <location filename="../readers/ZelDXPqdifParser.cpp" line="+41"/>
         <source>Series %1/%2 has no data.</source>
         <translation>Seria %1/%2 nie zawiera danych.</translation>
     </message>
@@ -4009,7 +4020,7 @@ Czy chcesz go zastąpić?</translation>
         <location line="+64"/>
         <location line="+54"/>
         <location line="+86"/>
-        <location line="+14"/>
+        <location line="+21"/>
         <location line="+10"/>
         <location line="+328"/>
         <location line="+14"/>
@@ -4018,7 +4029,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Import danych został anulowany.</translation>
     </message>
     <message>
-        <location line="-533"/>
+        <location line="-540"/>
         <source>No file selected.</source>
         <translation>Nie wybrano pliku.</translation>
     </message>
@@ -4064,12 +4075,12 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie udało się przygotować widoku danych.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Storing the file in the database</source>
         <translation>Zapisywanie pliku w bazie danych</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Failed to commit transaction.</source>
         <translation>Nie udało się zatwierdzić transakcji.</translation>
     </message>

@@ -1,6 +1,11 @@
 // A MoxB recorder's settings imported as the import dialog does it, through
 // Framework::importData with the kind "MoxBSettings": into an application
-// database with two recorders, what the user sees on success and failure.
+// database with two recorders, what the user sees on success, failure and
+// Cancel.
+#include "support/ConsoleSpyUtil.h"
+#include "support/FileHold.h"
+#include "support/LongWorkProbe.h"
+#include "support/PhaseHolds.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 
@@ -11,8 +16,12 @@
 #include "support/DbTestUtil.h"
 #include "support/MoxBSettingsWriter.h"
 
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using moxbsettings::Language;
 Q_DECLARE_METATYPE(moxbsettings::Language)
@@ -21,6 +30,60 @@ namespace {
 
 const QString kDataCon = QStringLiteral("Data_con");
 const QString kKind = QStringLiteral("MoxBSettings");
+const QString kStoring = QStringLiteral("Storing the file in the database");
+
+// A click on the import window's Cancel once the work is held where its
+// window shows phase; the work goes on once the click has landed (the
+// window's widgets got its release).
+class ClickAtPhase : public QObject
+{
+public:
+    explicit ClickAtPhase(const QString &phase)
+        : m_holds({phase})
+        , m_phase(phase)
+    {
+        qApp->installEventFilter(this);
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            QProgressDialog *window = longwork::progressWindow(g_framework->mainWindow.data());
+            QPushButton *cancel = window ? window->findChild<QPushButton *>() : nullptr;
+            if (m_posted || !cancel || !m_holds.reached(m_phase) || longwork::phaseOf(window) != m_phase)
+                return;
+            m_enabled = cancel->isEnabled();
+            m_posted = longwork::postClick(cancel);
+        });
+        m_timer.start();
+    }
+    ~ClickAtPhase() override { qApp->removeEventFilter(this); }
+
+    bool reached() const { return m_holds.reached(m_phase); }
+    bool posted() const { return m_posted; }
+    bool landed() const { return m_landed; }
+    // The Cancel was enabled when the click was posted.
+    bool enabled() const { return m_enabled; }
+    bool overstayed() const { return m_holds.overstayed(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        if (m_posted && !m_landed && event->type() == QEvent::MouseButtonRelease && widget
+            && qobject_cast<QProgressDialog *>(widget->window())) {
+            m_landed = true;
+            // Once the button has taken the release.
+            QTimer::singleShot(0, this, [this]() { m_holds.release(m_phase); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    PhaseHolds m_holds;
+    QString m_phase;
+    QTimer m_timer;
+    bool m_posted = false;
+    bool m_landed = false;
+    bool m_enabled = false;
+};
 
 } // namespace
 
@@ -74,10 +137,25 @@ class TestImportMoxBSettings : public QObject
         settle();
         return ok;
     }
+    // A settings file of the kind for the recorder: its SQLite file, its
+    // CSV file, or a file of no settings kind (the units alone, from the
+    // settings another recorder's import stored).
+    QString fileOfKind(const QString &kind)
+    {
+        if (kind == QLatin1String("SQLite"))
+            return settingsFile(Language::English, true);
+        if (kind == QLatin1String("CSV"))
+            return settingsFile(Language::English, false);
+        if (!import(settingsFile(Language::English, true), second))
+            return QString();
+        return testdb::writeFile(dir.filePath(QStringLiteral("units%1.txt").arg(++serial)), "units");
+    }
 
 private slots:
     void initTestCase()
     {
+        // Before any connection: the commit's writes can be held.
+        testdb::FileHold::install();
         g_framework = new Framework();
         g_framework->createMainWindow();
         prompts = new ScriptedPrompts();
@@ -197,6 +275,110 @@ private slots:
         QVERIFY2(prompts->messageTexts().first().contains(detail), qPrintable(prompts->messageTexts().first()));
         QCOMPARE(testdb::tables(appDb()), tables);
         QCOMPARE(units(recorder), (QStringList{"U1=None", "U1 avg=None", "T_1=None", "TX1=None"}));
+    }
+
+    // A Cancel clicked at the start of each phase of the import: before its
+    // commit the import ends as the other families' do, told cancelled with
+    // nothing of the file stored; once its commit is next, the Cancel is
+    // locked, the click refused and the settings imported whole.
+    void cancelAtEachPhase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("phase");
+        const QString reading = QStringLiteral("Reading the file");
+        const QString writing = QStringLiteral("Writing into the database");
+        QTest::newRow("SQLite, writing") << "SQLite" << writing;
+        QTest::newRow("SQLite, storing") << "SQLite" << kStoring;
+        QTest::newRow("CSV, reading") << "CSV" << reading;
+        QTest::newRow("CSV, writing") << "CSV" << writing;
+        QTest::newRow("CSV, storing") << "CSV" << kStoring;
+        QTest::newRow("units alone, writing") << "units" << writing;
+        QTest::newRow("units alone, storing") << "units" << kStoring;
+    }
+
+    void cancelAtEachPhase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, phase);
+        const QString path = fileOfKind(kind);
+        QVERIFY(!path.isEmpty());
+        const QStringList tables = testdb::tables(appDb());
+        const QStringList before = units(recorder);
+        consolespy::Lines console(g_framework);
+        prompts->calls.clear();
+
+        ClickAtPhase click(phase);
+        const bool stored = import(path, recorder);
+
+        const QStringList lines = console.take();
+        const QString told = lines.join(QStringLiteral(" | "));
+        QVERIFY2(click.posted(), qPrintable(told));
+        QVERIFY(click.landed());
+        QVERIFY(!click.overstayed());
+        QVERIFY2(prompts->messageTexts().isEmpty(), qPrintable(prompts->messageTexts().join(QStringLiteral(" | "))));
+        const QString file = QDir::toNativeSeparators(path);
+        if (phase == kStoring) {
+            QVERIFY(!click.enabled());
+            QVERIFY2(stored, qPrintable(told));
+            QCOMPARE(int(g_framework->cancelFlag.loadAcquire()), 0);
+            QVERIFY2(!lines.contains(QStringLiteral("Data import was canceled.")), qPrintable(told));
+            QCOMPARE(lines.last(), QStringLiteral("The whole file was imported: %1").arg(file));
+            QCOMPARE(units(recorder), (QStringList{"U1=V", "U1 avg=None", "T_1=C", "TX1=None"}));
+            return;
+        }
+        QVERIFY(click.enabled());
+        QVERIFY(!stored);
+        QVERIFY2(lines.contains(QStringLiteral("Data import was canceled.")), qPrintable(told));
+        QCOMPARE(lines.last(), QStringLiteral("Nothing of the file %1 was stored.").arg(file));
+        QCOMPARE(testdb::tables(appDb()), tables);
+        QCOMPARE(units(recorder), before);
+    }
+
+    // The cancel flag turning 1 while the commit writes (as no click can:
+    // the Cancel is locked by then) changes nothing of the outcome: what
+    // was committed is told, as imported.
+    void cancelDuringTheCommitIsNone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("SQLite") << "SQLite";
+        QTest::newRow("CSV") << "CSV";
+        QTest::newRow("units alone") << "units";
+    }
+
+    void cancelDuringTheCommitIsNone()
+    {
+        QFETCH(QString, kind);
+        const QString path = fileOfKind(kind);
+        QVERIFY(!path.isEmpty());
+        consolespy::Lines console(g_framework);
+        prompts->calls.clear();
+
+        testdb::FileHold hold(Connections::filePath(kDataCon) + QStringLiteral("-wal"), testdb::FileHold::Writes);
+        hold.arm();
+        bool flagged = false;
+        QTimer user;
+        user.setInterval(5);
+        connect(&user, &QTimer::timeout, this, [&]() {
+            if (flagged || hold.held() == 0)
+                return;
+            flagged = true;
+            g_framework->cancelFlag.storeRelease(1);
+            hold.release();
+        });
+        user.start();
+        const bool stored = import(path, recorder);
+        user.stop();
+        hold.release();
+
+        const QStringList lines = console.take();
+        const QString told = lines.join(QStringLiteral(" | "));
+        QVERIFY2(flagged, qPrintable(told));
+        QVERIFY(!hold.overstayed());
+        QVERIFY2(stored, qPrintable(told));
+        QVERIFY2(!lines.contains(QStringLiteral("Data import was canceled.")), qPrintable(told));
+        QCOMPARE(lines.last(), QStringLiteral("The whole file was imported: %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(units(recorder), (QStringList{"U1=V", "U1 avg=None", "T_1=C", "TX1=None"}));
+        QVERIFY(prompts->messageTexts().isEmpty());
     }
 };
 

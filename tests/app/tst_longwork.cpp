@@ -105,8 +105,10 @@ private slots:
         row(QStringLiteral("PQDIF import"), reading, 0, 100, cancel, true);
         row(QStringLiteral("PQDIF import"), reading, 30, 0, cancel, true);
         row(QStringLiteral("PQDIF import"), reading, 80, 0, cancel, true);
-        // The view and the commit: before it nothing is kept, after it all.
-        row(QStringLiteral("PQDIF import"), writing, 0, 0);
+        // Late in the read, next to the view and the commit: before the
+        // commit's lock nothing is kept; from the lock on (the view's short
+        // phase may not show at all) the Cancel is refused and all is kept.
+        row(QStringLiteral("PQDIF import"), reading, 95, 0);
 
         row(QStringLiteral("PQDIF open"), reading, 0, 0, mainWindow);
         row(QStringLiteral("PQDIF open"), reading, 0, 100, cancel, true);
@@ -190,7 +192,11 @@ private slots:
         settle();
 
         const QString seen = QStringLiteral("phases seen: ") + probe.phases().join(QStringLiteral(" / "));
-        QVERIFY2(probe.clicked(), qPrintable(QStringLiteral("the moment never came; ") + seen));
+        // A click that came once the work had locked its Cancel to its end
+        // (its last commit, an open's views handed over) was refused, as by
+        // a disabled button, and its moment never came again.
+        const bool refused = target == Moment::Cancel && !probe.clicked() && probe.refusedClicks() > 0;
+        QVERIFY2(probe.clicked() || refused, qPrintable(QStringLiteral("the moment never came; ") + seen));
         QVERIFY2(probe.alwaysInView(),
                  qPrintable(QStringLiteral("no progress window %1 (%2 of %3 turns)")
                                 .arg(probe.firstTurnWithoutWindow())
@@ -200,7 +206,12 @@ private slots:
 
         const longwork::Outcome outcome = op->check();
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
-        if (target == Moment::Cancel) {
+        if (refused) {
+            // Not taken, so never dropped: the work ended whole.
+            QVERIFY2(!mustCancel, "a Cancel before anything can have been kept was refused");
+            QVERIFY(!probe.cancelPressedWhileRunning());
+            QVERIFY(!outcome.cancelled);
+        } else if (target == Moment::Cancel) {
             // The press reached the Cancel while the work ran, and a Cancel
             // before anything was kept ended it as one.
             QVERIFY2(probe.cancelPressedWhileRunning(),

@@ -50,6 +50,8 @@ private slots:
     void lockTakenBeforeTheWorkerGoesOn_data();
     void lockTakenBeforeTheWorkerGoesOn();
     void clickThatFindsTheCancelLocked();
+    void cancelRefusedOnceAWorkerHoldsTheLock_data();
+    void cancelRefusedOnceAWorkerHoldsTheLock();
 
 private:
     QMainWindow *m_window = nullptr;
@@ -506,6 +508,88 @@ void TestProgressDialog::clickThatFindsTheCancelLocked()
     QCOMPARE(probe.clickedPhase(), QStringLiteral("Writing"));
     QCOMPARE(canceled.count(), 1);
     probe.stop();
+    d.endTask();
+}
+
+// The lock and a cancel are decided between the worker and the window's
+// thread at once, not when the window's thread turns: once a worker holds
+// the lock, a cancel that comes before the window has shown it (its thread
+// was busy) is refused by every way of cancelling, leaves the window as it
+// was and shows the lock; the worker goes on as locked.
+void TestProgressDialog::cancelRefusedOnceAWorkerHoldsTheLock_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the button") << QStringLiteral("button");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+    QTest::newRow("the program's end") << QStringLiteral("end");
+}
+
+void TestProgressDialog::cancelRefusedOnceAWorkerHoldsTheLock()
+{
+    QFETCH(QString, how);
+    ProgressDialog d(0, QStringLiteral("Importing"), m_window, true);
+    QSignalSpy canceled(&d, &ProgressDialog::canceled);
+    d.beginTask();
+    d.setPhase(QStringLiteral("Writing"), 0);
+    QAtomicInteger<char> flag(0);
+    connect(&d, &ProgressDialog::canceled, &d, [&flag]() { flag.storeRelease(1); });
+    QPushButton *cancel = d.progressDialog()->findChild<QPushButton *>();
+    QVERIFY(cancel);
+
+    // The worker takes the lock while this thread waits for it (it shows
+    // nothing meanwhile), and holds it until let go.
+    const QPointer<ProgressDialog> guard(&d);
+    QSemaphore taken;
+    QSemaphore go;
+    bool cancelledThen = true;
+    QFuture<void> worker;
+    // Let go and ended however the test ends: the pool's thread is not kept.
+    struct LetGo
+    {
+        QSemaphore &go;
+        QFuture<void> &worker;
+        ~LetGo()
+        {
+            go.release();
+            worker.waitForFinished();
+        }
+    } letGo{go, worker};
+    worker = QtConcurrent::run([&]() {
+        const ProgressDialog::CancelLock lock(guard, QStringLiteral("Storing"), &flag);
+        cancelledThen = lock.cancelled();
+        taken.release();
+        go.acquire();
+    });
+    QVERIFY(taken.tryAcquire(1, 60000));
+    QVERIFY(cancel->isEnabled());
+    QVERIFY(!d.isCancelLocked());
+
+    if (how == QLatin1String("button"))
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        sendEscape(d.progressDialog());
+    else if (how == QLatin1String("close"))
+        d.progressDialog()->close();
+    else
+        d.onCanceled();
+    QCOMPARE(canceled.count(), 0);
+    QVERIFY(!d.progressDialog()->wasCanceled());
+    QCOMPARE(int(flag.loadAcquire()), 0);
+    QVERIFY(d.isVisible());
+    // The refusal shows the lock the gate holds.
+    QVERIFY(d.isCancelLocked());
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nStoring"));
+
+    go.release();
+    QTRY_VERIFY(worker.isFinished());
+    QVERIFY(!cancelledThen);
+    // Ended, the window shows its phase of before and takes a cancel.
+    QTRY_VERIFY(!d.isCancelLocked());
+    QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nWriting"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(canceled.count(), 1);
     d.endTask();
 }
 

@@ -4,18 +4,22 @@
 #include "export/CsvConverter.h"
 #include "support/ClosedFolder.h"
 #include "support/DbTestUtil.h"
+#include "support/LongWorkProbe.h"
+#include "support/PhaseHolds.h"
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/MyAbstractTableModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
@@ -253,6 +257,7 @@ private slots:
     void rowsReadOffTheWindowThread();
     void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
+    void cancelWhileSavingIsRefused();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
     void inPlace_data();
@@ -960,6 +965,65 @@ void TestCsvConverter::cancelLeavesNoFile()
     QCOMPARE(console.last().at(1).toInt(), 2);
     for (const QList<QVariant> &call : console)
         QVERIFY(!call.at(0).toString().startsWith(QStringLiteral("Saved")));
+}
+
+// Once its rows are written the export brings its files to the disk and
+// gives them their names, which nothing stops, and nothing after it looks at
+// the Cancel: the Cancel is locked from there to the export's end. A click
+// then, one that lands before the window's thread (busy from the export's
+// start) has turned to show the lock, is refused: the files are saved whole.
+void TestCsvConverter::cancelWhileSavingIsRefused()
+{
+    const QString saving = QStringLiteral("Saving to the disk");
+    const QString folder = path(QStringLiteral("saving"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = QDir(folder).filePath(QStringLiteral("export.csv"));
+    FakeTableModel m;
+    oneParameterGrouped(m, 1.0, 2.0);
+    CsvConverter c(first, baseSettings(), &m);
+    QSignalSpy console(&c, &CsvConverter::consoleMessage);
+
+    PhaseHolds holds({saving});
+    bool posted = false;
+    bool cancelling = false;
+    bool lockShown = false;
+    const longwork::WindowStates states(nullptr, [&](QProgressDialog *window) {
+        const QPushButton *cancel = window->findChild<QPushButton *>();
+        const QString phase = longwork::phaseOf(window);
+        cancelling = cancelling || phase == QStringLiteral("Cancelling");
+        lockShown = lockShown || (phase == saving && cancel && !cancel->isEnabled());
+    });
+    QTimer::singleShot(0, this, [&]() {
+        QPushButton *cancel = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<QProgressDialog *>(w))
+                if (window->isVisible())
+                    cancel = window->findChild<QPushButton *>();
+        if (!cancel)
+            return;
+        // The work waits a moment for the window to show the lock, then
+        // comes to the lock's phase.
+        QElapsedTimer waited;
+        waited.start();
+        while (!holds.reached(saving) && waited.elapsed() < 60000)
+            QThread::msleep(2);
+        posted = longwork::postClick(cancel);
+        holds.release(saving);
+        QThread::msleep(300);
+        longwork::takeUserInput();
+    });
+    QVERIFY(c.convert());
+
+    QVERIFY(posted);
+    QVERIFY(holds.reached(saving));
+    QVERIFY(!holds.overstayed());
+    QVERIFY(!cancelling);
+    QVERIFY(lockShown);
+    QCOMPARE(readAll(first), QByteArray("DateTime\tU1 [V]\r\n2024-01-31 13:05:07\t1\r\n2024-03-31 02:30:00\t2"));
+    QCOMPARE(entries(folder), QStringList{"export.csv"});
+    for (const QList<QVariant> &call : console)
+        QVERIFY(!call.at(0).toString().contains(QStringLiteral("cancelled")));
 }
 
 void TestCsvConverter::failureLeavesNoFile_data()

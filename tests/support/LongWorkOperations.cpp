@@ -185,8 +185,10 @@ Operations::Operations(const QString &folder, int scale)
                              return checkImport(zelb(), qint64(zelbLines) * kZelBGroups,
                                                 countRows(applicationDatabase(), QStringLiteral("Data")));
                          }});
+    // Its view's short phase ("Writing into the database") may give way to
+    // the commit's locked one before the window has shown it.
     m_operations.append({QStringLiteral("PQDIF import"),
-                         {reading(), writing()},
+                         {reading(), QStringLiteral("Storing the file in the database")},
                          true,
                          [this, pqdif]() { return !pqdif().isEmpty() && openDatabase(ZelDX); },
                          [pqdif, import]() { import(pqdif(), ZelDX, QString()); },

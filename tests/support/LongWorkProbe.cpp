@@ -47,6 +47,11 @@ bool postClick(QWidget *widget)
     return true;
 }
 
+void takeUserInput()
+{
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+}
+
 QProgressDialog *progressWindow(QWidget *mainWindow)
 {
     if (!mainWindow)
@@ -183,6 +188,8 @@ bool Probe::eventFilter(QObject *watched, QEvent *event)
             // cannot be stopped began right after the phase showed): the
             // window got it, as it gets a user's, and the moment is waited
             // for again.
+            if (m_clickedAt >= 0)
+                ++m_refusedClicks;
             m_clickedAt = -1;
             m_clickedPhase.clear();
         }

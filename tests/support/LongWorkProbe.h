@@ -34,6 +34,12 @@ namespace longwork {
 // exactly as a user's click would be.
 bool postClick(QWidget *widget);
 
+// The window's thread takes the user's input that waits for it now, before
+// the calls queued to it meanwhile (which of the two it takes first when it
+// turns is the toolkit's choice): as a thread busy with work that takes
+// input on the way may.
+void takeUserInput();
+
 // The progress window in view over the main window, or null.
 QProgressDialog *progressWindow(QWidget *mainWindow);
 // The line of the progress window's text that names its phase (the last one).
@@ -120,6 +126,10 @@ public:
     // The Cancel button clicked received the click while the operation ran
     // (before stop): the window's thread took the user's input meanwhile.
     bool cancelPressedWhileRunning() const { return m_cancelPressed; }
+    // Clicks of the moment that found the Cancel locked (a step that cannot
+    // be stopped) and were refused, as by a disabled button. A lock held to
+    // the work's end leaves the moment's click refused for good.
+    int refusedClicks() const { return m_refusedClicks; }
 
 signals:
     // The moment's click reached the Cancel while the operation ran; told
@@ -159,6 +169,7 @@ private:
     bool m_watchingCancel = false;
     bool m_watchingShows = false;
     bool m_cancelPressed = false;
+    int m_refusedClicks = 0;
     bool m_stopped = false;
     qint64 m_lockedSince = -1;
     qint64 m_longestLock = 0;
