@@ -251,10 +251,13 @@ private slots:
               QStringLiteral("MoxA CSV import")}) {
             const longwork::Operation *op = operations->find(name);
             QVERIFY(op);
+            // The last commit's phase takes no Cancel (its button is disabled
+            // before it begins): tst_busywindowcancel shows the click refused.
             for (const QString &phase : QStringList{QString()} + op->phases)
-                QTest::newRow(qPrintable(name + QStringLiteral(": ")
-                                         + (phase.isEmpty() ? QStringLiteral("its start") : phase)))
-                    << name << phase;
+                if (phase != QLatin1String("Storing the file in the database"))
+                    QTest::newRow(qPrintable(name + QStringLiteral(": ")
+                                             + (phase.isEmpty() ? QStringLiteral("its start") : phase)))
+                        << name << phase;
         }
     }
     void cancelAsAPhaseBegins()
