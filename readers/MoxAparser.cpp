@@ -12,7 +12,9 @@
 #include "readers/WideRowWriter.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <limits>
@@ -187,6 +189,14 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     // Keyed by the wall time taken as UTC: no workstation zone can make a
     // stamp vanish (spring-forward hour) or two stamps collide.
     std::map<qint64, QMap<QString, QString>> timePoints;
+    // Millions of small cells take a moment to free: after a cancel they
+    // are freed on the pool, so that the task ends as soon as it stops.
+    const auto freeAside = qScopeGuard([this, &timePoints]() {
+        if (timePoints.empty() || !m_cancelFlag || m_cancelFlag->loadAcquire() == 0)
+            return;
+        auto *aside = new std::map<qint64, QMap<QString, QString>>(std::move(timePoints));
+        QThreadPool::globalInstance()->start([aside]() { delete aside; });
+    });
     QSet<QString> columnSet;
     SegmentCounter segments;
     int dataLines = 0;

@@ -1964,12 +1964,12 @@ Do you want to do this now?</source>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+160"/>
+        <location filename="../readers/MoxAparser.cpp" line="+162"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+71"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation type="unfinished"></translation>
     </message>

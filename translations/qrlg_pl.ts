@@ -1967,12 +1967,12 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+160"/>
+        <location filename="../readers/MoxAparser.cpp" line="+162"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+71"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation>zawiera więcej pól, niż nazywa nagłówek: dołączony jest do niego rekord</translation>
     </message>
