@@ -186,13 +186,10 @@ bool ImportDataWorker::cancelRequested() const
 
 bool ImportDataWorker::lockLastCommit()
 {
-    ProgressDialog::CancelLock lock(m_progress, OpenFileWorker::storingPhase(), &m_fw.cancelFlag);
-    if (lock.cancelled()) {
-        m_cancelHeard = true;
-        return false;
-    }
-    lock.holdToTaskEnd();
-    return true;
+    if (ProgressDialog::lockToTaskEnd(m_progress, OpenFileWorker::storingPhase(), &m_fw.cancelFlag))
+        return true;
+    m_cancelHeard = true;
+    return false;
 }
 
 bool ImportDataWorker::cancelledWhileReading()

@@ -100,10 +100,8 @@ void OpenFileWorker::run()
         // cannot be stopped. The Cancel is locked for it to the task's end:
         // a cancel that the window took before is heard now, whatever its
         // thread is doing, and none comes after.
-        ProgressDialog::CancelLock lock(m_progress, openingPhase(), &m_fw.cancelFlag);
-        m_cancelHeard = lock.cancelled();
+        m_cancelHeard = !ProgressDialog::lockToTaskEnd(m_progress, openingPhase(), &m_fw.cancelFlag);
         if (!m_cancelHeard) {
-            lock.holdToTaskEnd();
             if (m_settingsRead)
                 takeSettingsFile();
             successTail();

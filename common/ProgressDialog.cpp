@@ -522,6 +522,16 @@ ProgressDialog::CancelLock::~CancelLock()
         callQueued(m_dialog, [serial](ProgressDialog *d) { d->endLock(serial); });
 }
 
+bool ProgressDialog::lockToTaskEnd(const QPointer<ProgressDialog> &dialog, const QString &phase,
+                                   const QAtomicInteger<char> *cancelFlag)
+{
+    CancelLock lock(dialog, phase, cancelFlag);
+    if (lock.cancelled())
+        return false;
+    lock.holdToTaskEnd();
+    return true;
+}
+
 void ProgressDialog::onCanceled()
 {
     // A step that cannot be stopped holds, or was shown as locked and its

@@ -124,6 +124,11 @@ public:
         bool m_held = false;
     };
 
+    // A CancelLock held to the task's end, for a worker whose rest cannot be
+    // stopped: false when a cancel came first (and no lock was taken).
+    static bool lockToTaskEnd(const QPointer<ProgressDialog> &dialog, const QString &phase,
+                              const QAtomicInteger<char> *cancelFlag);
+
     // For tests: called on the worker's thread with each phase it posts and
     // each Cancel lock it has taken, once the window was told. A test holds
     // the work there at a named phase while it does what a user does

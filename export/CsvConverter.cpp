@@ -261,16 +261,12 @@ CsvConverter::Outcome CsvConverter::exportRows(const RowPass &pass, const QPoint
         // Bringing the files to the disk and giving them their names cannot
         // be stopped, and nothing after it looks at the Cancel: it is locked
         // from here to the task's end. A cancel the window took before is one.
-        ProgressDialog::CancelLock lock(window, tr("Saving to the disk"), cancel);
-        if (lock.cancelled()) {
+        if (!ProgressDialog::lockToTaskEnd(window, tr("Saving to the disk"), cancel)) {
             outcome = Outcome::Cancelled;
-        } else {
-            lock.holdToTaskEnd();
-            if (!files.commit()) {
-                TRACE() << "CSV files could not be put in place:" << m_files;
-                m_writeError = files.errorString();
-                outcome = Outcome::WriteFailed;
-            }
+        } else if (!files.commit()) {
+            TRACE() << "CSV files could not be put in place:" << m_files;
+            m_writeError = files.errorString();
+            outcome = Outcome::WriteFailed;
         }
     }
     if (outcome == Outcome::Saved)

@@ -566,12 +566,12 @@
     </message>
     <message>
         <location line="+79"/>
-        <location line="+151"/>
+        <location line="+147"/>
         <source>Converting...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-142"/>
+        <location line="-138"/>
         <source>An earlier file was kept beside the chosen one by an export that did not end: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -596,7 +596,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+21"/>
         <source>Reading the table</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1253,7 +1253,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+419"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+416"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation type="unfinished"></translation>
@@ -1377,7 +1377,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-408"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-405"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation type="unfinished"></translation>
@@ -1393,7 +1393,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location line="+147"/>
         <source>Unable to open temp Database.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1475,7 +1475,7 @@ Buffer: %2</source>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+428"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1490,7 +1490,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-371"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1525,7 +1525,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+37"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2347,7 +2347,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+377"/>
+        <location line="+387"/>
         <source>Cancelling</source>
         <translation type="unfinished"></translation>
     </message>

@@ -566,12 +566,12 @@
     </message>
     <message>
         <location line="+79"/>
-        <location line="+151"/>
+        <location line="+147"/>
         <source>Converting...</source>
         <translation>Konwertowanie...</translation>
     </message>
     <message>
-        <location line="-142"/>
+        <location line="-138"/>
         <source>An earlier file was kept beside the chosen one by an export that did not end: %1</source>
         <translation>Wcześniejszy plik został zachowany obok wybranego przez eksport, który się nie zakończył: %1</translation>
     </message>
@@ -596,7 +596,7 @@
         <translation>Zapisywanie na dysk</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+21"/>
         <source>Reading the table</source>
         <translation>Czytanie tabeli</translation>
     </message>
@@ -1255,7 +1255,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../app/ImportDataWorker.cpp" line="+419"/>
+        <location filename="../app/ImportDataWorker.cpp" line="+416"/>
         <location line="+5"/>
         <source>Unable to read the archive&apos;s records.</source>
         <translation>Nie można odczytać rekordów archiwum.</translation>
@@ -1379,7 +1379,7 @@ Bufor: %2</translation>
         <translation>Ładowanie danych</translation>
     </message>
     <message>
-        <location filename="../app/ImportDataWorker.cpp" line="-408"/>
+        <location filename="../app/ImportDataWorker.cpp" line="-405"/>
         <location line="+19"/>
         <source>Importing Data from file: </source>
         <translation>Importowanie danych z pliku: </translation>
@@ -1395,7 +1395,7 @@ Bufor: %2</translation>
         <translation>Nie można otworzyć bazy danych aplikacji %1: %2</translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location line="+147"/>
         <source>Unable to open temp Database.</source>
         <translation>Nie można otworzyć tymczasowej bazy danych.</translation>
     </message>
@@ -1477,7 +1477,7 @@ Bufor: %2</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../app/OpenFileWorker.cpp" line="+428"/>
+        <location filename="../app/OpenFileWorker.cpp" line="+426"/>
         <source>Values of the file not written, as a later row of the file holds another value at the same date and time: %1</source>
         <translation>Wartości z pliku niezapisane, bo dalszy wiersz pliku zawiera inną wartość o tej samej dacie i godzinie: %1</translation>
     </message>
@@ -1492,7 +1492,7 @@ Bufor: %2</translation>
         <translation>Wystąpił błąd podczas importu bazy danych.</translation>
     </message>
     <message>
-        <location filename="../app/OpenFileWorker.cpp" line="-371"/>
+        <location filename="../app/OpenFileWorker.cpp" line="-369"/>
         <source>The file %1 is not an analyser archive.</source>
         <translation>Plik %1 nie jest archiwum analizatora.</translation>
     </message>
@@ -1522,7 +1522,7 @@ Bufor: %2</translation>
         <translation>Otwieranie pliku: </translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+37"/>
         <source>Opening of the file %1 was cancelled.</source>
         <translation>Otwieranie pliku %1 zostało anulowane.</translation>
     </message>
@@ -1602,7 +1602,7 @@ Bufor: %2</translation>
         <translation>Otwieranie widoków</translation>
     </message>
     <message>
-        <location line="-680"/>
+        <location line="-678"/>
         <source>The temporary folder %1 cannot take the data of the opened file: %2</source>
         <translation>Folder tymczasowy %1 nie może przyjąć danych otwieranego pliku: %2</translation>
     </message>
@@ -2350,7 +2350,7 @@ Czy zrobić to teraz?</translation>
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+377"/>
+        <location line="+387"/>
         <source>Cancelling</source>
         <translation>Anulowanie</translation>
     </message>
