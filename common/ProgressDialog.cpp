@@ -6,13 +6,17 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
 #include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
 #include <QWindow>
 
 #include <memory>
@@ -99,14 +103,25 @@ void tellPhaseHook(const QString &phase)
 // comes first: the window's thread asks it before taking a cancel, a worker
 // before such a step, and exactly one of them wins. A cancel is final; a lock
 // holds until its holder ends it (or, held to the task's end, never).
+//
+// A click is a press and a release: the Cancel pressed while the gate is
+// open is a click under way, and a worker's lock waits for its release (a
+// moment, at most kPressWaitMs), so that a button shown enabled at the press
+// is never refused at the release.
 class CancelGate
 {
 public:
     // The new lock's number (above 0); 0 when a cancel came first; -1 when
-    // another lock holds already (no cancel comes meanwhile either).
-    int lock(const QString &phase)
+    // another lock holds already (no cancel comes meanwhile either). Only a
+    // thread other than the window's may wait for a press to end.
+    int lock(const QString &phase, bool mayWait)
     {
         QMutexLocker locker(&m_mutex);
+        if (mayWait && m_state == State::Pressed) {
+            QDeadlineTimer deadline(kPressWaitMs);
+            while (m_state == State::Pressed && m_released.wait(&m_mutex, deadline)) {
+            }
+        }
         if (m_state == State::Cancelled)
             return 0;
         if (m_state == State::Locked)
@@ -128,7 +143,29 @@ public:
         if (m_state == State::Locked)
             return false;
         m_state = State::Cancelled;
+        m_released.wakeAll();
         return true;
+    }
+    // The Cancel pressed: false when a lock holds (the press finds the
+    // button as the gate has it).
+    bool press()
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state == State::Locked)
+            return false;
+        if (m_state == State::Open)
+            m_state = State::Pressed;
+        return true;
+    }
+    // The press ended, after its release was delivered: a click has
+    // cancelled by then; anything else leaves the gate open.
+    void release()
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state != State::Pressed)
+            return;
+        m_state = State::Open;
+        m_released.wakeAll();
     }
     // The number of the lock that holds, with its phase; 0: none holds.
     int held(QString *phase) const
@@ -142,8 +179,10 @@ public:
     }
 
 private:
-    enum class State { Open, Locked, Cancelled };
+    static constexpr int kPressWaitMs = 1000;
+    enum class State { Open, Pressed, Locked, Cancelled };
     mutable QMutex m_mutex;
+    QWaitCondition m_released;
     State m_state = State::Open;
     int m_serial = 0;
     QString m_phase;
@@ -342,8 +381,16 @@ bool ProgressDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watchedWindow) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+            catchUpLock();
+            pressCancel(static_cast<QMouseEvent *>(event));
+            break;
+        case QEvent::MouseButtonRelease:
+            catchUpLock();
+            // Once the release has reached the button (and its click, if
+            // any, the gate).
+            QTimer::singleShot(0, this, [gate = m_gate]() { gate->release(); });
+            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -356,6 +403,18 @@ bool ProgressDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ProgressDialog::pressCancel(const QMouseEvent *event)
+{
+    if (!m_dialog || event->button() != Qt::LeftButton)
+        return;
+    auto *button = qobject_cast<QPushButton *>(m_dialog->childAt(event->pos()));
+    if (!button || !button->isEnabled())
+        return;
+    // A lock taken since the look above: the press finds the button disabled.
+    if (!m_gate->press())
+        catchUpLock();
 }
 
 void ProgressDialog::endTask()
@@ -406,7 +465,7 @@ void ProgressDialog::lockCancel(const QString &phase)
 {
     if (!m_dialog || m_dialog->wasCanceled())
         return;
-    const int serial = m_gate->lock(phase);
+    const int serial = m_gate->lock(phase, false);
     if (serial > 0)
         showLock(serial, phase);
 }
@@ -465,7 +524,7 @@ ProgressDialog::CancelLock::CancelLock(const QPointer<ProgressDialog> &dialog, c
 {
     if (dialog) {
         m_gate = dialog->m_gate;
-        const int serial = m_gate->lock(phase);
+        const int serial = m_gate->lock(phase, QThread::currentThread() != dialog->thread());
         m_cancelled = serial == 0;
         m_serial = qMax(0, serial);
     }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class QMouseEvent;
 class QProgressDialog;
 class ProgressDialog;
 class CancelGate;
@@ -165,6 +166,8 @@ private:
     // user's input never finds a Cancel enabled that the gate refuses.
     void catchUpLock();
     void watchInput();
+    // A press on the enabled Cancel holds a worker's lock until its release.
+    void pressCancel(const QMouseEvent *event);
     void showLabel();
     void told() { emit ProgressWatch::instance()->changed(this); }
 

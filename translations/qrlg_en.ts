@@ -2342,12 +2342,12 @@ Do you want to do this now?</source>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+169"/>
+        <location filename="../common/ProgressDialog.cpp" line="+208"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+387"/>
+        <location line="+407"/>
         <source>Cancelling</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2345,12 +2345,12 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>ProgressDialog</name>
     <message>
-        <location filename="../common/ProgressDialog.cpp" line="+169"/>
+        <location filename="../common/ProgressDialog.cpp" line="+208"/>
         <source>Cancel</source>
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+387"/>
+        <location line="+407"/>
         <source>Cancelling</source>
         <translation>Anulowanie</translation>
     </message>
