@@ -46,7 +46,9 @@ public:
     // its place, and nothing is kept back from it. So is a file in a folder
     // that takes no new file: it is written in place (writtenInPlace()).
     // The writer checks every write, the flush and the close of file; the
-    // sync is commit()'s.
+    // sync is commit()'s. A file under a temporary name is open on the
+    // descriptor that holds its lock (and has no name of its own): closing
+    // it keeps the lock.
     bool open(QFile &file, const QString &finalName);
     // The same for a writer that opens its file by name (a printer): the
     // file is made, empty, and its name returned; empty when it cannot be
