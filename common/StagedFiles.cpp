@@ -143,7 +143,7 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
                 return false;
             }
         }
-        m_entries.append({target, target, QString(), fd, true, true, regular});
+        m_entries.append({target, target, QString(), fd, true, true, regular, nullptr});
         if (regular)
             m_inPlace << target;
         *written = target;
@@ -177,7 +177,7 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
                 return false;
             }
         }
-        m_entries.append({temporary, target, QString(), lock, false, false, false});
+        m_entries.append({temporary, target, QString(), lock, false, false, false, file});
         *written = temporary;
         return true;
     }
@@ -196,10 +196,25 @@ QString StagedFiles::reserve(const QString &finalName)
     return stage(nullptr, finalName, &written) ? written : QString();
 }
 
+bool StagedFiles::closeWriter(Entry &e)
+{
+    if (!e.writer || !e.writer->isOpen() || e.writer->handle() != e.lock)
+        return true; // closed, or open on another file by now
+    e.writer->close();
+    return e.writer->error() == QFileDevice::NoError;
+}
+
 bool StagedFiles::commit()
 {
     m_error.clear();
     m_unsynced.clear();
+    for (Entry &e : m_entries) {
+        if (!closeWriter(e)) {
+            m_error = e.writer->errorString();
+            undo();
+            return false;
+        }
+    }
     for (const Entry &e : qAsConst(m_entries)) {
         // A file written in place is synced where it is; a staged one before
         // it takes the name.
@@ -312,7 +327,8 @@ void StagedFiles::undo()
 
 void StagedFiles::discard()
 {
-    for (const Entry &e : qAsConst(m_entries)) {
+    for (Entry &e : m_entries) {
+        closeWriter(e);
         if (!e.placed && !e.direct)
             ::unlink(encoded(e.temporary).constData());
         WriterLock::release(e.lock);

@@ -23,6 +23,7 @@
 //   ... write, close ...
 //   if (!files.commit()) ...          // every file under its chosen name, or none
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -124,7 +125,11 @@ private:
         bool placed = false;
         bool direct = false; // written under its final name (a device, a folder taking no new file)
         bool inPlace = false; // direct, and a file of a folder that takes no new file
+        // The writer's file, open on lock: closed (when its writer has not)
+        // before lock goes, so that nothing is written through a closed one.
+        QPointer<QFile> writer;
     };
+    static bool closeWriter(Entry &e);
     bool failed(int error);
     bool stage(QFile *file, const QString &finalName, QString *written);
     void sweep(const QString &target);

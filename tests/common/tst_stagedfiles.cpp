@@ -70,6 +70,7 @@ private slots:
     void failuresTellTheReason();
     void folderThatCannotBeSynced();
     void wholeFileOnAFullDisk();
+    void writerLeftOpen();
 };
 
 void TestStagedFiles::commit_data()
@@ -388,6 +389,41 @@ void TestStagedFiles::wholeFileOnAFullDisk()
     QCOMPARE(entries(folder), QStringList{"chart.png"});
     QVERIFY(StagedFiles::writeWhole(name, "new", &how));
     QCOMPARE(readAll(name), QByteArray("new"));
+}
+
+// A writer that leaves its file open: a commit brings what it wrote into
+// the file first, and a discard closes it, so that nothing it held back is
+// written later through the descriptor it shared with the lock, closed by
+// then and maybe another file's.
+void TestStagedFiles::writerLeftOpen()
+{
+    const QString folder = freshFolder();
+    const QString name = folder + "/export.csv";
+    {
+        StagedFiles files;
+        QFile out;
+        QVERIFY(files.open(out, name));
+        QCOMPARE(out.write("whole"), qint64(5));
+        QVERIFY(files.commit());
+        QVERIFY(!out.isOpen());
+        QCOMPARE(readAll(name), QByteArray("whole"));
+    }
+    const QString other = folder + "/other.csv";
+    {
+        StagedFiles files;
+        QFile out;
+        QVERIFY(files.open(out, folder + "/dropped.csv"));
+        QCOMPARE(out.write("held back"), qint64(9));
+        files.discard();
+        QVERIFY(!out.isOpen());
+        // Opened under the lowest free number: the one the writer's file had.
+        QFile reused(other);
+        QVERIFY(reused.open(QIODevice::WriteOnly));
+        out.close();
+        reused.close();
+    }
+    QCOMPARE(readAll(other), QByteArray());
+    QCOMPARE(entries(folder), (QStringList{"export.csv", "other.csv"}));
 }
 
 QUORLOG_TEST_MAIN(TestStagedFiles)
