@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,6 +66,7 @@ private slots:
     void folderThatCannotBeWritten();
     void nameAtTheLimit();
     void leftoversOfEndedWriters();
+    void leftoversOfLongNames();
     void backupsAreNeverRemoved();
     void failuresTellTheReason_data();
     void failuresTellTheReason();
@@ -252,6 +254,34 @@ void TestStagedFiles::leftoversOfEndedWriters()
     expected.removeOne(".export.csv.zz99zz.part");
     QCOMPARE(entries(folder), expected);
     QCOMPARE(readAll(name), QByteArray("newer"));
+}
+
+// The hidden names of a name too long to carry whole, as earlier runs wrote
+// them (cut, then "~" and the start of the whole name's SHA-1), within 255
+// bytes: an ended writer's temporary file goes, and an ended writer's
+// backup comes back under its name.
+void TestStagedFiles::leftoversOfLongNames()
+{
+    const QString folder = freshFolder();
+    const QString fileName = QString(246, QLatin1Char('e')) + ".csv";
+    const QString name = folder + "/" + fileName;
+    const QString hash =
+        "~" + QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    const QString stem = "." + fileName.left(255 - 13 - 9) + hash + ".";
+    const QString part = stem + "0a1b2c.part";
+    const QString backup = stem + "3d4e5f.old";
+    QCOMPARE(QFile::encodeName(part).size(), 255);
+    QVERIFY(writeFile(folder + "/" + part, "ended"));
+    QVERIFY(writeFile(folder + "/" + backup, "the user's file"));
+
+    StagedFiles files;
+    QFile out;
+    QVERIFY(files.open(out, name));
+    out.close();
+    files.discard();
+    QVERIFY(files.keptBackups().isEmpty());
+    QCOMPARE(entries(folder), QStringList{fileName});
+    QCOMPARE(readAll(name), QByteArray("the user's file"));
 }
 
 // A backup an ended writer left: back under its name when the name holds

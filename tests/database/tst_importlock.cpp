@@ -25,6 +25,7 @@
 #include "common/WriterLock.h"
 #include "database/ImportLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -865,6 +866,28 @@ private slots:
         QCOMPARE(statOf(lock).st_gid, group);
         if (isRoot())
             QCOMPARE(takenByAnotherUser(folder, lockName), QStringLiteral("taken"));
+    }
+
+    // A temporary of a lock file whose name is too long to carry whole, as
+    // an ended copy of an earlier run named it (cut, then "~" and the start
+    // of the whole name's SHA-1, within 255 bytes): the next take removes
+    // it.
+    void longNamedLeftover()
+    {
+        const QString folder = freshFolder();
+        const QString database = QDir(folder).filePath(QString(236, QLatin1Char('s')) + QStringLiteral(".qdb"));
+        QVERIFY(touch(database));
+        const QString lockName = QFileInfo(ImportLock::lockFilePath(database)).fileName();
+        QCOMPARE(QFile::encodeName(lockName).size(), 253);
+        const QString hash = QStringLiteral("~")
+                             + QCryptographicHash::hash(lockName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+        const QString leftover = lockName.left(255 - 11 - 9) + hash + QStringLiteral(".0a1b2c.new");
+        QCOMPARE(QFile::encodeName(leftover).size(), 255);
+        QVERIFY(touch(QDir(folder).filePath(leftover)));
+        ImportLock holder;
+        QCOMPARE(holder.take(database, nullptr, {}), ImportLock::Result::Taken);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{lockName, QFileInfo(database).fileName()}));
     }
 
     // A copy held alive at a step of making the lock file: another copy's
