@@ -19,8 +19,6 @@ namespace {
 
 StagedFiles::StepHook s_stepHook = nullptr;
 
-const int TokenLength = 6;
-const char TokenAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 const QLatin1String PartKind(".part");
 const QLatin1String BackupKind(".old");
 
@@ -29,26 +27,12 @@ QByteArray encoded(const QString &name)
     return QFile::encodeName(name);
 }
 
-// The chosen name as its hidden files carry it, within the folder's limit.
-QString stemOf(const QString &folder, const QString &fileName)
+// The hidden files of the chosen name target: ".<name>.<token>.part" while
+// written, ".<name>.<token>.old" for the file it replaces (several files).
+WriterLock::TemporaryNames namesOf(const QFileInfo &target)
 {
-    // ".", ".", the token and ".part".
-    return WriterLock::fittedStem(folder, fileName, 2 + TokenLength + PartKind.size());
-}
-
-QString hiddenName(const QString &folder, const QString &stem, const QString &token, QLatin1String kind)
-{
-    return folder + QStringLiteral("/.") + stem + QLatin1Char('.') + token + kind;
-}
-
-bool isToken(const QStringRef &text)
-{
-    if (text.size() != TokenLength)
-        return false;
-    for (const QChar c : text)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
-            return false;
-    return true;
+    return WriterLock::TemporaryNames(target.absolutePath(), target.fileName(), WriterLock::TemporaryNames::DotBefore,
+                                      {PartKind, BackupKind});
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -90,27 +74,17 @@ void StagedFiles::step(Step s)
 
 void StagedFiles::sweep(const QString &target)
 {
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    const QString prefix = QLatin1Char('.') + stemOf(folder, info.fileName()) + QLatin1Char('.');
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QStringRef rest = name.midRef(prefix.size());
-        const bool part = rest.size() == TokenLength + PartKind.size() && rest.endsWith(PartKind);
-        const bool backup = rest.size() == TokenLength + BackupKind.size() && rest.endsWith(BackupKind);
-        if ((!part && !backup) || !isToken(rest.left(TokenLength)))
+    const WriterLock::TemporaryNames names = namesOf(QFileInfo(target));
+    const QString folder = names.folder();
+    for (const QString &name : names.removeAbandoned(PartKind))
+        TRACE() << "Removed the temporary file of an ended export:" << folder + QLatin1Char('/') + name;
+    for (const QString &name : names.present()) {
+        if (names.kindOf(name) != BackupKind)
             continue;
         const QString path = folder + QLatin1Char('/') + name;
-        if (part) {
-            if (WriterLock::removeIfAbandoned(path))
-                TRACE() << "Removed the temporary file of an ended export:" << path;
-            continue;
-        }
         // A backup's writer lives while it holds its new file, under the
         // temporary name or, once moved in, under the chosen one.
-        const QString partner = folder + QLatin1Char('/') + name.left(name.size() - BackupKind.size()) + PartKind;
+        const QString partner = WriterLock::TemporaryNames::withKind(path, BackupKind, PartKind);
         if (WriterLock::held(partner) || WriterLock::held(target))
             continue;
         if (sameFile(path, target)) {
@@ -169,7 +143,7 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
                 return false;
             }
         }
-        m_entries.append({target, target, QString(), fd, true, true, regular});
+        m_entries.append({target, target, QString(), fd, true, true, regular, nullptr});
         if (regular)
             m_inPlace << target;
         *written = target;
@@ -180,11 +154,9 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
         return inPlace(false);
 
     sweep(target);
-    const QString folder = info.absolutePath();
-    const QString stem = stemOf(folder, info.fileName());
+    const WriterLock::TemporaryNames names = namesOf(info);
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QString token = WriterLock::token(TokenLength, TokenAlphabet);
-        const QString temporary = hiddenName(folder, stem, token, PartKind);
+        const QString temporary = names.make(PartKind);
         const int lock = WriterLock::create(temporary);
         if (lock < 0) {
             if (errno == EEXIST)
@@ -196,15 +168,16 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
             return failed(errno);
         }
         if (file) {
-            file->setFileName(temporary);
-            if (!file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+            // Written through the descriptor that holds the lock: where locks
+            // are the process's, closing a second one would drop it.
+            if (!file->open(lock, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
                 m_error = file->errorString();
                 ::unlink(encoded(temporary).constData());
-                ::close(lock);
+                WriterLock::release(lock);
                 return false;
             }
         }
-        m_entries.append({temporary, target, QString(), lock, false, false, false});
+        m_entries.append({temporary, target, QString(), lock, false, false, false, file});
         *written = temporary;
         return true;
     }
@@ -223,10 +196,25 @@ QString StagedFiles::reserve(const QString &finalName)
     return stage(nullptr, finalName, &written) ? written : QString();
 }
 
+bool StagedFiles::closeWriter(Entry &e)
+{
+    if (!e.writer || !e.writer->isOpen() || e.writer->handle() != e.lock)
+        return true; // closed, or open on another file by now
+    e.writer->close();
+    return e.writer->error() == QFileDevice::NoError;
+}
+
 bool StagedFiles::commit()
 {
     m_error.clear();
     m_unsynced.clear();
+    for (Entry &e : m_entries) {
+        if (!closeWriter(e)) {
+            m_error = e.writer->errorString();
+            undo();
+            return false;
+        }
+    }
     for (const Entry &e : qAsConst(m_entries)) {
         // A file written in place is synced where it is; a staged one before
         // it takes the name.
@@ -266,7 +254,7 @@ bool StagedFiles::commit()
             }
             // The backup carries the token of the new file, which tells
             // whether its writer still lives.
-            const QString backup = e.temporary.chopped(PartKind.size()) + BackupKind;
+            const QString backup = WriterLock::TemporaryNames::withKind(e.temporary, PartKind, BackupKind);
             if (toMove > 1) {
                 if (!makeBackup(e.final, backup)) {
                     const int error = errno;
@@ -305,8 +293,7 @@ bool StagedFiles::commit()
     for (Entry &e : m_entries) {
         if (!e.backup.isEmpty())
             ::unlink(encoded(e.backup).constData());
-        if (e.lock >= 0)
-            ::close(e.lock);
+        WriterLock::release(e.lock);
     }
     m_entries.clear();
     return true;
@@ -340,11 +327,11 @@ void StagedFiles::undo()
 
 void StagedFiles::discard()
 {
-    for (const Entry &e : qAsConst(m_entries)) {
+    for (Entry &e : m_entries) {
+        closeWriter(e);
         if (!e.placed && !e.direct)
             ::unlink(encoded(e.temporary).constData());
-        if (e.lock >= 0)
-            ::close(e.lock);
+        WriterLock::release(e.lock);
     }
     m_entries.clear();
 }

@@ -23,6 +23,7 @@
 //   ... write, close ...
 //   if (!files.commit()) ...          // every file under its chosen name, or none
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -46,7 +47,9 @@ public:
     // its place, and nothing is kept back from it. So is a file in a folder
     // that takes no new file: it is written in place (writtenInPlace()).
     // The writer checks every write, the flush and the close of file; the
-    // sync is commit()'s.
+    // sync is commit()'s. A file under a temporary name is open on the
+    // descriptor that holds its lock (and has no name of its own): closing
+    // it keeps the lock.
     bool open(QFile &file, const QString &finalName);
     // The same for a writer that opens its file by name (a printer): the
     // file is made, empty, and its name returned; empty when it cannot be
@@ -122,7 +125,11 @@ private:
         bool placed = false;
         bool direct = false; // written under its final name (a device, a folder taking no new file)
         bool inPlace = false; // direct, and a file of a folder that takes no new file
+        // The writer's file, open on lock: closed (when its writer has not)
+        // before lock goes, so that nothing is written through a closed one.
+        QPointer<QFile> writer;
     };
+    static bool closeWriter(Entry &e);
     bool failed(int error);
     bool stage(QFile *file, const QString &finalName, QString *written);
     void sweep(const QString &target);

@@ -44,11 +44,13 @@ ImportLock::Result ImportLock::take(const QString &databasePath, const QAtomicIn
     const QString path = lockFilePath(databasePath);
     const auto stop = [cancelFlag]() { return cancelFlag && cancelFlag->loadAcquire() == 1; };
     // Readable by everyone who can read the database (taking the lock needs
-    // no more), in the database's group: a database shared by a group.
+    // no more on a local disk), writable by everyone who can write it (an
+    // NFS client locks only a file open for writing), in the database's
+    // group: a database shared by a group.
     WriterLock::StayingLock::Access access;
     struct stat database {};
     if (::stat(QFile::encodeName(databasePath).constData(), &database) == 0) {
-        access.mode = (database.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) | S_IWUSR;
+        access.mode = (database.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) | S_IWUSR;
         access.group = database.st_gid;
     }
     switch (m_lock.take(path, access, stop, waiting)) {

@@ -4,8 +4,10 @@
 // missing while it holds this lock, so that a second copy importing the same
 // file finds it stored and adds nothing. The lock is a file beside the
 // database (common/WriterLock's StayingLock: it stays, and the lock goes with
-// the process); the database file itself is never opened for it, since
-// closing any descriptor of it would drop SQLite's own locks of the process.
+// the process), open to those who may read or write the database (an NFS
+// client locks only a file open for writing); the database file itself is
+// never opened for it, since closing any descriptor of it would drop
+// SQLite's own locks of the process.
 // Locks are kept by the machine that holds them: a folder shared over a
 // network is promised nothing.
 #include "common/WriterLock.h"

@@ -10,7 +10,10 @@
 // wait, never by time; the progress window is looked at as that line arrives.
 // Other names of the database share its lock (a symbolic link, a linked
 // folder, a relative name); a second file name of it (a hard link) would not,
-// so nothing is written into a database that has one.
+// so nothing is written into a database that has one. Where locks are kept
+// as an NFS client keeps them (stood in for by fcntl locks in both copies:
+// they need a writer and are the process's), every import takes the lock and
+// ends whole, and the copies still import one at a time.
 #include "support/DbTestUtil.h"
 #include "support/LongWorkProbe.h"
 #include "support/MoxACsvWriter.h"
@@ -27,6 +30,7 @@
 #include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "common/WriterLock.h"
 #include "database/ImportLock.h"
 #include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
@@ -66,6 +70,29 @@ const QString kTwoNames = QStringLiteral("The database %1 has more than one name
 constexpr int kZelBLines = 3200;
 constexpr int kZelBGroups = 16;
 constexpr int kPqdifSamples = 3000;
+
+// Locks as an NFS client keeps them, in this process while it lives: on
+// files made with a name only, whole-file fcntl locks.
+class NfsLikeLocks
+{
+public:
+    explicit NfsLikeLocks(bool on = true)
+    {
+        if (on)
+            WriterLock::StayingLock::setSeam(seam());
+    }
+    ~NfsLikeLocks() { WriterLock::StayingLock::setSeam({}); }
+    NfsLikeLocks(const NfsLikeLocks &) = delete;
+    NfsLikeLocks &operator=(const NfsLikeLocks &) = delete;
+
+    static WriterLock::StayingLock::Seam seam()
+    {
+        WriterLock::StayingLock::Seam nfs;
+        nfs.noUnnamedFiles = true;
+        nfs.processLocks = true;
+        return nfs;
+    }
+};
 
 // The other copy's lines on its standard output start with this.
 const char kSays[] = "copy:";
@@ -136,6 +163,7 @@ public:
         env.insert(QStringLiteral("QUORLOG_COPY_DEVICE"), QString::number(device));
         env.insert(QStringLiteral("QUORLOG_COPY_KIND"), kind);
         env.insert(QStringLiteral("QUORLOG_COPY_HOLD"), holdAt);
+        env.insert(QStringLiteral("QUORLOG_COPY_NFS"), m_nfsLike ? QStringLiteral("1") : QString());
         m_process.setProcessEnvironment(env);
         m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("copyChild")});
     }
@@ -151,6 +179,9 @@ public:
         }
         return m_held;
     }
+
+    // Its locks as an NFS client keeps them.
+    void setNfsLike(bool nfsLike) { m_nfsLike = nfsLike; }
 
     void letGo()
     {
@@ -199,6 +230,7 @@ private:
 
     QProcess m_process;
     QEventLoop *m_loop = nullptr;
+    bool m_nfsLike = false;
     bool m_held = false;
     bool m_stored = false;
     QStringList m_console;
@@ -333,14 +365,20 @@ class TestImportCopies : public QObject
     }
 
     // Both families' imports, each with the line at which the other copy
-    // holds and the values the file holds.
+    // holds and the values the file holds; where locks are a local disk's,
+    // and where they are as an NFS client keeps them (in both copies).
     static void heldImportData()
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("holdAt");
         QTest::addColumn<qint64>("values");
-        QTest::newRow("ZelB") << "ZelB" << "Imported parameters: " << qint64(kZelBLines) * kZelBGroups;
-        QTest::newRow("PQDIF") << "PQDIF" << "Using data source: " << qint64(kPqdifSamples);
+        QTest::addColumn<bool>("nfsLike");
+        for (const bool nfsLike : {false, true}) {
+            const char *where = nfsLike ? ", NFS-like" : "";
+            QTest::addRow("ZelB%s", where) << "ZelB" << "Imported parameters: " << qint64(kZelBLines) * kZelBGroups
+                                           << nfsLike;
+            QTest::addRow("PQDIF%s", where) << "PQDIF" << "Using data source: " << qint64(kPqdifSamples) << nfsLike;
+        }
     }
 
     // A new database for the family, and a file of it; the instrument's id,
@@ -373,12 +411,13 @@ class TestImportCopies : public QObject
     // A new database for the family and its file under two names; the other
     // copy started on it and holding at holdAt.
     bool otherCopyHolds(const QString &family, const QString &holdAt, OtherCopy *other, QString *database,
-                        QString *path, QString *secondName, int *device)
+                        QString *path, QString *secondName, int *device, bool nfsLike = false)
     {
         *device = newDatabaseFor(family, database);
         *path = fixture(family, secondName);
         if (*device <= 0 || path->isEmpty())
             return false;
+        other->setNfsLike(nfsLike);
         other->start(*database, *path, typeOf(family), *device, kindOf(family), holdAt);
         return other->waitUntilHeld();
     }
@@ -478,10 +517,12 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QString, holdAt);
         QFETCH(qint64, values);
+        QFETCH(bool, nfsLike);
+        NfsLikeLocks nfs(nfsLike);
         OtherCopy other;
         QString database, path, secondName;
         int device = 0;
-        QVERIFY(otherCopyHolds(family, holdAt, &other, &database, &path, &secondName, &device));
+        QVERIFY(otherCopyHolds(family, holdAt, &other, &database, &path, &secondName, &device, nfsLike));
 
         WaitSeen seen;
         bool otherRanMeanwhile = false;
@@ -579,10 +620,12 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QString, holdAt);
         QFETCH(qint64, values);
+        QFETCH(bool, nfsLike);
+        NfsLikeLocks nfs(nfsLike);
         OtherCopy other;
         QString database, path, secondName;
         int device = 0;
-        QVERIFY(otherCopyHolds(family, holdAt, &other, &database, &path, &secondName, &device));
+        QVERIFY(otherCopyHolds(family, holdAt, &other, &database, &path, &secondName, &device, nfsLike));
         other.kill();
 
         WaitSeen seen;
@@ -591,6 +634,45 @@ private slots:
         QCOMPARE(lines.last(), kWhole.arg(secondName));
         QCOMPARE(testdb::count(appDb(), QStringLiteral("Data")), values);
         QCOMPARE(storedTwice(appDb()), qint64(0));
+    }
+
+    // Where locks are kept as an NFS client keeps them, every import takes
+    // the lock and ends whole. It waits while another copy (with the same
+    // locks) holds the lock, and goes on once that copy has let go.
+    void everyImportWhereLocksAreNfs_data()
+    {
+        everyFamilyData();
+    }
+    void everyImportWhereLocksAreNfs()
+    {
+        QFETCH(QString, family);
+        NfsLikeLocks nfs;
+        QString database, path;
+        const int device = newDatabaseAndFile(family, &database, &path);
+        QVERIFY(device > 0);
+
+        OtherCopy other;
+        other.setNfsLike(true);
+        other.start(database);
+        QVERIFY(other.waitUntilHeld());
+        WaitSeen seen;
+        bool otherHeld = false;
+        bool stored = false;
+        const QStringList lines = linesOf([&]() {
+            stored = importWatched(path, family, device, &seen, [&](QPushButton *) {
+                otherHeld = other.running();
+                other.letGo();
+            });
+        });
+        QVERIFY(!other.finish()); // it imported nothing
+        QVERIFY(seen.told);
+        QVERIFY(otherHeld);
+        QCOMPARE(seen.phase, kWaitPhase);
+        QVERIFY2(stored, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), kWhole.arg(path));
+        QVERIFY(storedRows(family) > 0);
+        QVERIFY(window.prompts->messageTexts().isEmpty());
+        endPoolThreads();
     }
 
     // A lock file that cannot be made (its name taken by a folder) stops
@@ -772,6 +854,7 @@ private slots:
         const QString database = qEnvironmentVariable("QUORLOG_COPY_DATABASE");
         if (database.isEmpty())
             QSKIP("run by the tests of two copies as the other copy");
+        NfsLikeLocks nfs(!qEnvironmentVariableIsEmpty("QUORLOG_COPY_NFS"));
         const QString file = qEnvironmentVariable("QUORLOG_COPY_FILE");
         if (file.isEmpty()) {
             ImportLock lock;

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "support/WriteShim.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,11 +66,13 @@ private slots:
     void folderThatCannotBeWritten();
     void nameAtTheLimit();
     void leftoversOfEndedWriters();
+    void leftoversOfLongNames();
     void backupsAreNeverRemoved();
     void failuresTellTheReason_data();
     void failuresTellTheReason();
     void folderThatCannotBeSynced();
     void wholeFileOnAFullDisk();
+    void writerLeftOpen();
 };
 
 void TestStagedFiles::commit_data()
@@ -253,6 +256,34 @@ void TestStagedFiles::leftoversOfEndedWriters()
     QCOMPARE(readAll(name), QByteArray("newer"));
 }
 
+// The hidden names of a name too long to carry whole, as earlier runs wrote
+// them (cut, then "~" and the start of the whole name's SHA-1), within 255
+// bytes: an ended writer's temporary file goes, and an ended writer's
+// backup comes back under its name.
+void TestStagedFiles::leftoversOfLongNames()
+{
+    const QString folder = freshFolder();
+    const QString fileName = QString(246, QLatin1Char('e')) + ".csv";
+    const QString name = folder + "/" + fileName;
+    const QString hash =
+        "~" + QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    const QString stem = "." + fileName.left(255 - 13 - 9) + hash + ".";
+    const QString part = stem + "0a1b2c.part";
+    const QString backup = stem + "3d4e5f.old";
+    QCOMPARE(QFile::encodeName(part).size(), 255);
+    QVERIFY(writeFile(folder + "/" + part, "ended"));
+    QVERIFY(writeFile(folder + "/" + backup, "the user's file"));
+
+    StagedFiles files;
+    QFile out;
+    QVERIFY(files.open(out, name));
+    out.close();
+    files.discard();
+    QVERIFY(files.keptBackups().isEmpty());
+    QCOMPARE(entries(folder), QStringList{fileName});
+    QCOMPARE(readAll(name), QByteArray("the user's file"));
+}
+
 // A backup an ended writer left: back under its name when the name holds
 // nothing, kept and listed when it holds another file, and dropped only when
 // it is a second name of the very file under the name.
@@ -388,6 +419,41 @@ void TestStagedFiles::wholeFileOnAFullDisk()
     QCOMPARE(entries(folder), QStringList{"chart.png"});
     QVERIFY(StagedFiles::writeWhole(name, "new", &how));
     QCOMPARE(readAll(name), QByteArray("new"));
+}
+
+// A writer that leaves its file open: a commit brings what it wrote into
+// the file first, and a discard closes it, so that nothing it held back is
+// written later through the descriptor it shared with the lock, closed by
+// then and maybe another file's.
+void TestStagedFiles::writerLeftOpen()
+{
+    const QString folder = freshFolder();
+    const QString name = folder + "/export.csv";
+    {
+        StagedFiles files;
+        QFile out;
+        QVERIFY(files.open(out, name));
+        QCOMPARE(out.write("whole"), qint64(5));
+        QVERIFY(files.commit());
+        QVERIFY(!out.isOpen());
+        QCOMPARE(readAll(name), QByteArray("whole"));
+    }
+    const QString other = folder + "/other.csv";
+    {
+        StagedFiles files;
+        QFile out;
+        QVERIFY(files.open(out, folder + "/dropped.csv"));
+        QCOMPARE(out.write("held back"), qint64(9));
+        files.discard();
+        QVERIFY(!out.isOpen());
+        // Opened under the lowest free number: the one the writer's file had.
+        QFile reused(other);
+        QVERIFY(reused.open(QIODevice::WriteOnly));
+        out.close();
+        reused.close();
+    }
+    QCOMPARE(readAll(other), QByteArray());
+    QCOMPARE(entries(folder), (QStringList{"export.csv", "other.csv"}));
 }
 
 QUORLOG_TEST_MAIN(TestStagedFiles)

@@ -12,11 +12,20 @@
 // under a temporary name, and a copy killed at any step of that leaves no
 // narrower file under the name, only a temporary that the next take removes
 // (never one of a copy still running).
+// Where locks are kept as an NFS client keeps them (whole-file fcntl locks:
+// the process's, and an exclusive one only on a file open for writing;
+// stood in for through the seam too), the lock file is opened for writing,
+// a second holder in the process still waits, and nothing the process does
+// to a file it holds (held(), a sweep of leftovers, a removal) drops its
+// lock. Where links are refused, another user refused in the moment a maker
+// has made the file but not yet widened it tries again.
 #include "support/TestMain.h"
 
+#include "common/StagedFiles.h"
 #include "common/WriterLock.h"
 #include "database/ImportLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +38,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -47,6 +57,8 @@ bool touch(const QString &path)
 
 constexpr uid_t kOtherUser = 65534;
 constexpr gid_t kOtherGroup = 65534;
+// A third user, of the other user's group.
+constexpr uid_t kThirdUser = 65533;
 
 bool isRoot()
 {
@@ -126,11 +138,86 @@ QString takenByAnotherUser(const QString &folder, const QString &lockName)
     return QString::fromLocal8Bit(std::strerror(answer));
 }
 
+// What a child process reports when it could not run its work.
+constexpr int kNoChild = -1000;
+constexpr int kStopped = -2;
+
+// Runs work in a child process in folder (gone to before it drops root), as
+// the user uid with gid as its only group where uid is not uid_t(-1):
+// what work returned, or kNoChild. meanwhile runs here while the child runs.
+int inChild(const QString &folder, uid_t uid, gid_t gid, const std::function<int()> &work,
+            const std::function<void()> &meanwhile = {})
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return kNoChild;
+    const QByteArray where = QFile::encodeName(folder);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        int answer = kNoChild;
+        if (::chdir(where.constData()) == 0
+            && (uid == uid_t(-1)
+                || (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0)))
+            answer = work();
+        const ssize_t written = ::write(pipeEnds[1], &answer, sizeof answer);
+        ::_exit(written == ssize_t(sizeof answer) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    if (child > 0 && meanwhile)
+        meanwhile();
+    int answer = kNoChild;
+    const ssize_t got = child > 0 ? ::read(pipeEnds[0], &answer, sizeof answer) : 0;
+    ::close(pipeEnds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return got == ssize_t(sizeof answer) ? answer : kNoChild;
+}
+
+// A take's outcome as a child reports it: 0 taken, kStopped, or the errno.
+int outcomeOf(WriterLock::StayingLock &lock, WriterLock::StayingLock::Result result)
+{
+    switch (result) {
+    case WriterLock::StayingLock::Taken:
+        return 0;
+    case WriterLock::StayingLock::Stopped:
+        return kStopped;
+    case WriterLock::StayingLock::Failed:
+        break;
+    }
+    return lock.error();
+}
+
+QString said(int outcome)
+{
+    switch (outcome) {
+    case 0:
+        return QStringLiteral("taken");
+    case kStopped:
+        return QStringLiteral("stopped");
+    case kNoChild:
+        return QStringLiteral("no child");
+    }
+    return QString::fromLocal8Bit(std::strerror(outcome));
+}
+
+// Another copy of the program, of this user, takes the lock file under the
+// name (relative to folder), stopping at once when another holds it.
+QString takenByAnotherCopy(const QString &folder, const QString &lockName)
+{
+    return said(inChild(folder, uid_t(-1), gid_t(-1), [&]() {
+        WriterLock::StayingLock lock;
+        return outcomeOf(lock, lock.take(lockName, {}, []() { return true; }));
+    }));
+}
+
 using Step = WriterLock::StayingLock::Step;
 
 // What the file system makes: a file without a name (as a local disk does),
-// only files with a name (FUSE, CIFS, NFS), or not even a second name.
-enum FileSystem { Everything, NoUnnamedFiles, NoLinks };
+// only files with a name (FUSE, CIFS, NFS), or not even a second name; or
+// only files with a name, and locks as an NFS client keeps them.
+enum FileSystem { Everything, NoUnnamedFiles, NoLinks, NfsLike };
 
 const char *labelOf(FileSystem fileSystem)
 {
@@ -141,6 +228,8 @@ const char *labelOf(FileSystem fileSystem)
         return ", no O_TMPFILE";
     case NoLinks:
         return ", no links";
+    case NfsLike:
+        return ", NFS-like";
     }
     return "";
 }
@@ -155,6 +244,7 @@ public:
         WriterLock::StayingLock::Seam seam;
         seam.noUnnamedFiles = fileSystem != Everything;
         seam.noLinks = fileSystem == NoLinks;
+        seam.processLocks = fileSystem == NfsLike;
         seam.step = step;
         WriterLock::StayingLock::setSeam(seam);
     }
@@ -197,6 +287,7 @@ QVector<Step> stepsOn(FileSystem fileSystem)
     case Everything:
         return {};
     case NoUnnamedFiles:
+    case NfsLike:
         return {Step::TemporaryMade, Step::GroupGiven, Step::ModeGiven, Step::Linked, Step::TemporaryRemoved};
     case NoLinks:
         return {Step::TemporaryMade, Step::GroupGiven, Step::ModeGiven, Step::TemporaryRemoved};
@@ -263,6 +354,78 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// A process that holds something while this one looks at it: it runs
+// hold, tells whether it holds, and ends when let go (or when the test ends).
+class HolderElsewhere
+{
+public:
+    HolderElsewhere() = default;
+    ~HolderElsewhere()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        for (const int fd : {m_ready, m_letGo})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    HolderElsewhere(const HolderElsewhere &) = delete;
+    HolderElsewhere &operator=(const HolderElsewhere &) = delete;
+
+    bool start(const std::function<bool()> &hold)
+    {
+        int ready[2];
+        int letGo[2];
+        if (::pipe(ready) != 0)
+            return false;
+        if (::pipe(letGo) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return false;
+        }
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(letGo[1]);
+            const char holds = hold() ? 1 : 0;
+            if (::write(ready[1], &holds, 1) != 1)
+                ::_exit(1);
+            char go = 0;
+            const ssize_t got = ::read(letGo[0], &go, 1); // or its end
+            ::_exit(got >= 0 ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(letGo[0]);
+        m_ready = ready[0];
+        m_letGo = letGo[1];
+        char holds = 0;
+        return m_pid > 0 && ::read(m_ready, &holds, 1) == 1 && holds == 1;
+    }
+
+    void letGo()
+    {
+        if (m_letGo >= 0)
+            ::close(m_letGo);
+        m_letGo = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_ready = -1;
+    int m_letGo = -1;
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 ino_t inodeOf(const QString &path)
 {
@@ -380,11 +543,22 @@ private slots:
 
     // A second holder is told once that it waits; a cancel ends its wait with
     // the first still holding; once the first lets go, the second holds.
+    // Another copy finds it held all along. The same where locks are the
+    // process's (the second holder is one of the same process).
+    void secondHolderWaits_data()
+    {
+        QTest::addColumn<int>("fileSystem");
+        QTest::newRow("a local disk") << int(Everything);
+        QTest::newRow("NFS-like") << int(NfsLike);
+    }
     void secondHolderWaits()
     {
+        QFETCH(int, fileSystem);
+        StandIn standIn{FileSystem(fileSystem)};
         const QString folder = freshFolder();
         const QString database = QDir(folder).filePath(QStringLiteral("site.qdb"));
         QVERIFY(touch(database));
+        const QString lockName = QFileInfo(ImportLock::lockFilePath(database)).fileName();
         ImportLock first;
         QCOMPARE(first.take(database, nullptr, {}), ImportLock::Result::Taken);
 
@@ -407,6 +581,7 @@ private slots:
                 first.release();
             other.join();
             QCOMPARE(told, 1);
+            QCOMPARE(takenByAnotherCopy(folder, lockName), QStringLiteral("stopped"));
             if (cancel) {
                 QCOMPARE(result, ImportLock::Result::Cancelled);
                 QVERIFY(!second.isHeld());
@@ -450,8 +625,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(elsewhere));
     }
 
-    // Made under umask 077: readable by everyone who can read the database
-    // (its read bits, and the owner may write), in the database's group;
+    // Made under umask 077: open to everyone who can use the database (its
+    // read and write bits, and the owner may write), in the database's group;
     // another user who can read the database takes it, one who cannot is
     // refused as before.
     // The same where the file system makes only files with a name, and
@@ -466,11 +641,11 @@ private slots:
         for (const FileSystem fs : {Everything, NoUnnamedFiles, NoLinks}) {
             const char *label = labelOf(fs);
             QTest::addRow("0644%s", label) << 0644 << false << 0644 << true << int(fs);
-            QTest::addRow("0660 shared by a group%s", label) << 0660 << true << 0640 << true << int(fs);
+            QTest::addRow("0660 shared by a group%s", label) << 0660 << true << 0660 << true << int(fs);
             QTest::addRow("0640 shared by a group%s", label) << 0640 << true << 0640 << true << int(fs);
-            QTest::addRow("0664%s", label) << 0664 << false << 0644 << true << int(fs);
+            QTest::addRow("0664%s", label) << 0664 << false << 0664 << true << int(fs);
             QTest::addRow("0440, read only%s", label) << 0440 << true << 0640 << true << int(fs);
-            QTest::addRow("0660 of the owner's group%s", label) << 0660 << false << 0640 << false << int(fs);
+            QTest::addRow("0660 of the owner's group%s", label) << 0660 << false << 0660 << false << int(fs);
             QTest::addRow("0600%s", label) << 0600 << false << 0600 << false << int(fs);
         }
     }
@@ -520,8 +695,8 @@ private slots:
 
     // A lock file an earlier version left at 0600 (the umask's mode) shuts
     // the others out until its owner takes it: then it is widened to the
-    // database's read bits and group, and another user takes it. The owner
-    // never narrows it.
+    // database's read and write bits and group, and another user takes it.
+    // The owner never narrows it.
     void narrowLockFileWidenedByItsOwner()
     {
         const QString database = databaseForOthers();
@@ -547,7 +722,7 @@ private slots:
             ImportLock holder;
             QCOMPARE(holder.take(database, nullptr, {}), ImportLock::Result::Taken);
         }
-        QCOMPARE(int(statOf(lock).st_mode & 07777), 0640);
+        QCOMPARE(int(statOf(lock).st_mode & 07777), 0660);
         QCOMPARE(statOf(lock).st_gid, statOf(database).st_gid);
         if (isRoot())
             QCOMPARE(takenByAnotherUser(folder, QFileInfo(lock).fileName()), QStringLiteral("taken"));
@@ -570,6 +745,7 @@ private slots:
         QTest::newRow("unnamed files") << int(Everything);
         QTest::newRow("no O_TMPFILE") << int(NoUnnamedFiles);
         QTest::newRow("no links") << int(NoLinks);
+        QTest::newRow("NFS-like") << int(NfsLike);
     }
     void creatorsAtOnce()
     {
@@ -584,20 +760,28 @@ private slots:
         QSemaphore ready;
         QSemaphore go;
         QAtomicInt taken(0);
+        QAtomicInt holding(0);
+        QAtomicInt together(0); // holders that found another holding
         std::vector<std::thread> creators;
         for (int i = 0; i < kCreators; ++i)
             creators.emplace_back([&]() {
                 ImportLock lock;
                 ready.release();
                 go.acquire();
-                if (lock.take(database, nullptr, {}) == ImportLock::Result::Taken)
+                if (lock.take(database, nullptr, {}) == ImportLock::Result::Taken) {
                     taken.fetchAndAddOrdered(1);
+                    if (holding.fetchAndAddOrdered(1) != 0)
+                        together.fetchAndAddOrdered(1);
+                    std::this_thread::yield();
+                    holding.fetchAndAddOrdered(-1);
+                }
             });
         ready.acquire(kCreators);
         go.release(kCreators);
         for (std::thread &creator : creators)
             creator.join();
         QCOMPARE(taken.loadAcquire(), kCreators);
+        QCOMPARE(together.loadAcquire(), 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral(".site.qdb.import-lock"), QStringLiteral("site.qdb")}));
         QCOMPARE(int(statOf(ImportLock::lockFilePath(database)).st_mode & 07777), 0644);
@@ -684,6 +868,28 @@ private slots:
             QCOMPARE(takenByAnotherUser(folder, lockName), QStringLiteral("taken"));
     }
 
+    // A temporary of a lock file whose name is too long to carry whole, as
+    // an ended copy of an earlier run named it (cut, then "~" and the start
+    // of the whole name's SHA-1, within 255 bytes): the next take removes
+    // it.
+    void longNamedLeftover()
+    {
+        const QString folder = freshFolder();
+        const QString database = QDir(folder).filePath(QString(236, QLatin1Char('s')) + QStringLiteral(".qdb"));
+        QVERIFY(touch(database));
+        const QString lockName = QFileInfo(ImportLock::lockFilePath(database)).fileName();
+        QCOMPARE(QFile::encodeName(lockName).size(), 253);
+        const QString hash = QStringLiteral("~")
+                             + QCryptographicHash::hash(lockName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+        const QString leftover = lockName.left(255 - 11 - 9) + hash + QStringLiteral(".0a1b2c.new");
+        QCOMPARE(QFile::encodeName(leftover).size(), 255);
+        QVERIFY(touch(QDir(folder).filePath(leftover)));
+        ImportLock holder;
+        QCOMPARE(holder.take(database, nullptr, {}), ImportLock::Result::Taken);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{lockName, QFileInfo(database).fileName()}));
+    }
+
     // A copy held alive at a step of making the lock file: another copy's
     // take leaves its temporary alone (and every name not of the pattern),
     // removes one an ended copy left, and either makes the lock file itself
@@ -753,6 +959,319 @@ private slots:
         // The file that was first under the name.
         QCOMPARE(inodeOf(lock), inode);
         QCOMPARE(int(statOf(lock).st_mode & 07777), int(statOf(database).st_mode & 0444) | 0200);
+    }
+
+    // Where locks are kept as an NFS client keeps them, the copy that may
+    // write the lock file opens it for writing and takes it (a file opened
+    // for reading only could not be locked there). Another user takes it
+    // where the database's mode lets them write it, and is refused where
+    // they may only read it, as such a client refuses them.
+    void lockFileOpenedForWriting_data()
+    {
+        QTest::addColumn<int>("databaseMode");
+        QTest::addColumn<bool>("sharedGroup"); // the database in the other user's group
+        QTest::addColumn<QString>("other");
+        const QString refused = QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("0660 shared by a group") << 0660 << true << "taken";
+        QTest::newRow("0640 shared by a group") << 0640 << true << refused;
+        QTest::newRow("0664") << 0664 << false << refused;
+        QTest::newRow("0666") << 0666 << false << "taken";
+    }
+    void lockFileOpenedForWriting()
+    {
+        QFETCH(int, databaseMode);
+        QFETCH(bool, sharedGroup);
+        QFETCH(QString, other);
+        if (sharedGroup && !isRoot())
+            QSKIP("giving the database another user's group needs root");
+        const QString database = databaseForOthers();
+        QVERIFY(!database.isEmpty());
+        const QString folder = QFileInfo(database).path();
+        const QByteArray databaseName = QFile::encodeName(database);
+        if (sharedGroup)
+            QVERIFY(::chown(databaseName.constData(), uid_t(-1), kOtherGroup) == 0);
+        QVERIFY(::chmod(databaseName.constData(), mode_t(databaseMode)) == 0);
+        const QString lockName = QFileInfo(ImportLock::lockFilePath(database)).fileName();
+        StandIn standIn{NfsLike};
+        for (int take = 0; take < 2; ++take) { // made, then there
+            StrictUmask strict;
+            ImportLock holder;
+            QCOMPARE(holder.take(database, nullptr, {}), ImportLock::Result::Taken);
+            QCOMPARE(takenByAnotherCopy(folder, lockName), QStringLiteral("stopped"));
+        }
+        if (!isRoot())
+            QSKIP("another user takes the lock only where the test runs as root");
+        QCOMPARE(takenByAnotherUser(folder, lockName), other);
+    }
+
+    // A live holder keeps its lock whatever is done to its file meanwhile: a
+    // look whether it is held, a try to remove it as a leftover, another
+    // holder's take or writer's sweep of leftovers; done in the holder's own
+    // process (which opens no second descriptor of a file it holds: where
+    // locks are the process's, closing it would drop the lock) and in
+    // another. Another copy finds it held throughout; once its holder lets
+    // go, a leftover goes and the lock file is taken.
+    void liveHolderKeepsItsLock_data()
+    {
+        QTest::addColumn<int>("fileSystem");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("elsewhere"); // the holder is another process
+        for (const FileSystem fs : {Everything, NfsLike})
+            for (const char *holder : {"lock file", "temporary of the lock file", "export's temporary"})
+                for (const bool elsewhere : {false, true})
+                    QTest::addRow("%s, %s%s", holder, elsewhere ? "another process" : "this process", labelOf(fs))
+                        << int(fs) << QString::fromLatin1(holder) << elsewhere;
+    }
+    void liveHolderKeepsItsLock()
+    {
+        QFETCH(int, fileSystem);
+        QFETCH(QString, holder);
+        QFETCH(bool, elsewhere);
+        StandIn standIn{FileSystem(fileSystem)};
+        const QString folder = freshFolder();
+        const QString database = QDir(folder).filePath(QStringLiteral("site.qdb"));
+        QVERIFY(touch(database));
+        const QString lock = ImportLock::lockFilePath(database);
+        const QString lockName = QFileInfo(lock).fileName();
+        const QString exported = QDir(folder).filePath(QStringLiteral("export.csv"));
+        const bool lockFile = holder == QLatin1String("lock file");
+        const bool temporary = holder == QLatin1String("temporary of the lock file");
+
+        ImportLock lockHolder;
+        int temporaryHolder = -1;
+        StagedFiles staged;
+        QFile out;
+        const auto hold = [&]() {
+            if (lockFile)
+                return lockHolder.take(database, nullptr, {}) == ImportLock::Result::Taken;
+            if (temporary) {
+                temporaryHolder = WriterLock::create(QDir(folder).filePath(lockName + QStringLiteral(".held01.new")));
+                return temporaryHolder >= 0;
+            }
+            if (!staged.open(out, exported) || !StagedFiles::writeAll(out, QByteArray("kept")) || !out.flush())
+                return false;
+            out.close(); // the lock stays
+            return true;
+        };
+        HolderElsewhere other;
+        if (elsewhere)
+            QVERIFY(other.start(hold));
+        else
+            QVERIFY(hold());
+        QString held = lock;
+        if (temporary) {
+            held = QDir(folder).filePath(lockName + QStringLiteral(".held01.new"));
+        } else if (!lockFile) {
+            const QStringList parts =
+                QDir(folder).entryList({QStringLiteral(".export.csv.*.part")}, QDir::Files | QDir::Hidden);
+            QCOMPARE(parts.size(), 1);
+            held = QDir(folder).filePath(parts.constFirst());
+        }
+
+        QVERIFY(WriterLock::held(held));
+        QVERIFY(!WriterLock::removeIfAbandoned(held));
+        if (lockFile || temporary) {
+            // Another holder's take: it sweeps the lock file's leftovers
+            // first, then waits for the lock file (a cancel ends that) or,
+            // while nobody holds it, makes and takes it.
+            ImportLock second;
+            QAtomicInteger<char> cancel(1);
+            QCOMPARE(second.take(database, &cancel, {}),
+                     lockFile ? ImportLock::Result::Cancelled : ImportLock::Result::Taken);
+        } else {
+            StagedFiles second;
+            QFile next;
+            QVERIFY(second.open(next, exported));
+            next.close();
+            second.discard();
+        }
+        QVERIFY(QFileInfo::exists(held));
+        QVERIFY(WriterLock::held(held));
+        if (!elsewhere) {
+            const int seen = inChild(folder, uid_t(-1), gid_t(-1), [&]() {
+                int found = 0;
+                if (WriterLock::held(held))
+                    found |= 1;
+                if (!WriterLock::removeIfAbandoned(held))
+                    found |= 2;
+                WriterLock::StayingLock copy;
+                if (!lockFile || copy.take(lockName, {}, []() { return true; }) == WriterLock::StayingLock::Stopped)
+                    found |= 4;
+                return found;
+            });
+            QCOMPARE(seen, 7);
+        }
+
+        if (elsewhere) {
+            other.letGo();
+        } else if (lockFile) {
+            lockHolder.release();
+        } else if (temporary) {
+            WriterLock::release(temporaryHolder);
+        } else {
+            // The writer's file, whole.
+            QVERIFY(staged.commit());
+            QCOMPARE(contentOf(exported), QByteArray("kept"));
+            QVERIFY(!QFileInfo::exists(held));
+            return;
+        }
+        QVERIFY(!WriterLock::held(held));
+        if (lockFile) {
+            ImportLock next;
+            QCOMPARE(next.take(database, nullptr, {}), ImportLock::Result::Taken);
+        } else {
+            QVERIFY(WriterLock::removeIfAbandoned(held));
+            QVERIFY(!QFileInfo::exists(held));
+        }
+    }
+
+    // Where links are refused, a maker makes the lock file under its name
+    // with the umask's mode and widens it right after: another user refused
+    // in that moment (EACCES; where locks are NFS's, a file it may only read
+    // cannot be locked) asks stop() and tries again, and takes it once it is
+    // widened. A refusal that lasts is told, after a second or two.
+    void refusedWhileMadeTriesAgain_data()
+    {
+        QTest::addColumn<int>("fileSystem");
+        QTest::addColumn<int>("narrow"); // the mode the maker made it with
+        QTest::addColumn<bool>("widened");
+        QTest::addColumn<QString>("outcome");
+        const QString refused = QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("0600, no links") << int(NoLinks) << 0600 << true << "taken";
+        QTest::newRow("0600, NFS-like") << int(NfsLike) << 0600 << true << "taken";
+        QTest::newRow("0640, readable only, NFS-like") << int(NfsLike) << 0640 << true << "taken";
+        QTest::newRow("0600 for good, no links") << int(NoLinks) << 0600 << false << refused;
+        QTest::newRow("0640 for good, NFS-like") << int(NfsLike) << 0640 << false << refused;
+    }
+    void refusedWhileMadeTriesAgain()
+    {
+        QFETCH(int, fileSystem);
+        QFETCH(int, narrow);
+        QFETCH(bool, widened);
+        QFETCH(QString, outcome);
+        if (!isRoot())
+            QSKIP("the maker and the refused copy are two users only where the test runs as root");
+        const QString database = databaseForOthers();
+        QVERIFY(!database.isEmpty());
+        const QString folder = QFileInfo(database).path();
+        const QString lock = ImportLock::lockFilePath(database);
+        const QByteArray lockPath = QFile::encodeName(lock);
+        // As the third user's copy made it, before it widened it.
+        QVERIFY(touch(lock));
+        QVERIFY(::chown(lockPath.constData(), kThirdUser, kOtherGroup) == 0);
+        QVERIFY(::chmod(lockPath.constData(), mode_t(narrow)) == 0);
+        StandIn standIn{FileSystem(fileSystem)};
+        int asked[2];
+        int answered[2];
+        QVERIFY(::pipe(asked) == 0);
+        QVERIFY(::pipe(answered) == 0);
+        const QString lockName = QFileInfo(lock).fileName();
+        const int taken = inChild(
+            folder, kOtherUser, kOtherGroup,
+            [&]() {
+                ::close(asked[0]);
+                ::close(answered[1]);
+                int asks = 0;
+                WriterLock::StayingLock copy;
+                WriterLock::StayingLock::Access access;
+                access.mode = 0660;
+                access.group = kOtherGroup;
+                // The first ask waits until the maker has gone on.
+                const auto stop = [&]() {
+                    char c = 0;
+                    if (asks++ == 0 && (::write(asked[1], "?", 1) != 1 || ::read(answered[0], &c, 1) != 1))
+                        return true;
+                    return false;
+                };
+                return outcomeOf(copy, copy.take(lockName, access, stop));
+            },
+            [&]() {
+                ::close(asked[1]);
+                ::close(answered[0]);
+                char c = 0;
+                if (::read(asked[0], &c, 1) == 1) {
+                    if (widened)
+                        ::chmod(lockPath.constData(), 0660);
+                    QVERIFY(::write(answered[1], "!", 1) == 1);
+                }
+                ::close(asked[0]);
+                ::close(answered[1]);
+            });
+        QCOMPARE(said(taken), outcome);
+    }
+
+    // Where links are refused, eight copies of two users make the missing
+    // lock file at once under umask 077, in a folder both may write (with
+    // its sticky bit, as a shared folder has it, or without): none is
+    // refused, each takes the lock in turn, and one file is left, open to
+    // both users, without temporaries.
+    void makersOfTwoUsersWithoutLinks_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("sticky folder") << 01777;
+        QTest::newRow("plain folder") << 0777;
+    }
+    void makersOfTwoUsersWithoutLinks()
+    {
+        QFETCH(int, folderMode);
+        if (!isRoot())
+            QSKIP("the makers are two users only where the test runs as root");
+        constexpr int kRounds = 12;
+        constexpr int kMakers = 8;
+        for (int round = 0; round < kRounds; ++round) {
+            const QString folder = freshFolder();
+            QVERIFY(!folder.isEmpty());
+            const QByteArray where = QFile::encodeName(folder);
+            QVERIFY(::chmod(where.constData(), mode_t(folderMode)) == 0);
+            int gate[2];
+            int answers[2];
+            QVERIFY(::pipe(gate) == 0);
+            QVERIFY(::pipe(answers) == 0);
+            std::vector<pid_t> makers;
+            std::fflush(nullptr);
+            for (int i = 0; i < kMakers; ++i) {
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::close(gate[1]);
+                    ::close(answers[0]);
+                    int answer = kNoChild;
+                    char go = 0;
+                    if (::chdir(where.constData()) == 0 && ::setgroups(0, nullptr) == 0
+                        && ::setgid(kOtherGroup) == 0 && ::setuid(i % 2 ? kOtherUser : kThirdUser) == 0
+                        && ::read(gate[0], &go, 1) == 0) {
+                        ::umask(077);
+                        StandIn standIn{NoLinks};
+                        WriterLock::StayingLock lock;
+                        WriterLock::StayingLock::Access access;
+                        access.mode = 0660;
+                        access.group = kOtherGroup;
+                        answer = outcomeOf(lock, lock.take(QStringLiteral(".site.qdb.import-lock"), access, {}));
+                    }
+                    const ssize_t written = ::write(answers[1], &answer, sizeof answer);
+                    ::_exit(written == ssize_t(sizeof answer) ? 0 : 1);
+                }
+                if (pid > 0)
+                    makers.push_back(pid);
+            }
+            ::close(gate[0]);
+            ::close(answers[1]);
+            ::close(gate[1]); // all at once
+            QStringList outcomes;
+            int answer = 0;
+            while (::read(answers[0], &answer, sizeof answer) == ssize_t(sizeof answer))
+                outcomes << said(answer);
+            ::close(answers[0]);
+            for (const pid_t pid : makers)
+                ::waitpid(pid, nullptr, 0);
+            QStringList allTaken;
+            for (int i = 0; i < kMakers; ++i)
+                allTaken << QStringLiteral("taken");
+            QCOMPARE(outcomes, allTaken);
+            const QString lock = QDir(folder).filePath(QStringLiteral(".site.qdb.import-lock"));
+            QCOMPARE(int(statOf(lock).st_mode & 07777), 0660);
+            QCOMPARE(statOf(lock).st_gid, kOtherGroup);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(lock).fileName()});
+        }
     }
 };
 
