@@ -265,7 +265,7 @@ int FtpTransfers::publish(const QString &folder, const QString &name, const QByt
         }
     }
     ::unlink(temporaryPath.constData());
-    ::close(lock);
+    WriterLock::release(lock);
     if (result == 1 && !WriterLock::syncFolder(folder)) {
         TRACE() << "The folder of a download could not be brought to the disk:" << folder << systemError();
         *unsynced = true;
