@@ -22,6 +22,7 @@ struct
     ino_t inode = 0;
     pthread_t armer;
     qint64 from = 0;
+    qint64 to = 0;
     std::atomic<bool> overstayed{false};
     std::atomic<int> afterRelease{0};
     std::mutex mutex;
@@ -30,13 +31,16 @@ struct
     std::vector<qint64> sizes;
 } s_hold;
 
-bool readsHeldFile(int fd)
+// The file's size when fd is open on the held file, else -1.
+qint64 heldFileSize(int fd)
 {
     struct stat st;
-    return ::fstat(fd, &st) == 0 && st.st_ino == s_hold.inode && st.st_dev == s_hold.device;
+    if (::fstat(fd, &st) != 0 || st.st_ino != s_hold.inode || st.st_dev != s_hold.device)
+        return -1;
+    return qint64(st.st_size);
 }
 
-void note(int fd, size_t size)
+void note(int fd, size_t size, qint64 fileSize)
 {
     const qint64 at = ::lseek(fd, 0, SEEK_CUR);
     std::unique_lock<std::mutex> lock(s_hold.mutex);
@@ -46,10 +50,12 @@ void note(int fd, size_t size)
         return;
     const int state = s_hold.state.load();
     if (state == Released) {
-        s_hold.afterRelease.fetch_add(1);
+        // One at the end reads nothing: the rest of a read that reached it.
+        if (at < fileSize)
+            s_hold.afterRelease.fetch_add(1);
         return;
     }
-    if (state != Armed || at < s_hold.from)
+    if (state != Armed || at < s_hold.from || at >= s_hold.to)
         return;
     s_hold.state.store(Held);
     if (!s_hold.released.wait_for(lock, std::chrono::seconds(60),
@@ -63,8 +69,11 @@ namespace readhold {
 
 void beforeRead(int fd, size_t size)
 {
-    if (s_hold.state.load(std::memory_order_acquire) != Unarmed && readsHeldFile(fd))
-        note(fd, size);
+    if (s_hold.state.load(std::memory_order_acquire) == Unarmed)
+        return;
+    const qint64 fileSize = heldFileSize(fd);
+    if (fileSize >= 0)
+        note(fd, size, fileSize);
 }
 
 FileReads::FileReads(const QString &path)
@@ -87,10 +96,11 @@ FileReads::~FileReads()
     s_hold.state.store(Unarmed, std::memory_order_release);
 }
 
-void FileReads::holdAt(qint64 from)
+void FileReads::holdAt(qint64 from, qint64 to)
 {
     std::lock_guard<std::mutex> lock(s_hold.mutex);
     s_hold.from = from;
+    s_hold.to = to;
     s_hold.armer = pthread_self();
     s_hold.state.store(Armed, std::memory_order_release);
 }

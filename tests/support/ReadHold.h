@@ -2,7 +2,8 @@
 // Holds the program's reading of one file at a chosen byte, with no hook in
 // the program: while armed, a read(2) of a descriptor open on that file, by
 // a thread other than the one that armed it, that starts at or after the
-// byte waits until the test lets it go (the first such read only). Every
+// byte (and before another, if given) waits until the test lets it go (the
+// first such read only). Every
 // read of the file meanwhile is noted by where it started, so the test sees
 // how the file was read and whether anything more of it was read after the
 // release. Timing plays no part: the work surely reads the file while the
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -40,8 +42,8 @@ public:
     FileReads(const FileReads &) = delete;
     FileReads &operator=(const FileReads &) = delete;
 
-    // Arms: the first read from byte from on waits.
-    void holdAt(qint64 from);
+    // Arms: the first read that starts in [from, to) waits.
+    void holdAt(qint64 from, qint64 to = std::numeric_limits<qint64>::max());
     // A read waits (or waited) there.
     bool held() const;
     void release();
@@ -51,7 +53,9 @@ public:
     // asked for.
     QVector<qint64> starts() const;
     QVector<qint64> sizes() const;
-    // Reads of the file begun after the release (the held one not counted).
+    // Reads of the file begun after the release (the held one not counted,
+    // nor one at the file's end, which reads nothing: the system's call
+    // asked again for the rest of a read that reached the end).
     int afterRelease() const;
 };
 
