@@ -208,109 +208,118 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     readers::ChunkLines lines;
     QByteArray chunk(ChunkBytes, Qt::Uninitialized);
     bool firstChunk = true;
-    QStringRef raw;
-    int lineNumber = 0;
-    for (;;) {
-        while (lines.next(&raw)) {
-            ++lineNumber;
-            // The gathering of the time points takes as long as their writing.
-            if ((lineNumber & 0x3ff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
-                qCCritical(lcTrace) << "Import canceled by user.";
+    bool cancelled = false;
+    // The next whole line, the file read on as far as it takes; false at
+    // the end of the file, or when a Cancel came between two chunks.
+    const auto nextLine = [&](QStringRef *line) {
+        for (;;) {
+            if (lines.next(line))
+                return true;
+            if (lines.done())
+                return false;
+            // A file read to its end has no next chunk: a Cancel then is
+            // heard as the rows are written (the table made).
+            if (!firstChunk && !m_file->atEnd() && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
+                cancelled = true;
                 return false;
             }
-            const QStringRef line = raw.trimmed();
-            // The header, whatever it holds, and with or without its line end.
-            // One that lost its line end carries the first record, which is not
-            // read (where its fields begin cannot be told for sure): a line not
-            // read, and the file is not whole.
-            if (lineNumber == 1) {
-                headerHolds = !line.isEmpty();
-                if (line.count(QLatin1Char(',')) + 1 > 4 + 3 * GroupCount)
-                    skipped.append(
-                        {lineNumber, tr("it holds more fields than a header names: a record is joined to it")});
+            firstChunk = false;
+            const qint64 n = m_file->read(chunk.data(), chunk.size());
+            if (n > 0) {
+                lines.append(decoder.decode(chunk.constData(), int(n)));
                 continue;
             }
-            if (line.isEmpty())
-                continue;
-            // What the file was cut inside is no whole line.
-            if (!lines.ended()) {
-                cutLine = lineNumber;
-                continue;
+            // A pipe's wait that the cancel stopped ends the bytes early.
+            if (readWasCancelled(*m_file)) {
+                cancelled = true;
+                return false;
             }
-            ++dataLines;
-            if (line.contains(QChar(0))) {
-                skipped.append({lineNumber, tr("it holds a NUL byte")});
-                continue;
-            }
-            const QVector<QStringRef> fields = line.split(QLatin1Char(','));
-            if (fields.size() < 4) {
-                skipped.append({lineNumber, tr("it has fewer than 4 fields")});
-                continue;
-            }
-            qint64 msecs = 0;
-            if (!utc::parseMsecs(fields.at(0).toString(), kDateFormat, fields.at(1).toString(), kTimeFormat,
-                                 &msecs)) {
-                skipped.append({lineNumber, tr("its date and time \"%1 %2\" cannot be read")
-                                                .arg(fields.at(0).toString(), fields.at(1).toString())});
-                continue;
-            }
-            ++stampedLines;
-            // A field lost or added shifts every group after it: its texts and
-            // registers would be taken for values and names.
-            if ((fields.size() - 4) % 3 != 0 || fields.size() > 4 + 3 * GroupCount) {
-                skipped.append(
-                    {lineNumber,
-                     tr("its %1 fields do not form whole groups of register, name and value").arg(fields.size())});
-                continue;
-            }
-            const int segment = segments.next(msecs);
-
-            const QString block = fields.at(3).toString();
-            for (int k = 1; k <= GroupCount; ++k) {
-                const int valueField = 3 * k + 4; // 1-based
-                if (fields.size() < valueField)
-                    break;
-                const QStringRef value = fields.at(valueField - 1);
-                if (value.trimmed().isEmpty())
-                    continue;
-                if (!readers::RecorderFile::isFiniteNumber(value.unicode(), value.size()))
-                    ++m_unreadableValues;
-                const QString column = columnName(block, k, fields.at(valueField - 2).toString(),
-                                                  fields.at(valueField - 3).toString(), segment);
-                columnSet.insert(column);
-                // A later line of the same time stamp wins; another value lost
-                // to it is counted (an equal one is no loss).
-                QMap<QString, QString> &cells = timePoints[msecs];
-                const auto held = cells.find(column);
-                if (held == cells.end())
-                    cells.insert(column, value.toString());
-                else if (*held != value) {
-                    ++m_overwritten;
-                    *held = value.toString();
-                }
-            }
+            lines.append(decoder.finish());
+            lines.finish();
         }
-        if (lines.done())
-            break;
-        // Between two chunks. A file read to its end has no next chunk: a
-        // Cancel then is heard as the rows are written (the table made).
-        if (!firstChunk && !m_file->atEnd() && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
+    };
+    QStringRef raw;
+    int lineNumber = 0;
+    while (nextLine(&raw)) {
+        ++lineNumber;
+        // The gathering of the time points takes as long as their writing.
+        if ((lineNumber & 0x3ff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
             qCCritical(lcTrace) << "Import canceled by user.";
             return false;
         }
-        firstChunk = false;
-        const qint64 n = m_file->read(chunk.data(), chunk.size());
-        if (n > 0) {
-            lines.append(decoder.decode(chunk.constData(), int(n)));
+        const QStringRef line = raw.trimmed();
+        // The header, whatever it holds, and with or without its line end.
+        // One that lost its line end carries the first record, which is not
+        // read (where its fields begin cannot be told for sure): a line not
+        // read, and the file is not whole.
+        if (lineNumber == 1) {
+            headerHolds = !line.isEmpty();
+            if (line.count(QLatin1Char(',')) + 1 > 4 + 3 * GroupCount)
+                skipped.append({lineNumber, tr("it holds more fields than a header names: a record is joined to it")});
             continue;
         }
-        // A pipe's wait that the cancel stopped ends the bytes early.
-        if (readWasCancelled(*m_file)) {
-            qCCritical(lcTrace) << "Import canceled by user.";
-            return false;
+        if (line.isEmpty())
+            continue;
+        // What the file was cut inside is no whole line.
+        if (!lines.ended()) {
+            cutLine = lineNumber;
+            continue;
         }
-        lines.append(decoder.finish());
-        lines.finish();
+        ++dataLines;
+        if (line.contains(QChar(0))) {
+            skipped.append({lineNumber, tr("it holds a NUL byte")});
+            continue;
+        }
+        const QVector<QStringRef> fields = line.split(QLatin1Char(','));
+        if (fields.size() < 4) {
+            skipped.append({lineNumber, tr("it has fewer than 4 fields")});
+            continue;
+        }
+        qint64 msecs = 0;
+        if (!utc::parseMsecs(fields.at(0).toString(), kDateFormat, fields.at(1).toString(), kTimeFormat, &msecs)) {
+            skipped.append({lineNumber, tr("its date and time \"%1 %2\" cannot be read")
+                                            .arg(fields.at(0).toString(), fields.at(1).toString())});
+            continue;
+        }
+        ++stampedLines;
+        // A field lost or added shifts every group after it: its texts and
+        // registers would be taken for values and names.
+        if ((fields.size() - 4) % 3 != 0 || fields.size() > 4 + 3 * GroupCount) {
+            skipped.append({lineNumber,
+                            tr("its %1 fields do not form whole groups of register, name and value").arg(fields.size())});
+            continue;
+        }
+        const int segment = segments.next(msecs);
+
+        const QString block = fields.at(3).toString();
+        for (int k = 1; k <= GroupCount; ++k) {
+            const int valueField = 3 * k + 4; // 1-based
+            if (fields.size() < valueField)
+                break;
+            const QStringRef value = fields.at(valueField - 1);
+            if (value.trimmed().isEmpty())
+                continue;
+            if (!readers::RecorderFile::isFiniteNumber(value.unicode(), value.size()))
+                ++m_unreadableValues;
+            const QString column = columnName(block, k, fields.at(valueField - 2).toString(),
+                                              fields.at(valueField - 3).toString(), segment);
+            columnSet.insert(column);
+            // A later line of the same time stamp wins; another value lost
+            // to it is counted (an equal one is no loss).
+            QMap<QString, QString> &cells = timePoints[msecs];
+            const auto held = cells.find(column);
+            if (held == cells.end())
+                cells.insert(column, value.toString());
+            else if (*held != value) {
+                ++m_overwritten;
+                *held = value.toString();
+            }
+        }
+    }
+
+    if (cancelled) {
+        qCCritical(lcTrace) << "Import canceled by user.";
+        return false;
     }
 
     // Lines that all fail to give a time stamp are another kind of file.
