@@ -9,6 +9,14 @@
 // The Cancel clicked as each phase shows (its first moment: the work of the
 // phase has only begun) is told on a line of its own.
 //
+// A MoxA export of 63 MB (480,000 lines), not in the system's file cache, is
+// opened and imported with a Cancel clicked at moments spread over its
+// reader's reading of the file
+// (densely in its first 300 ms, where the reader once read and decoded the
+// whole file before it first looked at the cancel, and a quarter, half and
+// three quarters of the way, as an untouched read takes): the longest of those
+// latencies is told on a line of its own for each ("MoxA reading").
+//
 // QUORLOG_BENCH_SCALE sets the size of the files (default 2: 40,000 lines of
 // a text archive with 16 values each, 600 PQDIF observations or 2,250,000
 // values, 60,000 MoxB rows of 60 values, 120,000 MoxA lines, 40,000 meter
@@ -16,18 +24,31 @@
 // names given as arguments run those alone.
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "common/Connections.h"
 #include "common/Prompts.h"
+#include "database/DatabaseStructure.h"
+#include "readers/MoxAparser.h"
+#include "support/ConsoleSpyUtil.h"
+#include "support/DbTestUtil.h"
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
+#include "support/MoxACsvWriter.h"
 #include "support/SessionTestUtil.h"
 #include "support/WindowBench.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using longwork::Moment;
 using longwork::Operations;
@@ -92,6 +113,142 @@ bool measure(const longwork::Operation &op, const Moment *moment, Figures *figur
         figures->atStartAt = moment->phase;
     }
     endPoolThreads();
+    return true;
+}
+
+// The large MoxA export of the reading's Cancel.
+constexpr int kLargeMoxALines = 480000;
+
+// How long the MoxA reader reads path (the file read and its lines
+// gathered, up to its first row written), read into a scratch database.
+qint64 moxaReadingMs(const QString &path, const QString &dbPath)
+{
+    testdb::removeDatabaseFiles(dbPath);
+    const QString name = QStringLiteral("bench_moxa_reading");
+    qint64 ms = -1;
+    {
+        QSqlDatabase db = testdb::open(name, dbPath, testdb::Sync::Scratch);
+        if (!db.isOpen() || !DatabaseStructure().initStructure(db))
+            return -1;
+        QAtomicInteger<char> cancel(0);
+        MoxAparser reader(nullptr, &cancel);
+        QElapsedTimer clock;
+        // Stopped at its first row: the writing is not timed.
+        QObject::connect(&reader, &MoxAparser::progressValueChanged, &reader, [&]() {
+            if (ms < 0)
+                ms = clock.elapsed();
+            cancel.storeRelease(1);
+        });
+        int count = 0;
+        clock.start();
+        if (reader.openFile(path))
+            reader.parseFile(db, &count, 0);
+    }
+    Connections::remove(name);
+    testdb::removeDatabaseFiles(dbPath);
+    return ms;
+}
+
+// The file's pages out of the system's cache, as a file not read since the
+// machine started, or long ago: its reading waits for the disk.
+void dropFromCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// A Cancel clicked at moments of a large MoxA export's reading, as it is
+// opened and as it is imported: the longest latency of each. Each run reads
+// the file from the disk, as a user's first open of an export does.
+bool moxaReadingCancels(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("large.CSV"));
+    if (testdb::writeFile(path, moxacsv::file(kLargeMoxALines)).isEmpty())
+        return false;
+    const double megabytes = double(QFileInfo(path).size()) / 1e6;
+    dropFromCache(path);
+    const qint64 reading = moxaReadingMs(path, QDir(folder).filePath(QStringLiteral("reading.sqlite")));
+    if (reading <= 0)
+        return false;
+    std::printf("MoxA reading of a %.0f MB file ms: %lld\n", megabytes, reading);
+    QVector<int> moments{0, 25, 50, 75, 100, 150, 200, 300};
+    for (const double part : {0.25, 0.5, 0.75})
+        if (reading * part > 300)
+            moments << int(reading * part);
+
+    consolespy::Lines console(g_framework);
+    int serial = 0;
+    struct Kind
+    {
+        const char *name;
+        std::function<bool()> prepare;
+        std::function<void()> run;
+        QString cancelled; // the console's line of a cancel
+    };
+    int device = -1;
+    const QString native = QDir::toNativeSeparators(path);
+    const QVector<Kind> kinds{
+        {"MoxA open",
+         []() {
+             if (g_framework->getSessionInfo().isOpen)
+                 g_framework->mainWindow->on_actionClosedata_triggered();
+             settle();
+             return true;
+         },
+         [path]() { g_framework->openFile(path, MoxA, 0, {}); },
+         QStringLiteral("Opening of the file %1 was cancelled.").arg(native)},
+        {"MoxA import",
+         [&]() {
+             const QString db = QDir(folder).filePath(QStringLiteral("moxa-reading%1.qdb").arg(serial));
+             testdb::removeDatabaseFiles(db);
+             device = openNewDatabase(QDir(folder).filePath(QStringLiteral("moxa-reading%1.qdb").arg(++serial)),
+                                      MoxA, QStringLiteral("Recorder"));
+             return device >= 0;
+         },
+         [&]() { g_framework->importData(path, QStringLiteral("1/1"), MoxA, device, QString()); },
+         QStringLiteral("Nothing of the file %1 was stored.").arg(native)},
+    };
+    for (const Kind &kind : kinds) {
+        qint64 latency = -1;
+        int at = 0;
+        for (const int ms : qAsConst(moments)) {
+            if (!kind.prepare())
+                return false;
+            console.take();
+            endPoolThreads();
+            dropFromCache(path);
+            longwork::Probe probe(g_framework->mainWindow.data());
+            probe.clickAt({Operations::reading(), 0, ms, Moment::Cancel});
+            probe.start();
+            kind.run();
+            probe.stop();
+            settle();
+            const QStringList lines = console.take();
+            if (!probe.clicked() || !lines.contains(kind.cancelled)) {
+                std::fprintf(stderr, "%s: a click %d ms into the reading did not cancel it: %s\n", kind.name, ms,
+                             qPrintable(lines.join(QStringLiteral(" | "))));
+                continue;
+            }
+            if (qEnvironmentVariableIsSet("QUORLOG_BENCH_VERBOSE"))
+                std::fprintf(stderr, "%s: click %d ms into the reading: ended after %lld ms\n", kind.name, ms,
+                             probe.latencyMs());
+            if (probe.latencyMs() > latency) {
+                latency = probe.latencyMs();
+                at = ms;
+            }
+            endPoolThreads();
+        }
+        std::printf("%s cancel latency in reading a %.0f MB file ms: %lld (at +%d ms of %lld ms)\n", kind.name,
+                    megabytes, latency, at, reading);
+        std::fflush(stdout);
+    }
+    if (g_framework->getSessionInfo().isOpen)
+        g_framework->mainWindow->on_actionClosedata_triggered();
+    settle();
     return true;
 }
 
@@ -163,6 +320,12 @@ int main(int argc, char *argv[])
         all.gap = qMax(all.gap, figures.gap);
         all.latency = qMax(all.latency, figures.latency);
         all.atStart = qMax(all.atStart, figures.atStart);
+    }
+    if (only.isEmpty() || only.contains(QStringLiteral("MoxA reading"))) {
+        if (!moxaReadingCancels(dir.path())) {
+            std::fprintf(stderr, "MoxA reading could not be run\n");
+            return 1;
+        }
     }
     std::printf("largest window gap ms: %lld\n", all.gap);
     std::printf("cancel latency ms: %lld\n", all.latency);

@@ -140,7 +140,8 @@ qint64 LineReaderKit::dataEnd()
     if (!m_file.isOpen())
         return m_dataEnd;
     // Looked for from the end backwards: a file without padding costs one
-    // short read.
+    // short read. Padding of many MB is read for a while: a Cancel is heard
+    // between its chunks (the reads then fail as cancelled).
     const qint64 pos = m_file.pos();
     QByteArray buf(4096, Qt::Uninitialized);
     qint64 end = size;
@@ -156,6 +157,12 @@ qint64 LineReaderKit::dataEnd()
         end -= n - i;
         if (i > 0)
             break;
+        if (cancelRequested()) {
+            m_readError = true;
+            m_readCancelled = true;
+            end = size;
+            break;
+        }
         if (buf.size() < kChunkSize)
             buf.resize(kChunkSize);
     }
@@ -175,6 +182,8 @@ bool LineReaderKit::fillChunk()
     if (m_stream)
         return fillFromStream();
     const qint64 left = dataEnd() - m_file.pos();
+    if (m_readError)
+        return false;
     const qint64 n = left <= 0 ? 0 : m_file.read(m_chunk.data(), qMin<qint64>(kChunkSize, left));
     m_chunkPos = 0;
     m_chunkLen = 0;
@@ -229,6 +238,12 @@ bool LineReaderKit::fillFromStream()
             --data;
         if (data == 0) {
             m_heldNuls += n;
+            // A writer that sends NULs on and on: heard between its chunks.
+            if (cancelRequested()) {
+                m_readError = true;
+                m_readCancelled = true;
+                return false;
+            }
             continue;
         }
         m_aheadLen = data;
@@ -363,6 +378,12 @@ LineReaderKit::Read LineReaderKit::skipRestOfLine(qint64 *bytes, bool *nul)
 {
     Field chunk;
     for (;;) {
+        // A line of many MB (a lost disk block's NULs) is passed over for a
+        // while: a Cancel is heard between its chunks, as between lines.
+        if (cancelRequested()) {
+            m_readCancelled = true;
+            return Read::Error;
+        }
         const Read r = readLine(&chunk);
         if (r == Read::End || r == Read::Error)
             return r;

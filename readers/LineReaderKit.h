@@ -79,8 +79,9 @@ public:
     bool lastLineTerminated() const { return m_lastLineTerminated; }
     // The bytes of the file that the last read consumed.
     qint64 lastReadSize() const { return m_lastReadSize; }
-    // The last read failed because the cancel stopped its wait for a pipe's
-    // writer: failInvalidFormat() and reportInvalidLine() then tell nothing.
+    // The last read failed because the cancel stopped it (a pipe's wait for
+    // its writer, NUL padding or a long line passed over in chunks):
+    // failInvalidFormat() and reportInvalidLine() then tell nothing.
     bool readCancelled() const { return m_readCancelled; }
 
     // A reader's own message: to the console, and in a message box (empty

@@ -172,19 +172,11 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     timer.start();
 
     // Every byte: a NUL is no end of the text. NULs up to the end of the
-    // file are a logger's unused space, no line of it.
+    // file are a logger's unused space, no line of it. Read, decoded and
+    // taken apart in chunks: neither the file nor its text is held whole,
+    // and a Cancel is heard between two chunks.
     if (!m_file)
         return false;
-    const QByteArray bytes = m_file->readAll();
-    // A pipe's wait that the cancel stopped ends the bytes early.
-    if (readWasCancelled(*m_file)) {
-        qCCritical(lcTrace) << "Import canceled by user.";
-        return false;
-    }
-    int textBytes = bytes.size();
-    while (textBytes > 0 && bytes.at(textBytes - 1) == '\0')
-        --textBytes;
-    const QString text = QString::fromUtf8(bytes.constData(), textBytes);
 
     // Keyed by the wall time taken as UTC: no workstation zone can make a
     // stamp vanish (spring-forward hour) or two stamps collide.
@@ -212,10 +204,43 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     m_valueColumns = 0;
     m_noRecord = readers::RecorderFile::NoRecord::None;
 
-    readers::LineSplitter lines(text);
+    readers::Utf8Chunks decoder;
+    readers::ChunkLines lines;
+    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+    bool firstChunk = true;
+    bool cancelled = false;
+    // The next whole line, the file read on as far as it takes; false at
+    // the end of the file, or when a Cancel came between two chunks.
+    const auto nextLine = [&](QStringRef *line) {
+        for (;;) {
+            if (lines.next(line))
+                return true;
+            if (lines.done())
+                return false;
+            // A file read to its end has no next chunk: a Cancel then is
+            // heard as the rows are written (the table made).
+            if (!firstChunk && !m_file->atEnd() && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
+                cancelled = true;
+                return false;
+            }
+            firstChunk = false;
+            const qint64 n = m_file->read(chunk.data(), chunk.size());
+            if (n > 0) {
+                lines.append(decoder.decode(chunk.constData(), int(n)));
+                continue;
+            }
+            // A pipe's wait that the cancel stopped ends the bytes early.
+            if (readWasCancelled(*m_file)) {
+                cancelled = true;
+                return false;
+            }
+            lines.append(decoder.finish());
+            lines.finish();
+        }
+    };
     QStringRef raw;
     int lineNumber = 0;
-    while (lines.next(&raw)) {
+    while (nextLine(&raw)) {
         ++lineNumber;
         // The gathering of the time points takes as long as their writing.
         if ((lineNumber & 0x3ff) == 0 && m_cancelFlag && m_cancelFlag->loadAcquire() != 0) {
@@ -290,6 +315,11 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
                 *held = value.toString();
             }
         }
+    }
+
+    if (cancelled) {
+        qCCritical(lcTrace) << "Import canceled by user.";
+        return false;
     }
 
     // Lines that all fail to give a time stamp are another kind of file.
@@ -393,9 +423,9 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     m_valueColumns = columns.size();
     if (processed == 0) {
         using NoRecord = readers::RecorderFile::NoRecord;
-        if (bytes.isEmpty())
+        if (decoder.bytesRead() == 0)
             m_noRecord = NoRecord::Empty;
-        else if (textBytes == 0)
+        else if (!decoder.holdsText())
             m_noRecord = NoRecord::NulBytesOnly;
         else if (dataLines == 0 && cutLine == 0 && skipped.isEmpty())
             m_noRecord = headerHolds ? NoRecord::HeaderOnly : NoRecord::Empty;

@@ -30,6 +30,9 @@ public:
     static constexpr int BatchSize = 500;
     // Value groups a line can carry.
     static constexpr int GroupCount = 6;
+    // The file is read and decoded in chunks of this size; the cancel flag
+    // is looked at between them.
+    static constexpr int ChunkBytes = 256 * 1024;
 
     MoxAparser(ProgressDialog *progress, QAtomicInteger<char> *cancelFlag, QObject *parent = nullptr);
     ~MoxAparser() override;

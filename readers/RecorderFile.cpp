@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace readers {
@@ -43,6 +44,171 @@ bool LineSplitter::next(QStringRef *line)
     m_ended = true;
     m_consumed = end - start;
     m_pos = end;
+    return true;
+}
+
+namespace {
+
+bool isContinuation(uchar b)
+{
+    return (b & 0xc0) == 0x80;
+}
+
+// How many of the first size bytes end at the end of a step of the UTF-8
+// decoder (a character, or a byte it replaces): those can be decoded alone.
+// A byte that is no continuation byte always begins a step, and a step is
+// at most 4 bytes long, so only the last lead byte among the last 4 bytes
+// may begin one that the next bytes complete.
+int wholeSteps(const char *bytes, int size)
+{
+    for (int q = size - 1; q >= 0 && q >= size - 4; --q) {
+        const uchar b = uchar(bytes[q]);
+        if (isContinuation(b))
+            continue;
+        int length = 1; // ASCII, or a byte that begins no character
+        if (b >= 0xc2 && b < 0xe0)
+            length = 2;
+        else if (b >= 0xe0 && b < 0xf0)
+            length = 3;
+        else if (b >= 0xf0 && b < 0xf5)
+            length = 4;
+        return size - q >= length ? size : q;
+    }
+    return size;
+}
+
+bool startsWithBom(const char *bytes, int size)
+{
+    return size >= 3 && uchar(bytes[0]) == 0xef && uchar(bytes[1]) == 0xbb && uchar(bytes[2]) == 0xbf;
+}
+
+} // namespace
+
+QString Utf8Chunks::whole(const char *bytes, int size)
+{
+    QString prefix;
+    if (m_heldNuls > 0 && size > 0) {
+        // Something follows them: they were no unused space.
+        prefix = QString(int(qMin<qint64>(m_heldNuls, std::numeric_limits<int>::max())), QChar());
+        m_heldNuls = 0;
+        m_atStart = false;
+    }
+    if (size == 0)
+        return prefix;
+    // Only the file's first BOM is dropped, as fromUtf8 of the whole drops it.
+    if (!m_atStart) {
+        while (startsWithBom(bytes, size)) {
+            prefix += QChar(0xfeff);
+            bytes += 3;
+            size -= 3;
+        }
+    }
+    m_atStart = false;
+    const QString text = QString::fromUtf8(bytes, size);
+    return prefix.isEmpty() ? text : prefix + text;
+}
+
+QString Utf8Chunks::decode(const char *bytes, int size)
+{
+    if (size <= 0)
+        return QString();
+    m_bytesRead += size;
+    QByteArray joined;
+    if (!m_carry.isEmpty()) {
+        joined = m_carry;
+        joined.append(bytes, size);
+        m_carry.clear();
+        bytes = joined.constData();
+        size = joined.size();
+    }
+    int textEnd = size;
+    while (textEnd > 0 && bytes[textEnd - 1] == '\0')
+        --textEnd;
+    if (textEnd == 0) {
+        m_heldNuls += size;
+        return QString();
+    }
+    m_holdsText = true;
+    if (textEnd < size) {
+        // A NUL begins a step: the bytes before it decode alone.
+        const QString text = whole(bytes, textEnd);
+        m_heldNuls = size - textEnd;
+        return text;
+    }
+    const int cut = wholeSteps(bytes, size);
+    m_carry = QByteArray(bytes + cut, size - cut);
+    return whole(bytes, cut);
+}
+
+QString Utf8Chunks::finish()
+{
+    const QByteArray carry = m_carry;
+    m_carry.clear();
+    // NULs that nothing follows ran to the end of the file.
+    const QString text = whole(carry.constData(), carry.size());
+    m_heldNuls = 0;
+    return text;
+}
+
+void ChunkLines::append(const QString &text)
+{
+    if (m_pos > 0) {
+        // Only the line not given yet stays: the text held is a chunk's.
+        m_text.remove(0, m_pos);
+        m_scan -= m_pos;
+        m_loneCrsUntil -= m_pos;
+        m_crsFrom -= m_pos;
+        m_crsTo -= m_pos;
+        m_pos = 0;
+    }
+    m_text.append(text);
+}
+
+bool ChunkLines::next(QStringRef *line)
+{
+    if (m_done)
+        return false;
+    const QChar *data = m_text.constData();
+    const int size = m_text.size();
+    int p = m_scan;
+    while (p < size) {
+        const ushort c = data[p].unicode();
+        if (c == '\n' || c == '\r')
+            break;
+        ++p;
+    }
+    if (p == size) {
+        m_scan = p;
+        if (!m_finished)
+            return false;
+        *line = QStringRef(&m_text, m_pos, p - m_pos);
+        m_done = true;
+        m_ended = false;
+        m_pos = p;
+        return true;
+    }
+    int end = p + 1; // an LF, or a CR of its own
+    if (data[p] == QLatin1Char('\r') && p >= m_loneCrsUntil) {
+        // A run of CRs is looked at once, also when it crosses chunks.
+        int q = m_crsFrom == p ? m_crsTo : p;
+        while (q < size && data[q] == QLatin1Char('\r'))
+            ++q;
+        if (q == size && !m_finished) {
+            // The next chunk may begin with an LF.
+            m_scan = p;
+            m_crsFrom = p;
+            m_crsTo = q;
+            return false;
+        }
+        if (q < size && data[q] == QLatin1Char('\n'))
+            end = q + 1;
+        else
+            m_loneCrsUntil = q;
+    }
+    *line = QStringRef(&m_text, m_pos, p - m_pos);
+    m_ended = true;
+    m_pos = end;
+    m_scan = end;
     return true;
 }
 

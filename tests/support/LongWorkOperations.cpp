@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <memory>
+
 namespace longwork {
 
 namespace {
@@ -62,6 +64,28 @@ qint64 countRows(const QSqlDatabase &db, const QString &table)
     if (!testdb::tables(db).contains(table))
         return 0;
     return testdb::count(db, table);
+}
+
+// The values of an analyser's archive as an import stores them: rows the
+// same in all but their id (a value the archive holds twice) are one value.
+qint64 distinctValues(const QString &path)
+{
+    const QString name = QStringLiteral("longwork-distinct");
+    qint64 values = -1;
+    {
+        // The archive as the program reads it: read-only, its journal mode kept.
+        Connections::Options options;
+        options.readOnly = true;
+        Connections::registerFile(name, path, options);
+        QSqlDatabase db = Connections::database(name);
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT idParameters, dateTime, value, flag, "
+                                  "observationId FROM Data)"))
+            && q.next())
+            values = q.value(0).toLongLong();
+    }
+    Connections::remove(name);
+    return values;
 }
 
 QSqlDatabase applicationDatabase()
@@ -235,14 +259,18 @@ Operations::Operations(const QString &folder, int scale)
                          {{{ordering(), 0, 0, Moment::MainWindow}, false},
                           {{ordering(), 0, 100, Moment::Cancel}, true}}});
     // An analyser's archive imported: read through its export pages, then
-    // merged into the application database.
+    // merged into the application database. A value the archive holds twice
+    // is stored once: the whole file is its distinct values (counted once).
+    const auto zelcDistinct = std::make_shared<qint64>(-1);
     m_operations.append({QStringLiteral("analyser import"),
                          {writing()},
                          true,
                          [this, zelc]() { return !zelc().isEmpty() && openDatabase(ZelC); },
                          [zelc, import]() { import(zelc(), ZelC, QString()); },
-                         [this, zelc, zelcTimes]() {
-                             return checkImport(zelc(), ZelCFixture::largeValueCount(zelcTimes),
+                         [this, zelc, zelcDistinct]() {
+                             if (*zelcDistinct < 0)
+                                 *zelcDistinct = distinctValues(zelc());
+                             return checkImport(zelc(), *zelcDistinct,
                                                 countRows(applicationDatabase(), QStringLiteral("Data")));
                          }});
     // A meter's record file, converted through the channels stored with its
