@@ -406,8 +406,12 @@ void ContentsTableView::fitColumnsToContents()
 
 void ContentsTableView::fitSome()
 {
-    if (!m_fitting || !model())
+    if (!m_fitting)
         return;
+    if (!model()) { // the model went
+        stopFitting();
+        return;
+    }
     QElapsedTimer spent;
     spent.start();
     QHeaderView *header = horizontalHeader();

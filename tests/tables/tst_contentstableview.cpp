@@ -327,10 +327,10 @@ void TestContentsTableView::fitIsTheToolkits()
     QCOMPARE(widths(ours), widths(toolkit));
 }
 
-// A reset of the model ends a fit unfinished, a fit begun while one goes on
-// starts anew, and either way its end is told once. Sections the fit does
-// not widen: one following its contents (sized over the rows in view) and a
-// hidden one.
+// A reset of the model (or the model going) ends a fit unfinished, a fit
+// begun while one goes on starts anew, and either way its end is told once.
+// Sections the fit does not widen: one following its contents (sized over
+// the rows in view) and a hidden one.
 void TestContentsTableView::fitEndsOnce()
 {
     Resettable model(1500, 8);
@@ -376,6 +376,16 @@ void TestContentsTableView::fitEndsOnce()
     QCOMPARE(header->sectionSize(4), inView.at(4));
     QVERIFY(inView.at(4) < thousand.at(4));
     QVERIFY(view.isColumnHidden(2));
+
+    // A model that goes ends the fit too.
+    auto *gone = new Resettable(1500, 8);
+    fill(*gone, false);
+    view.setModel(gone);
+    view.fitColumnsToContents();
+    QVERIFY(view.isFitting());
+    delete gone;
+    QTRY_VERIFY(!view.isFitting());
+    QCOMPARE(ended.count(), 1);
 }
 
 QUORLOG_TEST_MAIN(TestContentsTableView)

@@ -1,12 +1,13 @@
 // Columns the table page fits to their contents hold every cell of the rows
 // the toolkit's own fitting looks at (the first thousand the view holds), on
-// the main window shown as the user has it: the ZelB example, sessions of an
-// application database (a meter's and a recorder's), an analyser archive, a
-// PQDIF file, a recorder's archive and a meter's record file, at the first
-// view, after Group by date on and off (the bar at the table's top and at
-// its end before the click), after a new period and after Adjust to
-// contents. A value a screen below the first rows in view, wider than those,
-// was cut ("0.976...") while only the rows in view were measured.
+// the main window shown as the user has it: the program's ZelB, WexC and
+// MoxA examples, sessions of an application database (a meter's and a
+// recorder's), an analyser archive, a PQDIF file, a recorder's archive and a
+// meter's record file, at the first view, after Group by date on and off (the
+// bar at the table's top and at its end before the click), after a new
+// period and after Adjust to contents. A value a screen below the first rows
+// in view, wider than those, was cut ("0.976...") while only the rows in view
+// were measured.
 //
 // A recorder table of four hundred columns is fitted over turns of the event
 // loop: the window takes its posted events between the shares, and the
@@ -240,9 +241,10 @@ void TestTablePageFit::columnsHoldTheirCells()
     // stay as they are (the bar at the top, or the table read to its end).
     int count = -1;
     int top = -1;
+    QObject watching; // the connections below end with the test
     const auto fitFollows = [&]() {
         QTableView *v = view();
-        QObject::connect(g_framework->tableModel, &QAbstractItemModel::modelReset, v, [&count, &top, v]() {
+        QObject::connect(g_framework->tableModel, &QAbstractItemModel::modelReset, &watching, [&count, &top, v]() {
             count = v->verticalHeader()->count();
             top = v->rowAt(0);
         });
@@ -307,29 +309,32 @@ void TestTablePageFit::wideTableFittedOverTurns()
     QHeaderView *header = v->horizontalHeader();
 
     // A call posted to the window's thread again each time it runs: how
-    // many turns the thread took.
+    // many turns the thread took. The calls and connections go with
+    // `watching` when the test ends.
+    QObject watching;
     int turns = 0;
     bool posting = true;
     std::function<void()> post = [&]() {
         ++turns;
         if (posting)
-            QMetaObject::invokeMethod(v, post, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&watching, post, Qt::QueuedConnection);
     };
     int resetAt = -1;
     int endedAt = -1;
     int ends = 0;
     QVector<int> widenedAt; // the turn of each widening after the reset
-    QObject::connect(g_framework->tableModel, &QAbstractItemModel::modelReset, v, [&]() { resetAt = turns; });
-    QObject::connect(header, &QHeaderView::sectionResized, v, [&](int, int oldSize, int newSize) {
+    QObject::connect(g_framework->tableModel, &QAbstractItemModel::modelReset, &watching,
+                     [&]() { resetAt = turns; });
+    QObject::connect(header, &QHeaderView::sectionResized, &watching, [&](int, int oldSize, int newSize) {
         if (resetAt >= 0 && newSize > oldSize)
             widenedAt << turns;
     });
-    QObject::connect(v, &ContentsTableView::columnsFitted, v, [&]() {
+    QObject::connect(v, &ContentsTableView::columnsFitted, &watching, [&]() {
         endedAt = turns;
         ++ends;
     });
 
-    QMetaObject::invokeMethod(v, post, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&watching, post, Qt::QueuedConnection);
     auto *button = sessions.page()->findChild<QPushButton *>(QStringLiteral("groupButton"));
     QVERIFY(button);
     button->click();
@@ -351,11 +356,13 @@ void TestTablePageFit::wideTableFittedOverTurns()
     // The wide values below the first screen widened most channels, in
     // turns after the click's, with the posted calls taken in between.
     QVERIFY2(widenedAt.size() > columns / 2, qPrintable(QString::number(widenedAt.size())));
-    const std::set<int> widenedIn(widenedAt.cbegin(), widenedAt.cend());
-    QVERIFY2(widenedIn.size() >= 2, qPrintable(QString::number(widenedIn.size())));
-    QVERIFY(*widenedIn.begin() >= clickedAt);
-    QVERIFY(*widenedIn.rbegin() <= endedAt);
-    QVERIFY(endedAt > clickedAt);
+    std::set<int> laterTurns;
+    for (int turn : qAsConst(widenedAt)) {
+        QVERIFY(turn >= clickedAt && turn <= endedAt);
+        if (turn > clickedAt)
+            laterTurns.insert(turn);
+    }
+    QVERIFY2(laterTurns.size() >= 2, qPrintable(QString::number(laterTurns.size())));
     columnsHoldCells(rowsLookedAt(v, v->verticalHeader()->count(), 0), "fitted");
 }
 
