@@ -1,6 +1,9 @@
 #include "tables/ui/ContentsTableView.h"
 
+#include "common/ScreenArea.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -17,6 +20,9 @@ namespace {
 // extensions, and the line break of a cell's text. Others (other scripts,
 // combining marks, tabs) are always measured.
 constexpr int SimpleChars = 0x300;
+
+// A turn's share of a fit: short enough that the window answers between two.
+constexpr qint64 FitShareMs = 8;
 
 bool simple(ushort ch)
 {
@@ -167,9 +173,13 @@ private:
 ContentsTableView::ContentsTableView(QWidget *parent)
     : QTableView(parent)
     , m_cells(new Cells(this))
+    , m_fitTimer(new QTimer(this))
 {
     setItemDelegate(m_cells);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentsTableView::followRowsInView);
+    m_fitTimer->setSingleShot(true);
+    m_fitTimer->setInterval(0);
+    connect(m_fitTimer, &QTimer::timeout, this, &ContentsTableView::fitSome);
 }
 
 ContentsTableView::~ContentsTableView() = default;
@@ -180,23 +190,31 @@ void ContentsTableView::setModel(QAbstractItemModel *newModel)
         disconnect(c);
     m_modelConnections.clear();
     forget();
+    stopFitting();
     QTableView::setModel(newModel);
     if (!newModel)
         return;
-    // Changes the view's own slots do not tell of.
+    // Changes the view's own slots do not tell of. A fit goes on over rows
+    // that move (it follows them), not over rows or columns that went.
     const auto forgetAll = [this]() { forget(); };
-    m_modelConnections << connect(newModel, &QAbstractItemModel::modelAboutToBeReset, this, forgetAll)
+    const auto forgetAndStop = [this]() {
+        forget();
+        stopFitting();
+    };
+    m_modelConnections << connect(newModel, &QAbstractItemModel::modelAboutToBeReset, this, forgetAndStop)
                        << connect(newModel, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetAll)
                        << connect(newModel, &QAbstractItemModel::layoutChanged, this, forgetAll)
                        << connect(newModel, &QAbstractItemModel::rowsMoved, this, forgetAll)
-                       << connect(newModel, &QAbstractItemModel::columnsInserted, this, forgetAll)
-                       << connect(newModel, &QAbstractItemModel::columnsRemoved, this, forgetAll)
-                       << connect(newModel, &QAbstractItemModel::columnsMoved, this, forgetAll)
+                       << connect(newModel, &QAbstractItemModel::columnsInserted, this, forgetAndStop)
+                       << connect(newModel, &QAbstractItemModel::columnsRemoved, this, forgetAndStop)
+                       << connect(newModel, &QAbstractItemModel::columnsMoved, this, forgetAndStop)
                        << connect(newModel, &QAbstractItemModel::headerDataChanged, this, forgetAll);
 }
 
 QVector<int> ContentsTableView::rowsLookedAt() const
 {
+    if (!m_lookAt.isEmpty())
+        return m_lookAt;
     QVector<int> rows;
     const QHeaderView *vertical = verticalHeader();
     const int bound = horizontalHeader()->resizeContentsPrecision();
@@ -280,6 +298,182 @@ void ContentsTableView::followRowsInView()
         if (model() && rowsLookedAt() != m_rows)
             QMetaObject::invokeMethod(horizontalHeader(), "resizeSections", Qt::DirectConnection);
     });
+}
+
+QVector<int> ContentsTableView::toolkitRows() const
+{
+    // QTableView::sizeHintForColumn's walk: the rows from the first in view
+    // to the last (to the table's last while the view is not shown), then
+    // one below and one above in turn, as many as the header's bound (none
+    // past those in view with a bound of 0, all with a negative one).
+    QVector<int> rows;
+    const QHeaderView *vertical = verticalHeader();
+    const int most = horizontalHeader()->resizeContentsPrecision();
+    const int top = qMax(0, vertical->visualIndexAt(0));
+    int bottom = vertical->visualIndexAt(viewport()->height());
+    if (!isVisible() || bottom == -1)
+        bottom = model()->rowCount(rootIndex()) - 1;
+    int taken = 0;
+    int row = top;
+    for (; row <= bottom; ++row) {
+        const int logical = vertical->logicalIndex(row);
+        if (logical < 0)
+            break;
+        if (vertical->isSectionHidden(logical))
+            continue;
+        rows << logical;
+        if (++taken == most)
+            break;
+    }
+    const int last = vertical->count() - 1;
+    int above = top;
+    int below = row - 1;
+    if (most == 0 || last == -1)
+        taken = 0;
+    while (taken != most && (above > 0 || below < last)) {
+        int logical = -1;
+        if ((taken % 2 && above > 0) || below == last) {
+            while (above > 0 && logical < 0) {
+                const int l = vertical->logicalIndex(--above);
+                if (!vertical->isSectionHidden(l))
+                    logical = l;
+            }
+        } else {
+            while (below < last && logical < 0) {
+                const int l = vertical->logicalIndex(++below);
+                if (!vertical->isSectionHidden(l))
+                    logical = l;
+            }
+        }
+        if (logical < 0)
+            continue;
+        rows << logical;
+        ++taken;
+    }
+    return rows;
+}
+
+int ContentsTableView::rowsFirstSeen(const QVector<int> &rows) const
+{
+    const QHeaderView *vertical = verticalHeader();
+    const int last = isVisible() ? vertical->visualIndexAt(viewport()->height() - 1) : -1;
+    int seen = 0;
+    if (last >= 0) {
+        // The walk takes the rows in view first, from the top down.
+        const int top = qMax(0, vertical->visualIndexAt(0));
+        for (; seen < rows.size(); ++seen) {
+            const int visual = vertical->visualIndex(rows.at(seen));
+            if (visual < top || visual > last)
+                break;
+        }
+        return seen;
+    }
+    // The rows below the view's offset (a model just reset under a view
+    // scrolled down), or a view not laid out yet: as many rows from the
+    // first as the view, or the screen, could show.
+    const int height = isVisible() ? viewport()->height()
+                                   : qMax(viewport()->height(), screenArea::available(window()).height());
+    for (int filled = 0; seen < rows.size() && filled < height; ++seen)
+        filled += vertical->sectionSize(rows.at(seen));
+    return seen;
+}
+
+void ContentsTableView::fitColumnsToContents()
+{
+    stopFitting();
+    if (!model())
+        return;
+    ensurePolished();
+    const QVector<int> rows = toolkitRows();
+    const int seen = rowsFirstSeen(rows);
+    // The rows in view now, as the toolkit sizes over them; stretched
+    // sections and those that follow their contents as it leaves them.
+    m_lookAt = rows.mid(0, seen);
+    QTableView::resizeColumnsToContents();
+    m_lookAt.clear();
+    m_fitRows.reserve(rows.size() - seen);
+    for (int i = seen; i < rows.size(); ++i)
+        m_fitRows << QPersistentModelIndex(model()->index(rows.at(i), 0, rootIndex()));
+    m_fitColumn = 0;
+    m_fitRow = 0;
+    m_fitWidest = 0;
+    m_fitting = true;
+    if (m_fitRows.isEmpty())
+        fitSome(); // nothing more to measure: done now
+    else
+        m_fitTimer->start();
+}
+
+void ContentsTableView::fitSome()
+{
+    if (!m_fitting)
+        return;
+    if (!model()) { // the model went
+        stopFitting();
+        return;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    QHeaderView *header = horizontalHeader();
+    // The section the header stretches over what is left is not sized.
+    int stretched = -1;
+    for (int visual = header->count() - 1; visual >= 0 && header->stretchLastSection() && stretched < 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            stretched = header->logicalIndex(visual);
+    const QStyleOptionViewItem option = viewOptions();
+    const int grid = showGrid() ? 1 : 0;
+    while (m_fitColumn < header->count()) {
+        const int column = m_fitColumn;
+        const QHeaderView::ResizeMode mode = header->sectionResizeMode(column);
+        if (header->isSectionHidden(column) || column == stretched
+            || (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed)) {
+            ++m_fitColumn;
+            continue;
+        }
+        // As QTableView::sizeHintForColumn measures a cell; a cell no wider
+        // than the column or the widest measured so far is not laid out.
+        const int width = header->sectionSize(column);
+        int widest = m_fitWidest;
+        m_cells->beginColumn(qMax(width - grid, widest));
+        bool shareSpent = false;
+        while (m_fitRow < m_fitRows.size() && !shareSpent) {
+            const QPersistentModelIndex &row = m_fitRows.at(m_fitRow++);
+            if (row.isValid() && !isRowHidden(row.row())) {
+                const QModelIndex index = model()->index(row.row(), column, rootIndex());
+                if (QWidget *editor = indexWidget(index))
+                    widest = qMax(widest, qBound(editor->minimumWidth(), editor->sizeHint().width(),
+                                                 editor->maximumWidth()));
+                widest = qMax(widest, itemDelegate(index)->sizeHint(option, index).width());
+            }
+            shareSpent = m_fitRow % 32 == 0 && spent.elapsed() >= FitShareMs;
+        }
+        m_cells->endColumn();
+        const int wanted = qMin(widest + grid, header->maximumSectionSize());
+        if (wanted > width)
+            header->resizeSection(column, wanted);
+        if (m_fitRow < m_fitRows.size()) {
+            m_fitWidest = widest; // the column goes on in the next turn
+            m_fitTimer->start();
+            return;
+        }
+        ++m_fitColumn;
+        m_fitRow = 0;
+        m_fitWidest = 0;
+        if (spent.elapsed() >= FitShareMs && m_fitColumn < header->count()) {
+            m_fitTimer->start();
+            return;
+        }
+    }
+    stopFitting();
+    emit columnsFitted();
+}
+
+void ContentsTableView::stopFitting()
+{
+    m_fitTimer->stop();
+    m_fitting = false;
+    m_fitRows.clear();
+    m_lookAt.clear();
 }
 
 void ContentsTableView::reset()

@@ -7,9 +7,18 @@
 // their cells changed: a table of four hundred columns filling in slices
 // would otherwise measure every column after every slice. A header that
 // follows its contents follows the rows in view as they are scrolled to.
+//
+// Fitting the columns once (fitColumnsToContents) looks at the rows the
+// toolkit's own fitting does, not only those in view: a wider value a screen
+// further down would be cut otherwise. Those in view are measured at once,
+// the others over the next turns of the event loop, a share at a time: a
+// thousand rows of four hundred columns would hold the window.
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <QVector>
+
+class QTimer;
 
 class ContentsTableView : public QTableView
 {
@@ -19,6 +28,23 @@ public:
     ~ContentsTableView() override;
 
     void setModel(QAbstractItemModel *model) override;
+
+    // True from a fit until every row it looks at was measured (or its rows
+    // went with a reset of the model).
+    bool isFitting() const { return m_fitting; }
+
+public slots:
+    // The columns that are neither stretched nor following their contents
+    // fitted to the widest of the rows the toolkit's fitting looks at (from
+    // the first in view on, as many as the header's bound): over the rows in
+    // view (before the view is shown, as many as the screen holds) now, and
+    // widened over the others as the event loop turns. A fit begun meanwhile
+    // starts anew.
+    void fitColumnsToContents();
+
+signals:
+    // The fit measured its last row.
+    void columnsFitted();
 
 protected:
     // The toolkit's width of the column or its header's, whichever is wider:
@@ -45,6 +71,15 @@ private:
     // Sections that follow their contents are sized again once the event
     // loop turns, if the rows in view changed meanwhile.
     void followRowsInView();
+    // The rows the toolkit's sizing of a column walks, in its order.
+    QVector<int> toolkitRows() const;
+    // How many of those rows, from the first, are in view (or, before the
+    // view is shown, may be when it is).
+    int rowsFirstSeen(const QVector<int> &rows) const;
+    // One turn's share of a fit: the rows left measured a column after
+    // another until the share is spent.
+    void fitSome();
+    void stopFitting();
 
     class Cells;
     Cells *m_cells;
@@ -56,5 +91,14 @@ private:
     mutable QVector<int> m_rows; // what the widths below were measured over
     mutable QHash<int, Measured> m_widths;
     bool m_followQueued = false;
+
+    // A fit under way: the rows left to measure, and how far it got.
+    bool m_fitting = false;
+    QVector<int> m_lookAt; // set: the rows sizing looks at, in place of those in view
+    QVector<QPersistentModelIndex> m_fitRows;
+    int m_fitColumn = 0;
+    int m_fitRow = 0;
+    int m_fitWidest = 0; // of the column's rows measured in earlier turns
+    QTimer *m_fitTimer;
     QVector<QMetaObject::Connection> m_modelConnections;
 };

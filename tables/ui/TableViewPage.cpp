@@ -42,7 +42,7 @@ TableViewPage::TableViewPage(QWidget *parent)
 
     MyAbstractTableModel *model = sessionModel();
     ui->tableView->setModel(model);
-    ui->tableView->resizeColumnsToContents();
+    ui->tableView->fitColumnsToContents();
     ui->tableView->setSortingEnabled(false);
     // A model may reload after the click has returned (the threaded grouping
     // of the contract): the columns it then has get their visibility too.
@@ -109,7 +109,7 @@ void TableViewPage::resizeColumnsToContentsOnce()
     QHeaderView *header = ui->tableView->horizontalHeader();
     if (header->count() > 0 && header->sectionResizeMode(0) == QHeaderView::Stretch)
         header->setSectionResizeMode(QHeaderView::Interactive);
-    ui->tableView->resizeColumnsToContents();
+    ui->tableView->fitColumnsToContents();
 }
 
 void TableViewPage::on_groupButton_clicked()
@@ -140,7 +140,7 @@ void TableViewPage::on_adjustToWidth_clicked()
         ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     } else {
         ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        ui->tableView->resizeColumnsToContents();
+        ui->tableView->fitColumnsToContents();
     }
     updateButtonsText();
     QCoreApplication::processEvents();

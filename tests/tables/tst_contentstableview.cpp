@@ -6,7 +6,12 @@
 // down. A shown view sizes over the rows in view only, to the widths the
 // toolkit gives over just those rows; a header that follows its contents
 // follows them as the view scrolls, and rows filling in below the view are
-// not measured.
+// not measured. Fitting the columns once gives the toolkit's own widths over
+// the rows it walks (those in view, then below and above in turn, as many as
+// the header's bound), the rows in view at once and the others over later
+// turns; a reset of the model ends it unfinished, a new fit starts it anew,
+// and it leaves the sections that are hidden, stretched or follow their
+// contents as the toolkit's fit leaves them.
 #include "support/RowsInView.h"
 #include "support/TestMain.h"
 #include "tables/ui/ContentsTableView.h"
@@ -14,6 +19,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 
 namespace {
@@ -48,45 +54,24 @@ QString cell(int row, int column)
         if (row == 500 || row == 2300)
             return QStringLiteral("a cell wider than the long headers, among the rows looked at");
         return QString::number(280.0 + row * 0.013, 'f', 3);
+    case 5:
+        // Scrolled down to 2200, the toolkit looks at 1700 to 2699.
+        if (row == 1750)
+            return QStringLiteral("wider, above the rows in view");
+        if (row == 2750)
+            return QStringLiteral("wider still, below the rows looked at");
+        return QStringLiteral("same");
     default:
         return QStringLiteral("same");
     }
 }
 
-} // namespace
-
-class TestContentsTableView : public QObject
+// Rows of the texts above, with a few cells in a font of their own, with an
+// icon, a check box or a size of their own, and one without text.
+void fill(QStandardItemModel &model, bool longHeaders)
 {
-    Q_OBJECT
-
-private slots:
-    void sameWidthsAsTheToolkit_data();
-    void sameWidthsAsTheToolkit();
-    void followsRowsInView();
-    void fillMeasuresTheRowsInViewOnce();
-};
-
-void TestContentsTableView::sameWidthsAsTheToolkit_data()
-{
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<int>("scrollTo");
-    QTest::addColumn<bool>("longHeaders");
-    QTest::newRow("building, few rows") << 40 << false << 0 << false;
-    QTest::newRow("building, more rows than looked at") << 1500 << false << 0 << false;
-    QTest::newRow("building, headers wider") << 1500 << false << 0 << true;
-    QTest::newRow("shown, scrolled down") << 3000 << true << 2200 << false;
-    QTest::newRow("shown, scrolled down, headers wider") << 3000 << true << 2200 << true;
-}
-
-void TestContentsTableView::sameWidthsAsTheToolkit()
-{
-    QFETCH(int, rows);
-    QFETCH(bool, shown);
-    QFETCH(int, scrollTo);
-    QFETCH(bool, longHeaders);
-    const int columns = 8;
-    QStandardItemModel model(rows, columns);
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
     for (int c = 0; c < columns; ++c)
         model.setHeaderData(c, Qt::Horizontal,
                             longHeaders ? QStringLiteral("Channel %1 - a long header over short values").arg(c)
@@ -112,6 +97,63 @@ void TestContentsTableView::sameWidthsAsTheToolkit()
     }
     // A narrow row far down, the widest of its column, that hidden rows hide.
     model.setItem(rows - 1, 0, new QStandardItem(QStringLiteral("a text wider than any number")));
+}
+
+// A model that can tell its views of a reset.
+class Resettable : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+QList<int> widths(const QTableView &view)
+{
+    return rowsinview::widths(&view);
+}
+
+} // namespace
+
+class TestContentsTableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameWidthsAsTheToolkit_data();
+    void sameWidthsAsTheToolkit();
+    void followsRowsInView();
+    void fillMeasuresTheRowsInViewOnce();
+    void fitIsTheToolkits_data();
+    void fitIsTheToolkits();
+    void fitEndsOnce();
+};
+
+void TestContentsTableView::sameWidthsAsTheToolkit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("scrollTo");
+    QTest::addColumn<bool>("longHeaders");
+    QTest::newRow("building, few rows") << 40 << false << 0 << false;
+    QTest::newRow("building, more rows than looked at") << 1500 << false << 0 << false;
+    QTest::newRow("building, headers wider") << 1500 << false << 0 << true;
+    QTest::newRow("shown, scrolled down") << 3000 << true << 2200 << false;
+    QTest::newRow("shown, scrolled down, headers wider") << 3000 << true << 2200 << true;
+}
+
+void TestContentsTableView::sameWidthsAsTheToolkit()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, shown);
+    QFETCH(int, scrollTo);
+    QFETCH(bool, longHeaders);
+    const int columns = 8;
+    QStandardItemModel model(rows, columns);
+    fill(model, longHeaders);
 
     Sizes view;
     view.setModel(&model);
@@ -226,6 +268,124 @@ void TestContentsTableView::fillMeasuresTheRowsInViewOnce()
     view.horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     QVERIFY(counting->calls > measured);
     QCOMPARE(rowsinview::widths(&view), rowsinview::toolkitWidths(&view, inView));
+}
+
+void TestContentsTableView::fitIsTheToolkits_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("scrollTo");
+    QTest::addColumn<int>("bound"); // the header's resizeContentsPrecision
+    QTest::newRow("building, few rows") << 40 << false << 0 << 1000;
+    QTest::newRow("building, more rows than looked at") << 1500 << false << 0 << 1000;
+    QTest::newRow("shown at the top") << 3000 << true << 0 << 1000;
+    QTest::newRow("shown, scrolled down") << 3000 << true << 2200 << 1000;
+    QTest::newRow("shown, at the end") << 3000 << true << 2990 << 1000;
+    QTest::newRow("shown, rows in view only") << 3000 << true << 2200 << 0;
+    QTest::newRow("shown, every row") << 3000 << true << 0 << -1;
+}
+
+// The fit next to the toolkit's own in a plain view in the same state.
+void TestContentsTableView::fitIsTheToolkits()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, shown);
+    QFETCH(int, scrollTo);
+    QFETCH(int, bound);
+    QStandardItemModel model(rows, 8);
+    fill(model, false);
+    ContentsTableView ours;
+    QTableView toolkit;
+    for (QTableView *view : {static_cast<QTableView *>(&ours), &toolkit}) {
+        view->setModel(&model);
+        view->horizontalHeader()->setResizeContentsPrecision(bound);
+        view->setRowHidden(3, true);
+        view->setRowHidden(rows - 1, true);
+        view->setRowHidden(scrollTo + 5, true);
+        if (shown) {
+            view->resize(700, 400);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+            view->scrollTo(model.index(scrollTo, 0), QAbstractItemView::PositionAtTop);
+        }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ours.rowAt(0), toolkit.rowAt(0));
+    QSignalSpy ended(&ours, &ContentsTableView::columnsFitted);
+    ours.fitColumnsToContents();
+    if (shown) {
+        // The rows in view at once; the others later unless the bound
+        // leaves none.
+        QCOMPARE(widths(ours), rowsinview::toolkitWidths(&ours, rowsinview::rows(&ours)));
+        QCOMPARE(ours.isFitting(), bound != 0);
+    }
+    toolkit.resizeColumnsToContents();
+    if (ours.isFitting())
+        QVERIFY(ended.wait(60000));
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!ours.isFitting());
+    QCOMPARE(widths(ours), widths(toolkit));
+}
+
+// A reset of the model (or the model going) ends a fit unfinished, a fit
+// begun while one goes on starts anew, and either way its end is told once.
+// Sections the fit does not widen: one following its contents (sized over
+// the rows in view) and a hidden one.
+void TestContentsTableView::fitEndsOnce()
+{
+    Resettable model(1500, 8);
+    fill(model, false);
+    ContentsTableView view;
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.horizontalHeader();
+    header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    view.setColumnHidden(2, true);
+    QCoreApplication::processEvents();
+    QSignalSpy ended(&view, &ContentsTableView::columnsFitted);
+
+    view.fitColumnsToContents();
+    QVERIFY(view.isFitting());
+    model.reset();
+    QVERIFY(!view.isFitting());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
+
+    view.fitColumnsToContents();
+    QVERIFY(view.isFitting());
+    QCoreApplication::processEvents();
+    view.fitColumnsToContents();
+    QVERIFY(ended.wait(60000));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 1);
+
+    // Columns 0, 1, 3, 5 and 6 as the toolkit fits them over the first
+    // thousand rows; 4 over the rows in view (its widest, row 500, is not).
+    QVector<int> first;
+    for (int row = 0; first.size() < 1000; ++row)
+        if (!view.isRowHidden(row))
+            first << row;
+    const QList<int> thousand = rowsinview::toolkitWidths(&view, first);
+    const QList<int> inView = rowsinview::toolkitWidths(&view, rowsinview::rows(&view));
+    for (int c : {0, 1, 3, 5, 6})
+        QCOMPARE(header->sectionSize(c), thousand.at(c));
+    QCOMPARE(header->sectionSize(4), inView.at(4));
+    QVERIFY(inView.at(4) < thousand.at(4));
+    QVERIFY(view.isColumnHidden(2));
+
+    // A model that goes ends the fit too.
+    auto *gone = new Resettable(1500, 8);
+    fill(*gone, false);
+    view.setModel(gone);
+    view.fitColumnsToContents();
+    QVERIFY(view.isFitting());
+    delete gone;
+    QTRY_VERIFY(!view.isFitting());
+    QCOMPARE(ended.count(), 1);
 }
 
 QUORLOG_TEST_MAIN(TestContentsTableView)

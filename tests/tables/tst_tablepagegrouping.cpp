@@ -19,11 +19,13 @@
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
+#include "tables/FittedWidths.h"
 #include "tables/NarrowFixture.h"
 #include "tables/PackedRows.h"
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/ZelCFixture.h"
 #include "tables/ZelCTableModel.h"
+#include "tables/ui/ContentsTableView.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QHeaderView>
@@ -393,11 +395,12 @@ void TestTablePageGrouping::servedRows()
     const int shownAtOnce = m_model->rowCount();
     QVERIFY(m_model->canFetchMore(QModelIndex()) != loadAll);
 
-    // The columns fit the rows in view, as the toolkit sizes them.
-    QCoreApplication::processEvents();
-    const QVector<int> inView = rowsinview::rows(view());
-    QVERIFY(!inView.isEmpty());
-    QCOMPARE(rowsinview::widths(view()), rowsinview::toolkitWidths(view(), inView));
+    // The columns fit the rows the toolkit looks at, as it sizes them: the
+    // rows in view after Load all (the header follows them), else the first
+    // thousand, over the turns after the click.
+    QVERIFY(!rowsinview::rows(view()).isEmpty());
+    QTRY_VERIFY(!qobject_cast<ContentsTableView *>(view())->isFitting());
+    QCOMPARE(rowsinview::widths(view()), fittedwidths::expected(view()));
 
     endPoolThreads();
     QTest::qWait(20);

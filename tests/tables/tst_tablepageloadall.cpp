@@ -22,6 +22,7 @@
 #include "support/RowsInView.h"
 #include "support/TestMain.h"
 #include "tables/AllRowsRead.h"
+#include "tables/FittedWidths.h"
 #include "tables/WideGroupedRows.h"
 #include "tables/NarrowFixture.h"
 #include "tables/MoxAtable.h"
@@ -31,6 +32,7 @@
 #include "tables/TempDatabaseTableModel.h"
 #include "tables/TempDatabaseTableModelMoxB.h"
 #include "tables/moxbcsvtable.h"
+#include "tables/ui/ContentsTableView.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QCursor>
@@ -66,6 +68,12 @@ QPushButton *button(TableViewPage &page, const char *name)
 QTableView *view(TableViewPage &page)
 {
     return page.findChild<QTableView *>(QStringLiteral("tableView"));
+}
+
+// The page's fit of its columns goes on over the turns of the event loop.
+bool fitting(TableViewPage &page)
+{
+    return page.findChild<ContentsTableView *>(QStringLiteral("tableView"))->isFitting();
 }
 
 QProgressDialog *progressWindow()
@@ -419,10 +427,10 @@ void TestTablePageLoadAll::firstBuildWidths_data()
     QTest::addColumn<QList<int>>("expected");
     // As the page sized them before its sizing was made faster: the widest of
     // the first rows loaded and the header (with the form's sort indicator
-    // while the page is built); grouping sizes the columns again at once
-    // over the rows in view, the recorder's over its grouped rows, taken
-    // before the sizing (the newest ids, four digits; not the wide cell of
-    // row 700).
+    // while the page is built); grouping sizes the columns again over the
+    // same number of rows, the recorder's over its grouped rows, taken
+    // before the sizing (the newest ids, four digits, and the long text of
+    // row 2500; not the wide cell of row 700).
     const QList<int> channels{344, 384, 327, 328, 332, 328};
     QList<int> recorder{51, 106, 122};
     for (int i = 0; i < 6; ++i)
@@ -432,6 +440,7 @@ void TestTablePageLoadAll::firstBuildWidths_data()
     QList<int> recorderGrouped{51, 106, 122};
     for (int c = 3; c < recorder.size(); ++c)
         recorderGrouped << (recorder.at(c) == 470 ? channels.at(4) : recorder.at(c)) - 14;
+    recorderGrouped[3 + 7] = 575;
     QTest::newRow("recorder") << int(Recorder) << false << recorder;
     QTest::newRow("recorder, grouped") << int(Recorder) << true << recorderGrouped;
     QTest::newRow("meter") << int(Meter) << false << QList<int>{188, 167, 99, 98, 84, 86};
@@ -455,6 +464,7 @@ void TestTablePageLoadAll::firstBuildWidths()
     QVERIFY(page);
     if (grouped)
         QVERIFY(group(*page));
+    QTRY_VERIFY(!fitting(*page));
     QCOMPARE(widths(view(*page)), expected);
 }
 
@@ -586,6 +596,7 @@ void TestTablePageLoadAll::cancelKeepsTheTable()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     if (grouped)
         QVERIFY(group(page));
+    QTRY_VERIFY(!fitting(page));
     QTableView *v = view(page);
     v->scrollTo(m_model->index(100, 0), QAbstractItemView::PositionAtTop);
     v->horizontalHeader()->resizeSection(2, 77);
@@ -892,10 +903,11 @@ void TestTablePageLoadAll::groupOnWorker()
                  qPrintable(QString::number(rowsAtReset)));
         QVERIFY(m_model->canFetchMore(QModelIndex()));
     }
-    QCoreApplication::processEvents();
-    const QVector<int> inView = rowsinview::rows(view(page));
-    QVERIFY(!inView.isEmpty());
-    QCOMPARE(rowsinview::widths(view(page)), rowsinview::toolkitWidths(view(page), inView));
+    // The columns fit the rows the toolkit looks at: those in view after
+    // Load all (the header follows them), else the first thousand.
+    QVERIFY(!rowsinview::rows(view(page)).isEmpty());
+    QTRY_VERIFY(!fitting(page));
+    QCOMPARE(rowsinview::widths(view(page)), fittedwidths::expected(view(page)));
     fetchAll(*m_model);
     QCOMPARE(m_model->rowCount(), total);
     QCOMPARE(headers(*m_model), headers(*grouped));

@@ -13,52 +13,32 @@
 // the store holds for the form (read from the file, not through the model)
 // are the last ones shown.
 #include "support/DbTestUtil.h"
-#include "support/LongWorkProbe.h"
 #include "support/ModelValues.h"
-#include "support/RecorderChartFixture.h"
 #include "support/RowsInView.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
-#include "pqdif/ZelDXExample.h"
-#include "tables/BrenaFileWriter.h"
-#include "tables/NarrowFixture.h"
-#include "tables/ZelCFixture.h"
+#include "tables/TablePageSessions.h"
 
-#include "acquisition/DataFilterPage.h"
 #include "app/Framework.h"
 #include "app/MainWindow.h"
-#include "app/SourceTypeFile.h"
 #include "common/Connections.h"
-#include "common/Prompts.h"
 #include "database/ArchiveManager.h"
 #include "tables/MyAbstractTableModel.h"
 #include "tables/ui/TableViewPage.h"
-#include "ui_DataFilterPage.h"
 
 #include <QApplication>
-#include <QDateTimeEdit>
-#include <QDir>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QTableView>
 
 #include <algorithm>
 
 namespace {
 
-enum class Kind {
-    Narrow,   // a meter's values in an application database, filtered
-    Recorder, // a recorder's wide rows in an application database, filtered
-    Analyser, // an analyser's archive opened in place (its rows put in order)
-    Pqdif,    // the built-in ZelDX example, read into a temporary database
-    MoxBFile, // a recorder's data archive opened in place
-    Brena,    // a meter's record file, held whole
-};
+using tablepage::Kind;
 
 enum class Change {
     FirstView,   // the session's table page shown
@@ -68,16 +48,6 @@ enum class Change {
     GroupLoaded, // Group by date clicked with Load all in force
     Filter,      // another period accepted on the data-filter page
 };
-
-// A few fetches of rows in every form. A recorder's table shows 1,021 rows
-// at first (four fetches); two fetches more end exactly at its last row, so
-// the next brings nothing: its end is at a fetch's edge.
-constexpr int kNarrowParameters = 8;
-constexpr int kNarrowTimes = 400;
-constexpr int kRecorderRows = 1531;
-constexpr int kRecorderColumns = 4;
-constexpr int kAnalyserTimes = 300;
-constexpr int kBrenaRecords = 600;
 
 const QString kStore = QStringLiteral("reach_store");
 
@@ -125,6 +95,7 @@ Shape shapeOf(Kind kind, bool grouped)
 {
     switch (kind) {
     case Kind::Narrow:
+    case Kind::Example:
         return grouped ? Shape{{0}, {}, true} : Shape{{0}, {2, 3}, false};
     case Kind::Analyser:
     case Kind::Pqdif:
@@ -187,43 +158,16 @@ class TestTableViewReach : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts *prompts = nullptr;
-    QString m_narrow, m_recorder, m_analyser, m_pqdif, m_moxb, m_brena;
-    BrenaFileWriter::Record m_lastRecord;
-    // The period of the application database's session shown.
-    qint64 m_from = 0;
-    qint64 m_to = 0;
+    tablepage::Sessions sessions;
 
-    MainWindow *window() { return g_framework->mainWindow.data(); }
-    TableViewPage *tablePage()
-    {
-        window()->changePage(MainWindow::TABLE_VIEW_PAGE);
-        settle();
-        return cachedPage<TableViewPage>(MainWindow::TABLE_VIEW_PAGE);
-    }
-    QTableView *view() { return tablePage()->findChild<QTableView *>(QStringLiteral("tableView")); }
-    void closeSession()
-    {
-        if (g_framework->getSessionInfo().isOpen)
-            window()->on_actionClosedata_triggered();
-        settle();
-        endPoolThreads();
-    }
-
-    // Opens the kind's file as the user does; an application database's
-    // session is the data-filter page's Accept over every parameter, the
-    // period from its first record to its last as the page offers it.
-    void open(Kind kind);
-    // Every parameter ticked on the data-filter page, the period set when
-    // given (else the page's own), Accept clicked.
-    void accept(const QDateTime &from = QDateTime(), const QDateTime &to = QDateTime());
-    // A table page's button clicked, its task window (if any) waited out.
-    void click(const char *name);
-    // The bar at the table's end, as the user leaves it before a change.
-    void barToEnd();
-    // The bar dragged to its end again and again as long as the view or the
-    // model gains rows.
-    void scrollToEnd();
+    TableViewPage *tablePage() { return sessions.page(); }
+    QTableView *view() { return sessions.view(); }
+    void closeSession() { sessions.close(); }
+    void open(Kind kind) { sessions.open(kind); }
+    void accept(const QDateTime &from, const QDateTime &to) { sessions.accept(from, to); }
+    void click(const char *name) { sessions.click(name); }
+    void barToEnd() { sessions.barToEnd(); }
+    void scrollToEnd() { sessions.scrollToEnd(); }
     // The view's rows are the model's.
     void viewHoldsModel(const char *when);
     // The rows of the form's last key as the store holds them.
@@ -242,149 +186,12 @@ void TestTableViewReach::initTestCase()
 {
     g_framework = new Framework();
     g_framework->createMainWindow();
-    prompts = new ScriptedPrompts();
-    const QDir temp(QDir::tempPath());
-    QString error;
-
-    m_narrow = temp.filePath(QStringLiteral("meter.qdb"));
-    testdb::removeDatabaseFiles(m_narrow);
-    {
-        QSqlDatabase db = testdb::open(QStringLiteral("reach_narrow"), m_narrow, testdb::Sync::Scratch);
-        QVERIFY2(NarrowFixture::writeInstruments(db, 1, kNarrowParameters, kNarrowTimes, &error), qPrintable(error));
-    }
-    Connections::remove(QStringLiteral("reach_narrow"));
-
-    m_recorder = temp.filePath(QStringLiteral("recorder.qdb"));
-    {
-        QSqlDatabase db = testdb::createSchemaDatabase(QStringLiteral("reach_recorder"), m_recorder);
-        QVERIFY(recchart::writeFilteredTable(db, kRecorderRows, kRecorderColumns));
-    }
-    Connections::remove(QStringLiteral("reach_recorder"));
-
-    m_analyser = temp.filePath(QStringLiteral("analyser.ZelCArch"));
-    testdb::removeDatabaseFiles(m_analyser);
-    {
-        QSqlDatabase db = testdb::open(QStringLiteral("reach_analyser"), m_analyser, testdb::Sync::Scratch);
-        QVERIFY2(ZelCFixture::writeLarge(db, kAnalyserTimes, &error), qPrintable(error));
-    }
-    Connections::remove(QStringLiteral("reach_analyser"));
-
-    m_pqdif = writeTemp(QStringLiteral("ZelDX_2024_03.ZelDXArch.pqd"), zeldxexample::bytes());
-    QVERIFY(!m_pqdif.isEmpty());
-
-    m_moxb = temp.filePath(QStringLiteral("2026-01-14.MoxBArch.sqlite3"));
-    QVERIFY(recchart::writeArchiveFile(m_moxb, kRecorderRows, kRecorderColumns));
-
-    QList<BrenaFileWriter::Record> records;
-    const QDateTime start(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
-    for (int i = 0; i < kBrenaRecords; ++i) {
-        const QDateTime at = start.addSecs(i);
-        records << BrenaFileWriter::sample(i % 4 + 1, 0, at.toString(QStringLiteral("yyyy-MM-dd")).toLatin1(),
-                                           at.toString(QStringLiteral("HH:mm:ss")).toLatin1(), i);
-    }
-    m_lastRecord = records.last();
-    m_brena = temp.filePath(QStringLiteral("meter.DBF"));
-    QVERIFY(BrenaFileWriter::write(m_brena, BrenaFileWriter::file(records, 0)));
+    sessions.make();
 }
 
 void TestTableViewReach::cleanupTestCase()
 {
     closeSession();
-    delete prompts;
-}
-
-void TestTableViewReach::accept(const QDateTime &from, const QDateTime &to)
-{
-    window()->changePage(MainWindow::DATA_FILTER_PAGE);
-    settle();
-    auto *page = cachedPage<DataFilterPage>(MainWindow::DATA_FILTER_PAGE);
-    QVERIFY(page);
-    QStandardItemModel *tree = page->model();
-    for (int device = 0; device < tree->rowCount(); ++device) {
-        const QModelIndex parameters = tree->index(1, 0, tree->index(device, 0));
-        for (int p = 0; p < tree->rowCount(parameters); ++p)
-            tree->setData(tree->index(p, 0, parameters), Qt::Checked, Qt::CheckStateRole);
-    }
-    Ui::DataFilterPage *ui = page->form();
-    if (from.isValid()) {
-        ui->dateStart->setDate(from.date());
-        ui->timeStart->setTime(from.time());
-        ui->dateEnd->setDate(to.date());
-        ui->timeEnd->setTime(to.time());
-    }
-    // The period the session holds, as the page reads its editors (whole
-    // seconds, UTC).
-    const auto at = [](const QDateEdit *date, const QTimeEdit *time) {
-        const QTime t = time->time();
-        return QDateTime(date->date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC).toMSecsSinceEpoch();
-    };
-    m_from = at(ui->dateStart, ui->timeStart);
-    m_to = at(ui->dateEnd, ui->timeEnd);
-    QVERIFY(ui->acceptButton->isEnabled());
-    ui->acceptButton->click();
-    settle();
-    QVERIFY(g_framework->getSessionInfo().isOpen && g_framework->tableModel);
-}
-
-void TestTableViewReach::open(Kind kind)
-{
-    switch (kind) {
-    case Kind::Narrow:
-    case Kind::Recorder:
-        g_framework->openFile(kind == Kind::Narrow ? m_narrow : m_recorder, INTERNAL_DB, 0, {});
-        settle();
-        accept();
-        QCOMPARE(int(g_framework->getSessionInfo().deviceType), kind == Kind::Narrow ? int(INTERNAL_DB)
-                                                                                      : int(MoxB_FILTERED));
-        break;
-    case Kind::Analyser:
-        g_framework->openFile(m_analyser, ZelC, ZelC_DATA_FILE, {});
-        break;
-    case Kind::Pqdif:
-        g_framework->openFile(m_pqdif, ZelDX, ZelC_DATA_FILE, {});
-        break;
-    case Kind::MoxBFile:
-        // The offer of a settings file after a data archive.
-        prompts->messageAnswers << QMessageBox::No;
-        g_framework->openFile(m_moxb, MoxB, MoxB_DATA_FILE_Sqlite3, {});
-        break;
-    case Kind::Brena:
-        g_framework->openFile(m_brena, Brena, 0, {});
-        break;
-    }
-    settle();
-    QVERIFY(g_framework->getSessionInfo().isOpen && g_framework->tableModel);
-}
-
-void TestTableViewReach::click(const char *name)
-{
-    auto *button = tablePage()->findChild<QPushButton *>(QLatin1String(name));
-    QVERIFY(button && button->isEnabled());
-    button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!longwork::progressWindow(window()) && !QApplication::overrideCursor(), 120000);
-    settle();
-}
-
-void TestTableViewReach::barToEnd()
-{
-    // As the user leaves it: dragged down until that brings no more rows.
-    scrollToEnd();
-    QScrollBar *bar = view()->verticalScrollBar();
-    QVERIFY(bar->maximum() > 0);
-    QCOMPARE(bar->value(), bar->maximum());
-}
-
-void TestTableViewReach::scrollToEnd()
-{
-    QTableView *v = view();
-    QScrollBar *bar = v->verticalScrollBar();
-    for (int still = 0; still < 3;) {
-        const int shown = v->verticalHeader()->count();
-        const int held = v->model()->rowCount();
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        settle();
-        still = shown == v->verticalHeader()->count() && held == v->model()->rowCount() ? still + 1 : 0;
-    }
 }
 
 void TestTableViewReach::viewHoldsModel(const char *when)
@@ -403,30 +210,31 @@ End TestTableViewReach::storedEnd(Kind kind, bool grouped)
     End end;
     if (kind == Kind::Brena) {
         // The file's last record, as written.
-        end.key = QStringLiteral("t:%1|t:%2").arg(QString::fromLatin1(m_lastRecord.date),
-                                                  QString::fromLatin1(m_lastRecord.time));
-        end.rows << end.key + QStringLiteral("|t:") + QString::fromLatin1(m_lastRecord.channel);
+        end.key = QStringLiteral("t:%1|t:%2").arg(QString::fromLatin1(sessions.lastRecord.date),
+                                                  QString::fromLatin1(sessions.lastRecord.time));
+        end.rows << end.key + QStringLiteral("|t:") + QString::fromLatin1(sessions.lastRecord.channel);
         return end;
     }
     QString file;
     switch (kind) {
     case Kind::Narrow:
-        file = m_narrow;
+        file = sessions.narrow;
         break;
     case Kind::Recorder:
-        file = m_recorder;
+        file = sessions.recorder;
         break;
     case Kind::Analyser:
-        file = m_analyser;
+        file = sessions.analyser;
         break;
     case Kind::Pqdif:
         // What the file was read into.
         file = ArchiveManager::tmpDatabasePath(QStringLiteral("Data_con"));
         break;
     case Kind::MoxBFile:
-        file = m_moxb;
+        file = sessions.moxb;
         break;
     case Kind::Brena:
+    case Kind::Example:
         break;
     }
     // A read-only connection of the test's own: the session's stay as they are.
@@ -446,7 +254,7 @@ End TestTableViewReach::storedEnd(Kind kind, bool grouped)
         case Kind::Narrow: {
             const QString time = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', dateTime / 1000, 'unixepoch')");
             run(QStringLiteral("SELECT %1, MAX(dateTime) FROM Data WHERE dateTime BETWEEN ? AND ?").arg(time),
-                {m_from, m_to});
+                {sessions.from, sessions.to});
             if (!q.next())
                 break;
             end.key = modelvalues::cellText(q.value(0));
@@ -475,7 +283,7 @@ End TestTableViewReach::storedEnd(Kind kind, bool grouped)
             run(QStringLiteral("SELECT * FROM DataMoxB WHERE %1 BETWEEN ? AND ? ORDER BY %2 LIMIT 1")
                     .arg(kRecorderTime,
                          grouped ? QStringLiteral("date, time, id") : QStringLiteral("id DESC")),
-                {m_from, m_to});
+                {sessions.from, sessions.to});
             end.rows = rowsOf(q);
             break;
         case Kind::MoxBFile:
@@ -486,6 +294,7 @@ End TestTableViewReach::storedEnd(Kind kind, bool grouped)
             end.rows = rowsOf(q);
             break;
         case Kind::Brena:
+        case Kind::Example:
             break;
         }
         if (kind == Kind::Recorder || kind == Kind::MoxBFile)
@@ -580,8 +389,8 @@ void TestTableViewReach::lastRowsReached()
         barToEnd();
         // A period inside the first: its rows are still more than a few
         // fetches, and the last one is another.
-        const qint64 first = m_from;
-        const qint64 span = m_to - m_from;
+        const qint64 first = sessions.from;
+        const qint64 span = sessions.to - sessions.from;
         accept(QDateTime::fromMSecsSinceEpoch(first + span / 8 / 1000 * 1000, Qt::UTC),
                QDateTime::fromMSecsSinceEpoch(first + span * 7 / 8 / 1000 * 1000, Qt::UTC));
         QVERIFY(tablePage());
