@@ -308,27 +308,29 @@ private slots:
         QTest::addColumn<QString>("records");   // see layout()
         QTest::addColumn<QString>("notStored"); // the observation whose values the damaged copy lacks
         QTest::addColumn<int>("restingOn");     // observations told as resting on a damaged record
+        QTest::addColumn<int>("withoutSource"); // whole observations told as met before any data source
         QTest::addColumn<bool>("session");
         const struct
         {
             const char *records;
             char notStored;
             int restingOn;
+            int withoutSource;
             const char *name;
         } layouts[] = {
-            {"xDAB", 'X', 0, "an observation before the data source"},
-            {"sXDAB", 'X', 0, "settings before the data source"},
-            {"sxDAB", 'X', 0, "settings and an observation before the data source"},
-            {"SxDAB", 'X', 0, "an observation after settings, before the data source"},
-            {"dxDAB", 'X', 0, "an observation on a damaged data source"},
-            {"DsXSAB", 'X', 1, "an observation on damaged settings"},
-            {"DXaB", 'A', 0, "an observation between two"},
+            {"xDAB", 'X', 0, 0, "an observation before the data source"},
+            {"sXDAB", 'X', 0, 1, "settings before the data source"},
+            {"sxDAB", 'X', 0, 0, "settings and an observation before the data source"},
+            {"SxDAB", 'X', 0, 0, "an observation after settings, before the data source"},
+            {"dxDAB", 'X', 0, 0, "an observation on a damaged data source"},
+            {"DsXSAB", 'X', 1, 0, "an observation on damaged settings"},
+            {"DXaB", 'A', 0, 0, "an observation between two"},
         };
         for (const bool session : {false, true}) {
             for (const auto &l : layouts)
                 QTest::addRow("%s, %s (%s)", session ? "opened" : "imported", l.name, l.records)
                     << QString::fromLatin1(l.records) << QString(QLatin1Char(l.notStored)) << l.restingOn
-                    << session;
+                    << l.withoutSource << session;
         }
     }
 
@@ -337,6 +339,7 @@ private slots:
         QFETCH(QString, records);
         QFETCH(QString, notStored);
         QFETCH(int, restingOn);
+        QFETCH(int, withoutSource);
         QFETCH(bool, session);
         const QString wholePath = dir.filePath(QStringLiteral("whole%1.pqd").arg(++serial));
         const QString damagedPath = dir.filePath(QStringLiteral("damaged%1.pqd").arg(++serial));
@@ -367,6 +370,7 @@ private slots:
         QVERIFY(db.isOpen());
         QCOMPARE(storedMeasurements(db), expected);
         QCOMPARE(seen.filter(QStringLiteral("is not stored: it rests on damaged record")).size(), restingOn);
+        QCOMPARE(seen.count(QStringLiteral("Observation without data source skipped.")), withoutSource);
         QVERIFY(seen.contains(QStringLiteral("Imported PQDIF samples: %1").arg(expected.size())));
         QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
         if (session)
