@@ -553,7 +553,9 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
         // in the chain, and nothing of it is read.
         bool damaged = false;
         bool adlerFits = false;
-        auto checkAdler = [&]() {
+        // Sums the stored bytes' Adler-32 and sets adlerFits; false only
+        // when the cancel stopped the sum, which then tells nothing.
+        auto sumAdlerUnlessCancelled = [&]() {
             uint32_t adler = 1;
             if (!checksumInPieces(stored, storedSize, adler, adler32, cancelled))
                 return false;
@@ -574,7 +576,7 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
                     error = "Cannot read " + where() + ": " + zerr + ".";
                     return false;
                 }
-                if (!checkAdler())
+                if (!sumAdlerUnlessCancelled())
                     return cancel();
                 if (adlerFits) {
                     error = "Cannot read " + where() + ": " + zerr + ".";
@@ -588,7 +590,7 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
             body = scratch.data();
         }
         if (!damaged && rh.checksum != 0) {
-            if (!checkAdler())
+            if (!sumAdlerUnlessCancelled())
                 return cancel();
             if (!adlerFits) {
                 uint32_t crc = 0;

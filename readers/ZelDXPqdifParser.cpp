@@ -292,7 +292,13 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
     // The damaged record the observations met now rest on, -1 for none.
     long damagedSource = -1;
     long damagedSettings = -1;
+    // Observations numbered so far: the number names the parameters of one
+    // that carries no serial of its own.
     qint64 handled = 0;
+    // An observation takes a number only under a data source, whole or
+    // damaged; one met before any is passed over uncounted, whole or damaged,
+    // so that a damaged record never shifts the numbers of those after it.
+    const auto takesNumber = [&]() { return current != nullptr || damagedSource >= 0; };
     qint64 samples = 0;
     m_matched = 0;
     m_skippedObservations = 0;
@@ -331,9 +337,11 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
                 damagedSettings = i;
             } else if (tag == pqdif::tagRecObservation) {
                 text = kDamagedObservation;
-                // Its place is kept: the observations after it keep the
-                // numbers that name their parameters in a whole copy.
-                ++handled;
+                // Its place is kept where a whole one would take a number:
+                // the observations after it keep the numbers that name their
+                // parameters in a whole copy.
+                if (takesNumber())
+                    ++handled;
             }
             if (m_messageCap.admit(kDamagedMore, 2))
                 emit consoleMessage(tr(text).arg(i).arg(record->GetFilePosition()), 2);
@@ -363,15 +371,17 @@ bool ZelDXPqdifParser::parseFile(QSqlDatabase db, int *count)
             settings = record;
             damagedSettings = -1;
         } else if (tag == pqdif::tagRecObservation) {
+            if (!takesNumber()) {
+                // Damaged settings before any data source change nothing:
+                // a whole copy passes this observation over too.
+                ++m_skippedObservations;
+                emit consoleMessage(tr("Observation without data source skipped."), 2);
+                continue;
+            }
             if (damagedSource >= 0 || damagedSettings >= 0) {
                 ++m_skippedObservations;
                 ++handled;
                 tellLeftOut(record, i, damagedSource >= 0 ? damagedSource : damagedSettings);
-                continue;
-            }
-            if (!current) {
-                ++m_skippedObservations;
-                emit consoleMessage(tr("Observation without data source skipped."), 2);
                 continue;
             }
             const bool ok = importObservation(record, *current, settings, db, &samples, handled);

@@ -5,7 +5,8 @@
 // at every record boundary of a file, plain or compressed; the uncut file is
 // whole. A record changed after it was written (its checksum fits none of the
 // writers' ways) is no record: none of its values is stored, the console
-// names it, and the file is not whole; the other records are stored.
+// names it, and the file is not whole; the other records are stored, under
+// the names a whole copy gives them.
 #include "support/ConsoleSpyUtil.h"
 #include "support/SessionTestUtil.h"
 #include "support/TestMain.h"
@@ -65,6 +66,34 @@ QStringList rowsOf(int observations)
              << QStringLiteral("%1:01 %2 %3").arg(9 + o, 2, 10, QLatin1Char('0')).arg(name).arg(231 + 2 * o);
     }
     return rows;
+}
+
+// The records after the container, one letter each: D a data source "M1",
+// S monitor settings, X an observation at 08:00 holding 900 and 901, A and B
+// observations at 09:00 and 10:00. A lower-case letter is the record with a
+// checksum that fits no writer's way; damaged false writes every record whole.
+PqdifWriter layout(const QString &records, bool damaged)
+{
+    PqdifWriter writer;
+    writer.addContainer();
+    for (int k = 0; k < records.size(); ++k) {
+        const QChar kind = records[k].toUpper();
+        if (kind == QLatin1Char('D')) {
+            writer.addRecord(*pqdifDataSourceRecord("M1", {pqdiffixture::voltageChannel()}));
+        } else if (kind == QLatin1Char('S')) {
+            writer.addRecord(*pqdifMonitorSettingsRecord(pqdifTime(2016, 10, 24), 50.0));
+        } else {
+            const int hour = kind == QLatin1Char('X') ? 8 : kind == QLatin1Char('A') ? 9 : 10;
+            const double first = kind == QLatin1Char('X') ? 900.0 : kind == QLatin1Char('A') ? 230.0 : 240.0;
+            PqdifChannelInstDesc samples;
+            samples.series = {PqdifSeriesInstDesc::real8({0.0, 60.0}),
+                              PqdifSeriesInstDesc::real8({first, first + 1})};
+            writer.addRecord(*pqdifObservationRecord("Recording", pqdifTime(2016, 10, 24, hour * 3600.0), {samples}));
+        }
+        if (damaged && records[k].isLower())
+            writer.setChecksum(size_t(k) + 1, PqdifWriter::Wrong);
+    }
+    return writer;
 }
 
 // Where a bit of the second observation's record is flipped.
@@ -268,6 +297,94 @@ private slots:
         if (!session)
             QCOMPARE(seen.last(), (whole ? kWhole : kNotWhole) + QDir::toNativeSeparators(path));
         QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
+    }
+
+    // A damaged record takes from the file only what it holds or what rests
+    // on it: the other observations are stored under the names a whole copy
+    // gives them, wherever the damaged record stands. Importing the whole
+    // copy afterwards then adds its missing values and nothing twice.
+    void damagedKeepsOthersNames_data()
+    {
+        QTest::addColumn<QString>("records");   // see layout()
+        QTest::addColumn<QString>("notStored"); // the observation whose values the damaged copy lacks
+        QTest::addColumn<int>("restingOn");     // observations told as resting on a damaged record
+        QTest::addColumn<int>("withoutSource"); // whole observations told as met before any data source
+        QTest::addColumn<bool>("session");
+        const struct
+        {
+            const char *records;
+            char notStored;
+            int restingOn;
+            int withoutSource;
+            const char *name;
+        } layouts[] = {
+            {"xDAB", 'X', 0, 0, "an observation before the data source"},
+            {"sXDAB", 'X', 0, 1, "settings before the data source"},
+            {"sxDAB", 'X', 0, 0, "settings and an observation before the data source"},
+            {"SxDAB", 'X', 0, 0, "an observation after settings, before the data source"},
+            {"dxDAB", 'X', 0, 0, "an observation on a damaged data source"},
+            {"DsXSAB", 'X', 1, 0, "an observation on damaged settings"},
+            {"DXaB", 'A', 0, 0, "an observation between two"},
+        };
+        for (const bool session : {false, true}) {
+            for (const auto &l : layouts)
+                QTest::addRow("%s, %s (%s)", session ? "opened" : "imported", l.name, l.records)
+                    << QString::fromLatin1(l.records) << QString(QLatin1Char(l.notStored)) << l.restingOn
+                    << l.withoutSource << session;
+        }
+    }
+
+    void damagedKeepsOthersNames()
+    {
+        QFETCH(QString, records);
+        QFETCH(QString, notStored);
+        QFETCH(int, restingOn);
+        QFETCH(int, withoutSource);
+        QFETCH(bool, session);
+        const QString wholePath = dir.filePath(QStringLiteral("whole%1.pqd").arg(++serial));
+        const QString damagedPath = dir.filePath(QStringLiteral("damaged%1.pqd").arg(++serial));
+        QVERIFY(layout(records, false).save(wholePath));
+        QVERIFY(layout(records, true).save(damagedPath));
+
+        QStringList seen;
+        QSqlDatabase db = readFile(wholePath, session, &seen);
+        QVERIFY(db.isOpen());
+        const QStringList whole = storedMeasurements(db);
+        // Whole or not (an observation before any data source): the same told again.
+        const QString wholeTold = seen.value(seen.size() - 1);
+        // The whole copy's rows less those of the observation the damage
+        // takes (by its hour: X 08, A 09, B 10).
+        const QString hour = notStored == QLatin1String("X") ? QStringLiteral("08:")
+                             : notStored == QLatin1String("A") ? QStringLiteral("09:")
+                                                               : QStringLiteral("10:");
+        QStringList expected;
+        for (const QString &row : whole) {
+            if (!row.startsWith(hour))
+                expected << row;
+        }
+        // A and B are stored from every whole copy.
+        QVERIFY2(expected.size() >= 2, qPrintable(whole.join(QLatin1Char('\n'))));
+
+        db = QSqlDatabase(); // the reading closes it
+        db = readFile(damagedPath, session, &seen);
+        QVERIFY(db.isOpen());
+        QCOMPARE(storedMeasurements(db), expected);
+        QCOMPARE(seen.filter(QStringLiteral("is not stored: it rests on damaged record")).size(), restingOn);
+        QCOMPARE(seen.count(QStringLiteral("Observation without data source skipped.")), withoutSource);
+        QVERIFY(seen.contains(QStringLiteral("Imported PQDIF samples: %1").arg(expected.size())));
+        QVERIFY2(window.prompts->messageTexts().isEmpty(), qPrintable(window.prompts->messageTexts().join(QLatin1Char('\n'))));
+        if (session)
+            return;
+        QCOMPARE(seen.last(), kNotWhole + QDir::toNativeSeparators(damagedPath));
+
+        // The whole copy into the same database: one row for each of its values.
+        QVERIFY(g_framework->importData(wholePath, QStringLiteral("1/1"), ZelDX,
+                                        g_framework->archiveManager.getDevices().lastKey(), QStringLiteral("data")));
+        settle();
+        seen = window.console->take();
+        QCOMPARE(storedMeasurements(db), whole);
+        QVERIFY(seen.contains(QStringLiteral("Samples already stored, not added again: %1").arg(expected.size())));
+        QCOMPARE(seen.last(), wholeTold);
     }
 
     // The project's worked example with one bit of its last value flipped:
