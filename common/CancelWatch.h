@@ -49,6 +49,13 @@ public:
     // watches of this flag stop at once.
     static void cancel(QAtomicInteger<char> *cancelFlag);
 
+    // The clean-up after a cancel, which a watch lets run whatever the flag
+    // says: a statement that gives work up (ROLLBACK, DROP, DETACH) or sets
+    // a value back ("PRAGMA name = value"; not one that asks or runs
+    // something). Read as SQLite reads it: leading blanks and comments
+    // skipped, the word in any case. Null: none.
+    static bool letsRun(const char *sql);
+
     // SQLite gives a connection one callback for its statements' starts,
     // which a watch takes. For tests that log the statements run: the
     // observer is called on the statement's thread as each starts, under a

@@ -69,6 +69,8 @@ private slots:
     void cancelWatchAtOnceStopsWhatRuns();
     void cancelWatchStopsWhatStartsAfterTheCancel_data();
     void cancelWatchStopsWhatStartsAfterTheCancel();
+    void cancelWatchLetsTheCleanUpRun_data();
+    void cancelWatchLetsTheCleanUpRun();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -1139,7 +1141,7 @@ void TestCommon::cancelWatchStopsWhatStartsAfterTheCancel()
         // (An interrupted write would have taken the transaction back too.)
         QVERIFY(interrupted(QStringLiteral("INSERT INTO kept VALUES (2)")));
         QVERIFY(interrupted(QStringLiteral("BEGIN")));
-        QVERIFY2(q.exec(QStringLiteral("DROP TABLE temp.scratch")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("/* scratch */ DROP TABLE temp.scratch")), qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("DETACH DATABASE side")), qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("PRAGMA cache_size = 500")), qPrintable(q.lastError().text()));
         flag.storeRelease(0);
@@ -1155,6 +1157,68 @@ void TestCommon::cancelWatchStopsWhatStartsAfterTheCancel()
     q = QSqlQuery();
     db = QSqlDatabase();
     Connections::remove(name);
+}
+
+// What a watch lets run after a cancel is told from the statement's text as
+// SQLite reads it: blanks and comments before the first word are no part of
+// it, a word that only starts like one of the clean-up's is another, and a
+// PRAGMA lets run only when it sets a value.
+void TestCommon::cancelWatchLetsTheCleanUpRun_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<bool>("letsRun");
+    const QList<QPair<const char *, bool>> cases{
+        {"ROLLBACK", true},
+        {"rollback to savepoint s1", true},
+        {"  \t\r\n ROLLBACK;", true},
+        {"-- the clean-up\n ROLLBACK", true},
+        {"/* */ROLLBACK", true},
+        {"/* a */ -- b\n/* c\n */\tDROP TABLE temp.scratch", true},
+        {"DROP INDEX IF EXISTS idx", true},
+        {"detach database side", true},
+        {"PRAGMA cache_size = 500", true},
+        {"pragma main.synchronous=OFF", true},
+        {"PRAGMA/* x */foreign_keys = ON", true},
+        {"PRAGMA \"main\".journal_mode -- the old mode\n = WAL", true},
+        {"PRAGMA cache_size", false},
+        {"PRAGMA wal_checkpoint(PASSIVE)", false},
+        {"PRAGMA table_info('a=b')", false},
+        {"PRAGMA \"odd=name\"", false},
+        {"PRAGMA cache_size -- = 500", false},
+        {"PRAGMA cache_size /* = 500 */", false},
+        {"PRAGMA quick_check; SELECT 1 = 1", false},
+        {"PRAGMAS = 1", false},
+        {"ROLLBACKS", false},
+        {"DROPPED_ROWS", false},
+        {"DETACH_x", false},
+        {"-- ROLLBACK\nSELECT 1", false},
+        {"/* ROLLBACK */ SELECT 1", false},
+        {"/* ROLLBACK", false},
+        {"-- ROLLBACK", false},
+        {"SELECT 1 -- ROLLBACK", false},
+        {"COMMIT", false},
+        {"END", false},
+        {"BEGIN IMMEDIATE", false},
+        {"INSERT INTO kept VALUES (2)", false},
+        {"SELECT COUNT(*) FROM DataMoxB", false},
+        {"", false},
+        {"   ", false},
+    };
+    for (const auto &c : cases) {
+        QString name = QString::fromLatin1(c.first);
+        name.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+        name.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+        QTest::newRow(qPrintable(name.isEmpty() ? QStringLiteral("(nothing)") : QLatin1Char('[') + name + QLatin1Char(']')))
+            << QByteArray(c.first) << c.second;
+    }
+    QTest::newRow("(null)") << QByteArray() << false;
+}
+
+void TestCommon::cancelWatchLetsTheCleanUpRun()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(bool, letsRun);
+    QCOMPARE(CancelWatch::letsRun(sql.isNull() ? nullptr : sql.constData()), letsRun);
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()
