@@ -117,14 +117,26 @@ bool CancelWatch::letsRun(const char *sql)
 
 int CancelWatch::started(unsigned type, void *context, void *statement, void *)
 {
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
     auto *watch = static_cast<CancelWatch *>(context);
     auto *stmt = static_cast<sqlite3_stmt *>(statement);
+    if (type == SQLITE_TRACE_PROFILE) {
+        // A statement ended: cancel() has one fewer to stop.
+        if (watch->m_atOnce && !letsRun(sqlite3_sql(stmt))) {
+            QMutexLocker lock(&g_mutex);
+            watch->m_stoppable = qMax(0, watch->m_stoppable - 1);
+        }
+        return 0;
+    }
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
     if (const Observer observer = g_observer.load(std::memory_order_acquire))
         observer(stmt, true);
     const bool givingUp = letsRun(sqlite3_sql(stmt));
     watch->m_givingUp.storeRelaxed(givingUp ? 1 : 0);
+    if (watch->m_atOnce && !givingUp) {
+        QMutexLocker lock(&g_mutex);
+        ++watch->m_stoppable;
+    }
     // SQLite forgot any earlier interrupt as this statement started (when it
     // runs alone): a cancel() since then holds, one before is seen here
     // through its flag. The fence keeps that forgetting and the mark above
@@ -150,8 +162,9 @@ CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFla
     if (!m_db)
         return;
     sqlite3_progress_handler(m_db, kSteps, &CancelWatch::stopWhenCancelled, this);
-    // Each statement from now on is looked at as it starts.
-    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &CancelWatch::started, this);
+    // Each statement from now on is looked at as it starts, and counted
+    // until it ends.
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CancelWatch::started, this);
     if (m_atOnce) {
         QMutexLocker lock(&g_mutex);
         g_atOnce.append(this);
@@ -177,7 +190,7 @@ void CancelWatch::cancel(QAtomicInteger<char> *cancelFlag)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     QMutexLocker lock(&g_mutex);
     for (CancelWatch *watch : qAsConst(g_atOnce))
-        if (watch->m_flag == cancelFlag && watch->m_givingUp.loadRelaxed() == 0)
+        if (watch->m_flag == cancelFlag && watch->m_stoppable > 0)
             sqlite3_interrupt(watch->m_db);
 }
 

@@ -71,8 +71,16 @@ private:
     sqlite3 *m_db = nullptr;
     QAtomicInteger<char> *m_flag = nullptr;
     bool m_atOnce = false;
-    // The statement started last gives work up: cancel() leaves it running.
+    // The statement started last gives work up: the progress handler leaves
+    // it running.
     QAtomicInt m_givingUp{0};
+    // Statements started under the watch and not ended, but the clean-up
+    // (under g_mutex, Stop::AtOnce only). cancel() interrupts only while one
+    // runs: an interrupt that came as a rollback began, after SQLite forgot
+    // the earlier ones, would stop the rollback and leave its transaction
+    // open. One that comes between statements is seen by the next one's
+    // start through the flag.
+    int m_stoppable = 0;
 };
 
 // While it lives, a commit of the connection only writes its write-ahead log:

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -71,6 +73,7 @@ private slots:
     void cancelWatchStopsWhatStartsAfterTheCancel();
     void cancelWatchLetsTheCleanUpRun_data();
     void cancelWatchLetsTheCleanUpRun();
+    void cancelAsTheRollbackStarts();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -1219,6 +1222,82 @@ void TestCommon::cancelWatchLetsTheCleanUpRun()
     QFETCH(QByteArray, sql);
     QFETCH(bool, letsRun);
     QCOMPARE(CancelWatch::letsRun(sql.isNull() ? nullptr : sql.constData()), letsRun);
+}
+
+namespace {
+
+// Holds the worker's ROLLBACK as it starts (SQLite has begun it, the watch
+// has not looked at it yet) until the test lets it go.
+QSemaphore g_written;
+QSemaphore g_rollbackStarted;
+QSemaphore g_rollbackGo;
+QAtomicPointer<QThread> g_rollbackThread;
+
+void holdRollback(sqlite3_stmt *statement, bool watched)
+{
+    const char *sql = sqlite3_sql(statement);
+    if (!watched || QThread::currentThread() != g_rollbackThread.loadAcquire() || !sql
+        || qstrnicmp(sql, "ROLLBACK", 8) != 0)
+        return;
+    g_rollbackThread.storeRelease(nullptr);
+    g_rollbackStarted.release();
+    g_rollbackGo.tryAcquire(1, 60000);
+}
+
+} // namespace
+
+// The cancel's owner sets the flag and then interrupts what its watches
+// run; the worker may see the flag in between and begin its rollback. The
+// interrupt that comes as the rollback starts leaves it whole: the
+// transaction ends, and nothing is left holding the file.
+void TestCommon::cancelAsTheRollbackStarts()
+{
+    const QString path = m_dir.filePath(QStringLiteral("rollback.qdb"));
+    const QString name = QStringLiteral("rollback");
+    Connections::registerFile(name, path);
+    QAtomicInteger<char> flag(0);
+    struct Result
+    {
+        bool rolledBack = false;
+        QString error;
+        bool inTransaction = true;
+    };
+    CancelWatch::setStatementObserver(&holdRollback);
+    QFuture<Result> work = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Result out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            const CancelWatch watch(db, &flag, CancelWatch::Stop::AtOnce);
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)"));
+            if (db.transaction() && q.exec(QStringLiteral("INSERT INTO t VALUES (1)"))) {
+                q.finish();
+                g_written.release();
+                // The flag is seen: the work gives up.
+                while (flag.loadAcquire() != 1)
+                    QThread::msleep(1);
+                g_rollbackThread.storeRelease(QThread::currentThread());
+                out.rolledBack = db.rollback();
+                out.error = db.lastError().text();
+            }
+            out.inTransaction = !sqlite3_get_autocommit(Connections::handle(db));
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    const bool written = g_written.tryAcquire(1, 60000);
+    flag.storeRelease(1);
+    const bool started = written && g_rollbackStarted.tryAcquire(1, 60000);
+    CancelWatch::cancel(&flag);
+    g_rollbackGo.release();
+    const Result result = work.result();
+    CancelWatch::setStatementObserver(nullptr);
+    Connections::remove(name);
+    QVERIFY(written);
+    QVERIFY(started);
+    QVERIFY2(!result.inTransaction, qPrintable(result.error));
+    QVERIFY2(result.rolledBack, qPrintable(result.error));
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()
