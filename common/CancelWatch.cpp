@@ -27,6 +27,8 @@ QList<CancelWatch *> g_atOnce;
 
 std::atomic<CancelWatch::Observer> g_observer{nullptr};
 
+// What SQLite takes for space between words: blanks and comments. A block
+// comment left open runs to the end of the text.
 const char *skipBlanks(const char *p)
 {
     for (;;) {
@@ -44,31 +46,30 @@ const char *skipBlanks(const char *p)
     }
 }
 
+// The word, in any case, and not the start of a longer name.
 bool startsWithWord(const char *p, const char *word)
 {
     const size_t n = std::strlen(word);
     if (qstrnicmp(p, word, uint(n)) != 0)
         return false;
-    const char next = p[n];
-    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_');
+    const auto next = static_cast<unsigned char>(p[n]);
+    return !(std::isalnum(next) || next == '_' || next == '$' || next >= 0x80);
 }
 
-// A statement that gives work up or puts a setting back: the clean-up after
-// a cancel. A PRAGMA gives a value with "=" ("PRAGMA name = 1"); one that
-// asks or runs something (a checkpoint) does not.
-bool givesWorkUp(const char *sql)
+// Past the quoted name or text that starts at p (its quote doubled inside).
+const char *skipQuoted(const char *p)
 {
-    if (!sql)
-        return false;
-    const char *p = skipBlanks(sql);
-    if (startsWithWord(p, "ROLLBACK") || startsWithWord(p, "DROP") || startsWithWord(p, "DETACH"))
-        return true;
-    if (!startsWithWord(p, "PRAGMA"))
-        return false;
-    for (p += 6; *p && *p != ';' && *p != '('; ++p)
-        if (*p == '=')
-            return true;
-    return false;
+    const char close = *p == '[' ? ']' : *p;
+    for (++p; *p; ++p) {
+        if (*p != close)
+            continue;
+        if (close != ']' && p[1] == close) {
+            ++p;
+            continue;
+        }
+        return p + 1;
+    }
+    return p;
 }
 
 int observed(unsigned type, void *, void *statement, void *)
@@ -81,16 +82,61 @@ int observed(unsigned type, void *, void *statement, void *)
 
 } // namespace
 
+bool CancelWatch::letsRun(const char *sql)
+{
+    if (!sql)
+        return false;
+    const char *p = skipBlanks(sql);
+    if (startsWithWord(p, "ROLLBACK") || startsWithWord(p, "DROP") || startsWithWord(p, "DETACH"))
+        return true;
+    if (!startsWithWord(p, "PRAGMA"))
+        return false;
+    // "PRAGMA [schema.]name = value" sets; "PRAGMA name" and
+    // "PRAGMA name(argument)" ask or run something (a checkpoint).
+    for (p += 6;;) {
+        p = skipBlanks(p);
+        switch (*p) {
+        case '=':
+            return true;
+        case '\0':
+        case ';':
+        case '(':
+            return false;
+        case '"':
+        case '\'':
+        case '`':
+        case '[':
+            p = skipQuoted(p);
+            break;
+        default:
+            ++p;
+            break;
+        }
+    }
+}
+
 int CancelWatch::started(unsigned type, void *context, void *statement, void *)
 {
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
     auto *watch = static_cast<CancelWatch *>(context);
     auto *stmt = static_cast<sqlite3_stmt *>(statement);
+    if (type == SQLITE_TRACE_PROFILE) {
+        // A statement ended: cancel() has one fewer to stop.
+        if (watch->m_atOnce && !letsRun(sqlite3_sql(stmt))) {
+            QMutexLocker lock(&g_mutex);
+            watch->m_stoppable = qMax(0, watch->m_stoppable - 1);
+        }
+        return 0;
+    }
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
     if (const Observer observer = g_observer.load(std::memory_order_acquire))
         observer(stmt, true);
-    const bool givingUp = givesWorkUp(sqlite3_sql(stmt));
+    const bool givingUp = letsRun(sqlite3_sql(stmt));
     watch->m_givingUp.storeRelaxed(givingUp ? 1 : 0);
+    if (watch->m_atOnce && !givingUp) {
+        QMutexLocker lock(&g_mutex);
+        ++watch->m_stoppable;
+    }
     // SQLite forgot any earlier interrupt as this statement started (when it
     // runs alone): a cancel() since then holds, one before is seen here
     // through its flag. The fence keeps that forgetting and the mark above
@@ -116,8 +162,9 @@ CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFla
     if (!m_db)
         return;
     sqlite3_progress_handler(m_db, kSteps, &CancelWatch::stopWhenCancelled, this);
-    // Each statement from now on is looked at as it starts.
-    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &CancelWatch::started, this);
+    // Each statement from now on is looked at as it starts, and counted
+    // until it ends.
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CancelWatch::started, this);
     if (m_atOnce) {
         QMutexLocker lock(&g_mutex);
         g_atOnce.append(this);
@@ -143,7 +190,7 @@ void CancelWatch::cancel(QAtomicInteger<char> *cancelFlag)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     QMutexLocker lock(&g_mutex);
     for (CancelWatch *watch : qAsConst(g_atOnce))
-        if (watch->m_flag == cancelFlag && watch->m_givingUp.loadRelaxed() == 0)
+        if (watch->m_flag == cancelFlag && watch->m_stoppable > 0)
             sqlite3_interrupt(watch->m_db);
 }
 

@@ -49,6 +49,13 @@ public:
     // watches of this flag stop at once.
     static void cancel(QAtomicInteger<char> *cancelFlag);
 
+    // The clean-up after a cancel, which a watch lets run whatever the flag
+    // says: a statement that gives work up (ROLLBACK, DROP, DETACH) or sets
+    // a value back ("PRAGMA name = value"; not one that asks or runs
+    // something). Read as SQLite reads it: leading blanks and comments
+    // skipped, the word in any case. Null: none.
+    static bool letsRun(const char *sql);
+
     // SQLite gives a connection one callback for its statements' starts,
     // which a watch takes. For tests that log the statements run: the
     // observer is called on the statement's thread as each starts, under a
@@ -64,8 +71,16 @@ private:
     sqlite3 *m_db = nullptr;
     QAtomicInteger<char> *m_flag = nullptr;
     bool m_atOnce = false;
-    // The statement started last gives work up: cancel() leaves it running.
+    // The statement started last gives work up: the progress handler leaves
+    // it running.
     QAtomicInt m_givingUp{0};
+    // Statements started under the watch and not ended, but the clean-up
+    // (under g_mutex, Stop::AtOnce only). cancel() interrupts only while one
+    // runs: an interrupt that came as a rollback began, after SQLite forgot
+    // the earlier ones, would stop the rollback and leave its transaction
+    // open. One that comes between statements is seen by the next one's
+    // start through the flag.
+    int m_stoppable = 0;
 };
 
 // While it lives, a commit of the connection only writes its write-ahead log:

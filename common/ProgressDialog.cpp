@@ -461,22 +461,6 @@ void ProgressDialog::showPhase(const QString &phase, int maximum)
     told();
 }
 
-void ProgressDialog::lockCancel(const QString &phase)
-{
-    if (!m_dialog || m_dialog->wasCanceled())
-        return;
-    const int serial = m_gate->lock(phase, false);
-    if (serial > 0)
-        showLock(serial, phase);
-}
-
-void ProgressDialog::unlockCancel()
-{
-    const int serial = m_lockShown;
-    m_gate->unlock(serial);
-    endLock(serial);
-}
-
 void ProgressDialog::showLock(int serial, const QString &phase)
 {
     if (!m_dialog || m_dialog->wasCanceled() || serial <= 0 || serial == m_lockShown)

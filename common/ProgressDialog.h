@@ -83,21 +83,18 @@ public:
     // Ignored after a cancel.
     void setPhase(const QString &phase, int maximum);
 
-    // The task's next step cannot be stopped (a commit that has begun): the
-    // window says what it does, as a phase without a scale, and takes no
-    // cancel until unlockCancel() (its button disabled, Escape and closing
-    // ignored), which shows the phase of before again. A phase set meanwhile
-    // is the one shown then. Ignored after a cancel and while locked.
-    void lockCancel(const QString &phase);
-    void unlockCancel();
+    // The window shows a CancelLock: it says what runs, as a phase without a
+    // scale, and takes no cancel (its button disabled, Escape and closing
+    // ignored). At the lock's end it shows the phase of before again, or
+    // the one set meanwhile.
     bool isCancelLocked() const { return m_cancelLocked; }
 
     // Locked from its making to its end, made on any thread: what a worker
-    // holds around a step it cannot stop. Whether a cancel or the lock came
-    // first is decided at once, between the worker and the window's thread,
-    // whatever that thread is doing: either the window took a cancel before
-    // (cancelled() is true, and final) or none reaches the task until the
-    // lock ends. Input that reaches the window meanwhile finds its Cancel
+    // holds around a step it cannot stop (a commit that has begun). Whether
+    // a cancel or the lock came first is decided at once, between the worker
+    // and the window's thread, whatever that thread is doing: either the
+    // window took a cancel before (cancelled() is true, and final) or none
+    // reaches the task until the lock ends. Input that reaches the window meanwhile finds its Cancel
     // disabled, also before the window's thread has turned to show the lock
     // (the making waits up to a second for it to do so).
     class CancelLock

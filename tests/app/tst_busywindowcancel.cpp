@@ -15,6 +15,7 @@
 #include "support/MoxACsvWriter.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/MoxBSettingsWriter.h"
+#include "support/OpenTransactions.h"
 #include "support/PhaseHolds.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
@@ -31,6 +32,7 @@
 #include "tables/BrenaFileWriter.h"
 #include "tables/ZelCFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -59,11 +61,27 @@ enum class Landing {
     AfterLock,  // posted once the lock was taken
 };
 
+// The progress window whose handle the object is, or null.
+QProgressDialog *progressWindowOf(QObject *handle)
+{
+    if (!handle || handle->isWidgetType())
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == handle)
+            return qobject_cast<QProgressDialog *>(top);
+    return nullptr;
+}
+
 // What became of the click on the progress window's Cancel: whether it
-// landed (the window's widgets got its press and release), whether an
-// enabled Cancel got the press (a lock shown as the click comes may grow the
-// window, and the press then finds the window's edge), and what the window
-// showed.
+// landed (the window got its press, then its release, from the window
+// system), whether an enabled Cancel got the press (a lock shown as the
+// click comes may grow the window, and the press then finds the window's
+// edge), and what the window showed. Landed is told by the window, not by
+// its widgets: the toolkit hands a release only to the widget that took
+// the press, and drops it when that hand-over was reset meanwhile (a window
+// blocked, a widget gone), which says nothing of what the window did with
+// the click. What the widgets got is in the account, for a failure's
+// message.
 class ClickSeen : public QObject
 {
 public:
@@ -81,28 +99,43 @@ public:
     bool sawCancelling() const { return m_cancelling; }
     // The lock's phase shown with the Cancel disabled.
     bool sawLocked(const QString &phase) const { return m_locked.contains(phase); }
+    // The click's events and the window's states, in order.
+    QString account() const { return m_account.join(QStringLiteral(" / ")); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // A click soon after another at the same spot comes as a double
-        // click. The window's widgets see it after the window itself; a
-        // disabled button passes it on to the window.
+        // click. The window's handle sees it first, then its widgets (after
+        // the window's own look at its Cancel lock); a disabled button
+        // passes it on to the window.
         const auto type = event->type();
         const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-        auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
-        if ((!press && type != QEvent::MouseButtonRelease) || !widget
-            || !qobject_cast<QProgressDialog *>(widget->window()))
+        if (!press && type != QEvent::MouseButtonRelease)
             return QObject::eventFilter(watched, event);
+        const QString what = press ? QStringLiteral("press") : QStringLiteral("release");
+        if (QProgressDialog *window = progressWindowOf(watched)) {
+            m_account << QStringLiteral("%1 at the window (%2)").arg(what, longwork::phaseOf(window));
+            if (press) {
+                m_windowPressed = true;
+            } else if (m_windowPressed && !m_released) {
+                m_released = true;
+                // Once the window and its widgets have taken the release:
+                // the work goes on only after the click had its effect.
+                QTimer::singleShot(0, this, [this]() { m_landed(); });
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        if (!widget || !qobject_cast<QProgressDialog *>(widget->window()))
+            return QObject::eventFilter(watched, event);
+        auto *button = qobject_cast<QPushButton *>(widget);
+        m_account << QStringLiteral("%1 on its %2%3")
+                         .arg(what, QString::fromLatin1(widget->metaObject()->className()),
+                              button && !button->isEnabled() ? QStringLiteral(" (disabled)") : QString());
         if (press && !m_pressed) {
             m_pressed = true;
-            auto *button = qobject_cast<QPushButton *>(widget);
             m_enabledAtPress = button && button->isEnabled();
-        } else if (!press && m_pressed && !m_released) {
-            m_released = true;
-            // Once the button has taken the release: the work goes on only
-            // after the click had its effect.
-            QTimer::singleShot(0, this, [this]() { m_landed(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -112,18 +145,25 @@ private:
     {
         const QString phase = longwork::phaseOf(window);
         const QPushButton *cancel = window->findChild<QPushButton *>();
+        const bool enabled = cancel && cancel->isEnabled();
+        const QString state = QStringLiteral("%1, Cancel %2").arg(phase, enabled ? QStringLiteral("enabled")
+                                                                                  : QStringLiteral("disabled"));
+        if (m_account.isEmpty() || m_account.last() != state)
+            m_account << state;
         if (phase == kCancelling)
             m_cancelling = true;
-        else if (cancel && !cancel->isEnabled() && !m_locked.contains(phase))
+        else if (cancel && !enabled && !m_locked.contains(phase))
             m_locked << phase;
     }
 
     std::function<void()> m_landed;
+    bool m_windowPressed = false;
     bool m_pressed = false;
     bool m_enabledAtPress = false;
     bool m_released = false;
     bool m_cancelling = false;
     QStringList m_locked;
+    QStringList m_account;
     longwork::WindowStates m_states;
 };
 
@@ -269,8 +309,9 @@ class TestBusyWindowCancel : public QObject
     // of events decides it.
     static void checkClick(const User &user, Landing landing, bool heard)
     {
+        const QByteArray account = user.seen().account().toUtf8();
         QVERIFY(user.posted());
-        QVERIFY(user.seen().landed());
+        QVERIFY2(user.seen().landed(), account.constData());
         QVERIFY(!user.overstayed());
         // Taken is shown (the window says it is cancelling) and heard;
         // refused is by no enabled Cancel, and the work ends whole.
@@ -278,7 +319,9 @@ class TestBusyWindowCancel : public QObject
             QVERIFY2(!user.seen().sawCancelling(), "the Cancel was taken and then dropped");
         QVERIFY2(user.seen().sawCancelling() == heard, "heard, but the window never took the Cancel");
         QVERIFY2(user.seen().enabledAtPress() == heard,
-                 heard ? "heard, but no enabled Cancel got the click" : "an enabled Cancel got the click and dropped it");
+                 qPrintable((heard ? QStringLiteral("heard, but no enabled Cancel got the click: ")
+                                   : QStringLiteral("an enabled Cancel got the click and dropped it: "))
+                            + user.seen().account()));
         if (landing == Landing::BeforeLock)
             QVERIFY2(heard, "a click before the lock was not heard");
         if (landing == Landing::AfterLock)
@@ -306,6 +349,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        // Before the first connection of the process.
+        opentransactions::watch();
         session.start();
     }
 
@@ -388,6 +433,11 @@ private slots:
             QVERIFY(!stored);
             QCOMPARE(lines.last(), QStringLiteral("Nothing of the file %1 was stored.").arg(name));
             QCOMPARE(values, qint64(0));
+            // Taken back whole: nothing holds the database.
+            const QStringList held = opentransactions::held();
+            QVERIFY2(held.isEmpty(), qPrintable(held.join(QStringLiteral(" | "))));
+            const QString refused = opentransactions::writeRefused(Connections::filePath(kDataCon));
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
             return;
         }
         QVERIFY2(stored, qPrintable(told));
@@ -504,7 +554,7 @@ private slots:
         QVERIFY(clicked);
         QVERIFY(holds.reached(kStoring));
         QVERIFY(!holds.overstayed());
-        QVERIFY2(seen.landed(), qPrintable(told));
+        QVERIFY2(seen.landed(), qPrintable(told + QStringLiteral("; ") + seen.account()));
         QVERIFY(!seen.enabledAtPress());
         QVERIFY(!seen.sawCancelling());
         QVERIFY(seen.sawLocked(kStoring));

@@ -18,12 +18,14 @@
 // statement that the Cancel can stop runs to its end after it.
 #include "support/LongWorkOperations.h"
 #include "support/LongWorkProbe.h"
+#include "support/OpenTransactions.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementHold.h"
 #include "support/TestMain.h"
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
+#include "common/Connections.h"
 #include "common/Prompts.h"
 
 #include <QTemporaryDir>
@@ -58,6 +60,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(ProcessStatementLog::startBeforeConnections());
+        opentransactions::watch();
         g_framework = new Framework();
         g_framework->createMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(g_framework->mainWindow.data()));
@@ -293,6 +296,15 @@ private slots:
         QVERIFY(outcome.cancelled);
         QVERIFY2(prompts->messageTexts().size() == messagesBefore,
                  qPrintable(prompts->messageTexts().mid(messagesBefore).join(QStringLiteral(" | "))));
+        // Its clean-up ran whole: no connection, the pool's that ran the
+        // import among them, is left inside a transaction, and the next
+        // writer of the application database begins at once.
+        const QStringList held = opentransactions::held();
+        QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("inside a transaction: ") + held.join(QStringLiteral(" | "))));
+        const QString appDatabase = Connections::filePath(QStringLiteral("Data_con"));
+        QVERIFY(!appDatabase.isEmpty());
+        const QString refused = opentransactions::writeRefused(appDatabase);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
         endPoolThreads();
     }
 };

@@ -5,7 +5,8 @@
 // one phase (the window's phase hook) until a real click, posted as the
 // window system posts a user's, has reached the Cancel: the open then ends
 // with nothing open, nothing left in the temporary folder and the console
-// saying it was cancelled. In a phase whose Cancel is locked the click is
+// saying it was cancelled, no error told or warned of, and no connection
+// left inside a transaction. In a phase whose Cancel is locked the click is
 // lost and the file opens whole. Held instead at the first statement the
 // phase starts, past the phase's own look at the flag, the click is heard
 // before any statement of the phase runs to its end (SQLite interrupts
@@ -17,11 +18,13 @@
 #include "support/MoxACsvWriter.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/MoxBSettingsWriter.h"
+#include "support/OpenTransactions.h"
 #include "support/RecorderChartFixture.h"
 #include "support/SessionTestUtil.h"
 #include "support/StatementHold.h"
 #include "support/ConsoleSpyUtil.h"
 #include "support/TestMain.h"
+#include "support/WarningLog.h"
 
 #include "app/Framework.h"
 #include "app/MainWindow.h"
@@ -431,6 +434,20 @@ class TestOpeningCancel : public QObject
         before->scratch = scratchFiles();
     }
 
+    // Whatever became of the click: no error line on the console, no
+    // warning of Qt or its SQL driver (a connection removed while in use),
+    // and no connection of the process left inside a transaction (a
+    // rollback that the cancel interrupted).
+    void verifyLeftClean(WarningLog &warnings)
+    {
+        const QStringList errors = session.console->errors();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QStringLiteral(" | "))));
+        const QStringList warned = warnings.take();
+        QVERIFY2(warned.isEmpty(), qPrintable(warned.join(QStringLiteral(" | "))));
+        const QStringList held = opentransactions::held();
+        QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("inside a transaction: ") + held.join(QStringLiteral(" | "))));
+    }
+
     // A Cancel heard: the console says so and nothing is left of the open.
     // A settings file's open that has begun to read the new file has let
     // the earlier settings go by then (only the data stay).
@@ -485,6 +502,7 @@ private slots:
         QVERIFY(dir.isValid());
         // Before the first connection of the process.
         QVERIFY(ProcessStatementLog::startBeforeConnections());
+        opentransactions::watch();
         session.start();
         // Every connection passes the layer a FileHold holds reads in.
         testdb::FileHold::install();
@@ -563,6 +581,7 @@ private slots:
             return;
         const bool locked = f.locked.contains(phase);
 
+        WarningLog warnings;
         PhaseHold hold(phase);
         longwork::Probe probe(g_framework->mainWindow.data());
         bool lostClickPosted = false;
@@ -598,6 +617,9 @@ private slots:
         hold.release();
         settle();
         QVERIFY(!hold.overstayed());
+        verifyLeftClean(warnings);
+        if (QTest::currentTestFailed())
+            return;
 
         if (locked) {
             const QStringList lines = session.console->take();
@@ -647,6 +669,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
+        WarningLog warnings;
         StatementHold hold(phase);
         longwork::Probe probe(g_framework->mainWindow.data());
         probe.clickAt({phase, 0, 0, longwork::Moment::Cancel});
@@ -658,6 +681,9 @@ private slots:
         hold.release();
         settle();
         QVERIFY(!hold.overstayed());
+        verifyLeftClean(warnings);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString ran = QStringLiteral("ran: ") + hold.ranSincePhase().join(QStringLiteral(" | "));
         const QString seen = QStringLiteral("phases seen: ") + probe.phases().join(QStringLiteral(" / "));

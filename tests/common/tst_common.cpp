@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -69,6 +71,9 @@ private slots:
     void cancelWatchAtOnceStopsWhatRuns();
     void cancelWatchStopsWhatStartsAfterTheCancel_data();
     void cancelWatchStopsWhatStartsAfterTheCancel();
+    void cancelWatchLetsTheCleanUpRun_data();
+    void cancelWatchLetsTheCleanUpRun();
+    void cancelAsTheRollbackStarts();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -1139,7 +1144,7 @@ void TestCommon::cancelWatchStopsWhatStartsAfterTheCancel()
         // (An interrupted write would have taken the transaction back too.)
         QVERIFY(interrupted(QStringLiteral("INSERT INTO kept VALUES (2)")));
         QVERIFY(interrupted(QStringLiteral("BEGIN")));
-        QVERIFY2(q.exec(QStringLiteral("DROP TABLE temp.scratch")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("/* scratch */ DROP TABLE temp.scratch")), qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("DETACH DATABASE side")), qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("PRAGMA cache_size = 500")), qPrintable(q.lastError().text()));
         flag.storeRelease(0);
@@ -1155,6 +1160,144 @@ void TestCommon::cancelWatchStopsWhatStartsAfterTheCancel()
     q = QSqlQuery();
     db = QSqlDatabase();
     Connections::remove(name);
+}
+
+// What a watch lets run after a cancel is told from the statement's text as
+// SQLite reads it: blanks and comments before the first word are no part of
+// it, a word that only starts like one of the clean-up's is another, and a
+// PRAGMA lets run only when it sets a value.
+void TestCommon::cancelWatchLetsTheCleanUpRun_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<bool>("letsRun");
+    const QList<QPair<const char *, bool>> cases{
+        {"ROLLBACK", true},
+        {"rollback to savepoint s1", true},
+        {"  \t\r\n ROLLBACK;", true},
+        {"-- the clean-up\n ROLLBACK", true},
+        {"/* */ROLLBACK", true},
+        {"/* a */ -- b\n/* c\n */\tDROP TABLE temp.scratch", true},
+        {"DROP INDEX IF EXISTS idx", true},
+        {"detach database side", true},
+        {"PRAGMA cache_size = 500", true},
+        {"pragma main.synchronous=OFF", true},
+        {"PRAGMA/* x */foreign_keys = ON", true},
+        {"PRAGMA \"main\".journal_mode -- the old mode\n = WAL", true},
+        {"PRAGMA cache_size", false},
+        {"PRAGMA wal_checkpoint(PASSIVE)", false},
+        {"PRAGMA table_info('a=b')", false},
+        {"PRAGMA \"odd=name\"", false},
+        {"PRAGMA cache_size -- = 500", false},
+        {"PRAGMA cache_size /* = 500 */", false},
+        {"PRAGMA quick_check; SELECT 1 = 1", false},
+        {"PRAGMAS = 1", false},
+        {"ROLLBACKS", false},
+        {"DROPPED_ROWS", false},
+        {"DETACH_x", false},
+        {"-- ROLLBACK\nSELECT 1", false},
+        {"/* ROLLBACK */ SELECT 1", false},
+        {"/* ROLLBACK", false},
+        {"-- ROLLBACK", false},
+        {"SELECT 1 -- ROLLBACK", false},
+        {"COMMIT", false},
+        {"END", false},
+        {"BEGIN IMMEDIATE", false},
+        {"INSERT INTO kept VALUES (2)", false},
+        {"SELECT COUNT(*) FROM DataMoxB", false},
+        {"", false},
+        {"   ", false},
+    };
+    for (const auto &c : cases) {
+        QString name = QString::fromLatin1(c.first);
+        name.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+        name.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+        QTest::newRow(qPrintable(name.isEmpty() ? QStringLiteral("(nothing)") : QLatin1Char('[') + name + QLatin1Char(']')))
+            << QByteArray(c.first) << c.second;
+    }
+    QTest::newRow("(null)") << QByteArray() << false;
+}
+
+void TestCommon::cancelWatchLetsTheCleanUpRun()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(bool, letsRun);
+    QCOMPARE(CancelWatch::letsRun(sql.isNull() ? nullptr : sql.constData()), letsRun);
+}
+
+namespace {
+
+// Holds the worker's ROLLBACK as it starts (SQLite has begun it, the watch
+// has not looked at it yet) until the test lets it go.
+QSemaphore g_written;
+QSemaphore g_rollbackStarted;
+QSemaphore g_rollbackGo;
+QAtomicPointer<QThread> g_rollbackThread;
+
+void holdRollback(sqlite3_stmt *statement, bool watched)
+{
+    const char *sql = sqlite3_sql(statement);
+    if (!watched || QThread::currentThread() != g_rollbackThread.loadAcquire() || !sql
+        || qstrnicmp(sql, "ROLLBACK", 8) != 0)
+        return;
+    g_rollbackThread.storeRelease(nullptr);
+    g_rollbackStarted.release();
+    g_rollbackGo.tryAcquire(1, 60000);
+}
+
+} // namespace
+
+// The cancel's owner sets the flag and then interrupts what its watches
+// run; the worker may see the flag in between and begin its rollback. The
+// interrupt that comes as the rollback starts leaves it whole: the
+// transaction ends, and nothing is left holding the file.
+void TestCommon::cancelAsTheRollbackStarts()
+{
+    const QString path = m_dir.filePath(QStringLiteral("rollback.qdb"));
+    const QString name = QStringLiteral("rollback");
+    Connections::registerFile(name, path);
+    QAtomicInteger<char> flag(0);
+    struct Result
+    {
+        bool rolledBack = false;
+        QString error;
+        bool inTransaction = true;
+    };
+    CancelWatch::setStatementObserver(&holdRollback);
+    QFuture<Result> work = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Result out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            const CancelWatch watch(db, &flag, CancelWatch::Stop::AtOnce);
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)"));
+            if (db.transaction() && q.exec(QStringLiteral("INSERT INTO t VALUES (1)"))) {
+                q.finish();
+                g_written.release();
+                // The flag is seen: the work gives up.
+                while (flag.loadAcquire() != 1)
+                    QThread::msleep(1);
+                g_rollbackThread.storeRelease(QThread::currentThread());
+                out.rolledBack = db.rollback();
+                out.error = db.lastError().text();
+            }
+            out.inTransaction = !sqlite3_get_autocommit(Connections::handle(db));
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    const bool written = g_written.tryAcquire(1, 60000);
+    flag.storeRelease(1);
+    const bool started = written && g_rollbackStarted.tryAcquire(1, 60000);
+    CancelWatch::cancel(&flag);
+    g_rollbackGo.release();
+    const Result result = work.result();
+    CancelWatch::setStatementObserver(nullptr);
+    Connections::remove(name);
+    QVERIFY(written);
+    QVERIFY(started);
+    QVERIFY2(!result.inTransaction, qPrintable(result.error));
+    QVERIFY2(result.rolledBack, qPrintable(result.error));
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()

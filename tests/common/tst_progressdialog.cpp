@@ -2,6 +2,7 @@
 #include "support/LongWorkProbe.h"
 #include "support/TestMain.h"
 
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -62,6 +63,49 @@ static void sendEscape(QWidget *w)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
 }
+
+// A worker of the window's task that holds a Cancel lock, as the product's
+// workers do, from its making until let go (and ended with the test however
+// it ends). The window's thread is served while the lock is made, but for
+// the user's input, which waits for the next turn.
+class WorkerLock
+{
+public:
+    WorkerLock(ProgressDialog &dialog, const QString &phase, QAtomicInteger<char> *flag)
+    {
+        const QPointer<ProgressDialog> guard(&dialog);
+        m_worker = QtConcurrent::run([this, guard, phase, flag]() {
+            const ProgressDialog::CancelLock lock(guard, phase, flag);
+            m_cancelled = lock.cancelled();
+            m_taken.release();
+            m_go.acquire();
+        });
+        QDeadlineTimer deadline(60000);
+        while (!m_taken.tryAcquire(1, 5) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WorkerLock() { release(); }
+    WorkerLock(const WorkerLock &) = delete;
+    WorkerLock &operator=(const WorkerLock &) = delete;
+
+    bool cancelled() const { return m_cancelled; }
+    // The lock ends; the window shows it at its next turn.
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        m_go.release();
+        m_worker.waitForFinished();
+    }
+
+private:
+    QFuture<void> m_worker;
+    QSemaphore m_taken;
+    QSemaphore m_go;
+    bool m_cancelled = false;
+    bool m_released = false;
+};
 
 static int innerValue(ProgressDialog &d)
 {
@@ -490,6 +534,8 @@ void TestProgressDialog::clickThatFindsTheCancelLocked()
 {
     ProgressDialog d(0, QStringLiteral("Importing"), m_window, true);
     QSignalSpy canceled(&d, &ProgressDialog::canceled);
+    QAtomicInteger<char> flag(0);
+    connect(&d, &ProgressDialog::canceled, &d, [&flag]() { flag.storeRelease(1); });
     d.beginTask();
     QVERIFY(QTest::qWaitForWindowExposed(d.progressDialog()));
     longwork::Probe probe(m_window);
@@ -497,13 +543,15 @@ void TestProgressDialog::clickThatFindsTheCancelLocked()
     probe.start();
     d.setPhase(QStringLiteral("Writing"), 0);
     QVERIFY(probe.clicked());
-    d.lockCancel(QStringLiteral("Storing"));
+    WorkerLock lock(d, QStringLiteral("Storing"), &flag);
+    QVERIFY(!lock.cancelled());
+    QTRY_VERIFY(d.isCancelLocked());
     QTRY_VERIFY(!probe.clicked());
     QVERIFY(!probe.cancelPressedWhileRunning());
     QCOMPARE(canceled.count(), 0);
 
     // Unlocked, the phase shows again, and the next click cancels.
-    d.unlockCancel();
+    lock.release();
     QTRY_VERIFY(probe.cancelPressedWhileRunning());
     QCOMPARE(probe.clickedPhase(), QStringLiteral("Writing"));
     QCOMPARE(canceled.count(), 1);
@@ -612,6 +660,8 @@ void TestProgressDialog::lockedCancel()
     QFETCH(QString, how);
     ProgressDialog d(0, QStringLiteral("Importing"), m_window, true);
     QSignalSpy canceled(&d, &ProgressDialog::canceled);
+    QAtomicInteger<char> flag(0);
+    connect(&d, &ProgressDialog::canceled, &d, [&flag]() { flag.storeRelease(1); });
     d.beginTask();
     d.setPhase(QStringLiteral("Writing"), 0);
     QPushButton *cancel = d.progressDialog()->findChild<QPushButton *>();
@@ -625,24 +675,31 @@ void TestProgressDialog::lockedCancel()
             d.progressDialog()->close();
     };
 
-    d.lockCancel(QStringLiteral("Storing"));
-    QVERIFY(d.isCancelLocked());
-    QVERIFY(!cancel->isEnabled());
-    QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nStoring"));
-    tryCancel();
-    QCOMPARE(canceled.count(), 0);
-    QVERIFY(d.isVisible());
-    QVERIFY(!d.progressDialog()->wasCanceled());
+    {
+        WorkerLock lock(d, QStringLiteral("Storing"), &flag);
+        QVERIFY(!lock.cancelled());
+        QTRY_VERIFY(d.isCancelLocked());
+        QVERIFY(!cancel->isEnabled());
+        QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nStoring"));
+        tryCancel();
+        QCOMPARE(canceled.count(), 0);
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.progressDialog()->wasCanceled());
+        QCOMPARE(int(flag.loadAcquire()), 0);
+    }
 
-    d.unlockCancel();
+    QTRY_VERIFY(!d.isCancelLocked());
     QVERIFY(cancel->isEnabled());
     QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nWriting"));
     tryCancel();
     QCOMPARE(canceled.count(), 1);
-    // After a cancel a lock changes nothing: the window says it is cancelling.
-    d.lockCancel(QStringLiteral("Storing"));
+    // After a cancel a lock is no lock: the worker sees the cancel, and the
+    // window goes on saying it is cancelling.
+    WorkerLock late(d, QStringLiteral("Storing"), &flag);
+    QVERIFY(late.cancelled());
     QVERIFY(!d.isCancelLocked());
     QCOMPARE(d.progressDialog()->labelText(), QStringLiteral("Importing\nCancelling"));
+    late.release();
     d.endTask();
 }
 

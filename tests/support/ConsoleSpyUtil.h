@@ -40,6 +40,9 @@ inline int count(const QSignalSpy &spy, const QString &text, int icon)
 // comes ends the test at its own limit.
 void waitForIcon(QObject *sender, const QSignalSpy &spy, int icon, int count = 1);
 
+// The icon of an error line.
+constexpr int kErrorIcon = 3;
+
 // The texts of every consoleMessage(QString, int) an object emits, from
 // whichever thread (a worker's lines arrive before its task ends).
 class Lines : public QObject
@@ -50,24 +53,34 @@ public:
     {
         connect(
             sender, &Sender::consoleMessage, this,
-            [this](const QString &msg, int) {
+            [this](const QString &msg, int icon) {
                 QMutexLocker lock(&m_mutex);
                 m_lines << msg;
+                if (icon == kErrorIcon)
+                    m_errors << msg;
             },
             Qt::DirectConnection);
     }
-    // The lines so far; forgets them.
+    // The lines so far; forgets them (the errors among them too).
     QStringList take()
     {
         QMutexLocker lock(&m_mutex);
         QStringList out;
         out.swap(m_lines);
+        m_errors.clear();
         return out;
+    }
+    // The error lines among those since the last take().
+    QStringList errors()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_errors;
     }
 
 private:
     QMutex m_mutex;
     QStringList m_lines;
+    QStringList m_errors;
 };
 
 } // namespace consolespy

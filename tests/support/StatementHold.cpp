@@ -1,9 +1,9 @@
 #include "support/StatementHold.h"
 
+#include "common/CancelWatch.h"
 #include "common/ProgressDialog.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QThread>
 
 StatementHold::StatementHold(const QString &phase)
@@ -94,20 +94,10 @@ QStringList StatementHold::uninterrupted(int firstRun, int firstInterruption, co
         const ProcessStatementLog::Run &run = runs.at(i);
         if (run.thread == qApp->thread() || (!piece.isEmpty() && !run.sql.contains(piece)))
             continue;
-        if (watchedOnly && (!run.watched || givesWorkUp(run.sql)))
+        if (watchedOnly && (!run.watched || CancelWatch::letsRun(run.sql.toUtf8().constData())))
             continue;
         if (!take(run.sql))
             out << run.sql;
     }
     return out;
-}
-
-bool StatementHold::givesWorkUp(const QString &sql)
-{
-    static const QRegularExpression kind(QStringLiteral("^\\s*(ROLLBACK|DROP|DETACH)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    // A PRAGMA that gives a value, not one that asks or runs something.
-    static const QRegularExpression setting(QStringLiteral("^\\s*PRAGMA\\s[^(;]*="),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return kind.match(sql).hasMatch() || setting.match(sql).hasMatch();
 }

@@ -44,18 +44,15 @@ public:
     void release();
 
     // The statements that ran under a CancelWatch on the work's threads,
-    // started after release() and not interrupted, but those that give work
-    // up (a rollback, a drop, a detach, a setting put back): each a statement
-    // that ran after the Cancel was pressed.
+    // started after release() and not interrupted, but the clean-up that a
+    // watch lets run (CancelWatch::letsRun): each a statement that ran after
+    // the Cancel was pressed.
     QStringList notStopped() const;
     // The runs of statements that hold the piece, started on the work's
     // threads once the phase had begun, and not interrupted.
     QStringList notInterrupted(const QString &piece) const;
     // Every run on the work's threads once the phase had begun, for messages.
     QStringList ranSincePhase() const;
-
-    // The clean-up after a cancel, which runs whatever the flag says.
-    static bool givesWorkUp(const QString &sql);
 
 private:
     // Among the runs from the given one on, those on the work's threads that
