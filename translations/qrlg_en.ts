@@ -1608,7 +1608,7 @@ Buffer: %2</source>
 <context>
     <name>ImportLock</name>
     <message>
-        <location filename="../database/ImportLock.cpp" line="+62"/>
+        <location filename="../database/ImportLock.cpp" line="+64"/>
         <source>The database cannot be locked against imports of other copies of the program: %1 (%2)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1969,7 +1969,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+96"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1994,7 +1994,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+38"/>
         <source>File has invalid format!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2347,7 +2347,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+407"/>
+        <location line="+391"/>
         <source>Cancelling</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2482,7 +2482,7 @@ Do you want to do this now?</source>
 <context>
     <name>RecorderFile</name>
     <message>
-        <location filename="../readers/RecorderFile.cpp" line="+56"/>
+        <location filename="../readers/RecorderFile.cpp" line="+222"/>
         <source>The file %1 holds no record: it is empty.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3150,7 +3150,7 @@ Do you want to replace it?</source>
 <context>
     <name>StagedFiles</name>
     <message>
-        <location filename="../common/StagedFiles.cpp" line="+412"/>
+        <location filename="../common/StagedFiles.cpp" line="+399"/>
         <source>The folder of %1 takes no new files: the file is written in place under its name, and it is incomplete until the export ends.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4012,8 +4012,8 @@ Do you want to replace it?</source>
     <message>
         <location line="+14"/>
         <location line="+64"/>
-        <location line="+54"/>
-        <location line="+86"/>
+        <location line="+60"/>
+        <location line="+90"/>
         <location line="+21"/>
         <location line="+10"/>
         <location line="+328"/>
@@ -4023,7 +4023,7 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-540"/>
+        <location line="-550"/>
         <source>No file selected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4054,17 +4054,17 @@ Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+78"/>
         <source>Using data source: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+14"/>
         <source>Observation without data source skipped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+32"/>
         <source>Failed to prepare data view.</source>
         <translation type="unfinished"></translation>
     </message>

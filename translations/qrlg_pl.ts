@@ -1610,7 +1610,7 @@ Bufor: %2</translation>
 <context>
     <name>ImportLock</name>
     <message>
-        <location filename="../database/ImportLock.cpp" line="+62"/>
+        <location filename="../database/ImportLock.cpp" line="+64"/>
         <source>The database cannot be locked against imports of other copies of the program: %1 (%2)</source>
         <translation>Nie można zablokować bazy danych przed importem innych kopii programu: %1 (%2)</translation>
     </message>
@@ -1972,7 +1972,7 @@ Czy zrobić to teraz?</translation>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+96"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation>zawiera więcej pól, niż nazywa nagłówek: dołączony jest do niego rekord</translation>
     </message>
@@ -1997,7 +1997,7 @@ Czy zrobić to teraz?</translation>
         <translation>jego pola (%1) nie tworzą pełnych grup rejestru, nazwy i wartości</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+38"/>
         <source>File has invalid format!</source>
         <translation>Plik ma nieprawidłowy format!</translation>
     </message>
@@ -2350,7 +2350,7 @@ Czy zrobić to teraz?</translation>
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+407"/>
+        <location line="+391"/>
         <source>Cancelling</source>
         <translation>Anulowanie</translation>
     </message>
@@ -2485,7 +2485,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>RecorderFile</name>
     <message>
-        <location filename="../readers/RecorderFile.cpp" line="+56"/>
+        <location filename="../readers/RecorderFile.cpp" line="+222"/>
         <source>The file %1 holds no record: it is empty.</source>
         <translation>Plik %1 nie zawiera żadnego rekordu: jest pusty.</translation>
     </message>
@@ -3156,7 +3156,7 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>StagedFiles</name>
     <message>
-        <location filename="../common/StagedFiles.cpp" line="+412"/>
+        <location filename="../common/StagedFiles.cpp" line="+399"/>
         <source>The folder of %1 takes no new files: the file is written in place under its name, and it is incomplete until the export ends.</source>
         <translation>Folder pliku %1 nie przyjmuje nowych plików: plik jest zapisywany w miejscu, pod swoją nazwą, i pozostaje niekompletny do końca eksportu.</translation>
     </message>
@@ -4018,8 +4018,8 @@ Czy chcesz go zastąpić?</translation>
     <message>
         <location line="+14"/>
         <location line="+64"/>
-        <location line="+54"/>
-        <location line="+86"/>
+        <location line="+60"/>
+        <location line="+90"/>
         <location line="+21"/>
         <location line="+10"/>
         <location line="+328"/>
@@ -4029,7 +4029,7 @@ Czy chcesz go zastąpić?</translation>
         <translation>Import danych został anulowany.</translation>
     </message>
     <message>
-        <location line="-540"/>
+        <location line="-550"/>
         <source>No file selected.</source>
         <translation>Nie wybrano pliku.</translation>
     </message>
@@ -4060,17 +4060,17 @@ Czy chcesz go zastąpić?</translation>
         <translation>Nie można rozpocząć transakcji.</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+78"/>
         <source>Using data source: %1</source>
         <translation>Używane źródło danych: %1</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+14"/>
         <source>Observation without data source skipped.</source>
         <translation>Pominięto obserwację bez źródła danych.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+32"/>
         <source>Failed to prepare data view.</source>
         <translation>Nie udało się przygotować widoku danych.</translation>
     </message>
