@@ -8,6 +8,23 @@
 
 namespace readers {
 
+namespace {
+
+// Where the line that begins at from ends: its LF or CR, else size.
+int lineBreakFrom(const QChar *data, int from, int size)
+{
+    int p = from;
+    while (p < size) {
+        const ushort c = data[p].unicode();
+        if (c == '\n' || c == '\r')
+            break;
+        ++p;
+    }
+    return p;
+}
+
+} // namespace
+
 bool LineSplitter::next(QStringRef *line)
 {
     if (m_done)
@@ -15,13 +32,7 @@ bool LineSplitter::next(QStringRef *line)
     const QChar *data = m_text->constData();
     const int size = m_text->size();
     const int start = m_pos;
-    int p = start;
-    while (p < size) {
-        const ushort c = data[p].unicode();
-        if (c == '\n' || c == '\r')
-            break;
-        ++p;
-    }
+    const int p = lineBreakFrom(data, start, size);
     *line = QStringRef(m_text, start, p - start);
     if (p == size) {
         m_done = true;
@@ -170,13 +181,7 @@ bool ChunkLines::next(QStringRef *line)
         return false;
     const QChar *data = m_text.constData();
     const int size = m_text.size();
-    int p = m_scan;
-    while (p < size) {
-        const ushort c = data[p].unicode();
-        if (c == '\n' || c == '\r')
-            break;
-        ++p;
-    }
+    const int p = lineBreakFrom(data, m_scan, size);
     if (p == size) {
         m_scan = p;
         if (!m_finished)

@@ -2482,7 +2482,7 @@ Do you want to do this now?</source>
 <context>
     <name>RecorderFile</name>
     <message>
-        <location filename="../readers/RecorderFile.cpp" line="+222"/>
+        <location filename="../readers/RecorderFile.cpp" line="+227"/>
         <source>The file %1 holds no record: it is empty.</source>
         <translation type="unfinished"></translation>
     </message>

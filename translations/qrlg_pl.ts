@@ -2485,7 +2485,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>RecorderFile</name>
     <message>
-        <location filename="../readers/RecorderFile.cpp" line="+222"/>
+        <location filename="../readers/RecorderFile.cpp" line="+227"/>
         <source>The file %1 holds no record: it is empty.</source>
         <translation>Plik %1 nie zawiera żadnego rekordu: jest pusty.</translation>
     </message>
