@@ -460,6 +460,17 @@ class TestImportLock : public QObject
         return open && touch(database) ? database : QString();
     }
 
+    // The same, of the given mode, and of another user's group where
+    // sharedGroup (root only).
+    QString databaseForOthers(int mode, bool sharedGroup)
+    {
+        const QString database = databaseForOthers();
+        const QByteArray name = QFile::encodeName(database);
+        if (database.isEmpty() || (sharedGroup && ::chown(name.constData(), uid_t(-1), kOtherGroup) != 0))
+            return QString();
+        return ::chmod(name.constData(), mode_t(mode)) == 0 ? database : QString();
+    }
+
 private slots:
     // Where O_TMPFILE is refused, the lock file's temporary name fits the
     // limit as well, is hidden and of the pattern, and goes.
@@ -658,13 +669,9 @@ private slots:
         QFETCH(int, fileSystem);
         if (sharedGroup && !isRoot())
             QSKIP("giving the database another user's group needs root");
-        const QString database = databaseForOthers();
+        const QString database = databaseForOthers(databaseMode, sharedGroup);
         QVERIFY(!database.isEmpty());
         const QString folder = QFileInfo(database).path();
-        const QByteArray databaseName = QFile::encodeName(database);
-        if (sharedGroup)
-            QVERIFY(::chown(databaseName.constData(), uid_t(-1), kOtherGroup) == 0);
-        QVERIFY(::chmod(databaseName.constData(), mode_t(databaseMode)) == 0);
         const QString lock = ImportLock::lockFilePath(database);
         startWatching(folder);
         {
@@ -984,13 +991,9 @@ private slots:
         QFETCH(QString, other);
         if (sharedGroup && !isRoot())
             QSKIP("giving the database another user's group needs root");
-        const QString database = databaseForOthers();
+        const QString database = databaseForOthers(databaseMode, sharedGroup);
         QVERIFY(!database.isEmpty());
         const QString folder = QFileInfo(database).path();
-        const QByteArray databaseName = QFile::encodeName(database);
-        if (sharedGroup)
-            QVERIFY(::chown(databaseName.constData(), uid_t(-1), kOtherGroup) == 0);
-        QVERIFY(::chmod(databaseName.constData(), mode_t(databaseMode)) == 0);
         const QString lockName = QFileInfo(ImportLock::lockFilePath(database)).fileName();
         StandIn standIn{NfsLike};
         for (int take = 0; take < 2; ++take) { // made, then there
