@@ -356,12 +356,16 @@ void TestContentsTableView::fitEndsOnce()
 
     view.fitColumnsToContents();
     QVERIFY(view.isFitting());
+    // One turn's share; on a fast machine it may finish the fit, told once.
     QCoreApplication::processEvents();
+    const int endedBefore = ended.count();
+    QVERIFY(endedBefore == (view.isFitting() ? 0 : 1));
     view.fitColumnsToContents();
+    QVERIFY(view.isFitting());
     QVERIFY(ended.wait(60000));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.count(), endedBefore + 1);
 
     // Columns 0, 1, 3, 5 and 6 as the toolkit fits them over the first
     // thousand rows; 4 over the rows in view (its widest, row 500, is not).
@@ -385,7 +389,7 @@ void TestContentsTableView::fitEndsOnce()
     QVERIFY(view.isFitting());
     delete gone;
     QTRY_VERIFY(!view.isFitting());
-    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.count(), endedBefore + 1);
 }
 
 QUORLOG_TEST_MAIN(TestContentsTableView)
