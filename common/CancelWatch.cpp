@@ -121,9 +121,11 @@ int CancelWatch::started(unsigned type, void *context, void *statement, void *)
     auto *stmt = static_cast<sqlite3_stmt *>(statement);
     if (type == SQLITE_TRACE_PROFILE) {
         // A statement ended: cancel() has one fewer to stop.
-        if (watch->m_atOnce && !letsRun(sqlite3_sql(stmt))) {
+        if (watch->m_atOnce) {
             QMutexLocker lock(&g_mutex);
-            watch->m_stoppable = qMax(0, watch->m_stoppable - 1);
+            const int at = watch->m_stoppable.indexOf(stmt);
+            if (at >= 0)
+                watch->m_stoppable.remove(at);
         }
         return 0;
     }
@@ -135,7 +137,8 @@ int CancelWatch::started(unsigned type, void *context, void *statement, void *)
     watch->m_givingUp.storeRelaxed(givingUp ? 1 : 0);
     if (watch->m_atOnce && !givingUp) {
         QMutexLocker lock(&g_mutex);
-        ++watch->m_stoppable;
+        if (!watch->m_stoppable.contains(stmt))
+            watch->m_stoppable.append(stmt);
     }
     // SQLite forgot any earlier interrupt as this statement started (when it
     // runs alone): a cancel() since then holds, one before is seen here
@@ -190,7 +193,7 @@ void CancelWatch::cancel(QAtomicInteger<char> *cancelFlag)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     QMutexLocker lock(&g_mutex);
     for (CancelWatch *watch : qAsConst(g_atOnce))
-        if (watch->m_flag == cancelFlag && watch->m_stoppable > 0)
+        if (watch->m_flag == cancelFlag && !watch->m_stoppable.isEmpty())
             sqlite3_interrupt(watch->m_db);
 }
 

@@ -28,6 +28,7 @@
 // has begun completes; only its checkpoint stops).
 #include <QAtomicInteger>
 #include <QSqlDatabase>
+#include <QVarLengthArray>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -79,8 +80,9 @@ private:
     // runs: an interrupt that came as a rollback began, after SQLite forgot
     // the earlier ones, would stop the rollback and leave its transaction
     // open. One that comes between statements is seen by the next one's
-    // start through the flag.
-    int m_stoppable = 0;
+    // start through the flag. Held by statement: a trigger's program is told
+    // as a start of the statement that fires it, which ends once.
+    QVarLengthArray<sqlite3_stmt *, 4> m_stoppable;
 };
 
 // While it lives, a commit of the connection only writes its write-ahead log:

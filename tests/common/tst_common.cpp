@@ -73,6 +73,7 @@ private slots:
     void cancelWatchStopsWhatStartsAfterTheCancel();
     void cancelWatchLetsTheCleanUpRun_data();
     void cancelWatchLetsTheCleanUpRun();
+    void cancelAsTheRollbackStarts_data();
     void cancelAsTheRollbackStarts();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
@@ -1249,11 +1250,23 @@ void holdRollback(sqlite3_stmt *statement, bool watched)
 // The cancel's owner sets the flag and then interrupts what its watches
 // run; the worker may see the flag in between and begin its rollback. The
 // interrupt that comes as the rollback starts leaves it whole: the
-// transaction ends, and nothing is left holding the file.
+// transaction ends, and nothing is left holding the file. A statement that
+// fires a trigger starts the trigger's program within it: still one
+// statement, ended once.
+void TestCommon::cancelAsTheRollbackStarts_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("insert") << QString();
+    QTest::newRow("insert firing a trigger")
+        << QStringLiteral("CREATE TRIGGER IF NOT EXISTS copied AFTER INSERT ON t BEGIN "
+                          "INSERT INTO u VALUES (new.x); END");
+}
+
 void TestCommon::cancelAsTheRollbackStarts()
 {
-    const QString path = m_dir.filePath(QStringLiteral("rollback.qdb"));
-    const QString name = QStringLiteral("rollback");
+    QFETCH(QString, trigger);
+    const QString name = trigger.isEmpty() ? QStringLiteral("rollback") : QStringLiteral("rollback-trigger");
+    const QString path = m_dir.filePath(name + QStringLiteral(".qdb"));
     Connections::registerFile(name, path);
     QAtomicInteger<char> flag(0);
     struct Result
@@ -1271,6 +1284,9 @@ void TestCommon::cancelAsTheRollbackStarts()
             const CancelWatch watch(db, &flag, CancelWatch::Stop::AtOnce);
             QSqlQuery q(db);
             q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)"));
+            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS u (x)"));
+            if (!trigger.isEmpty())
+                q.exec(trigger);
             if (db.transaction() && q.exec(QStringLiteral("INSERT INTO t VALUES (1)"))) {
                 q.finish();
                 g_written.release();
