@@ -94,9 +94,10 @@ public:
     // a cancel or the lock came first is decided at once, between the worker
     // and the window's thread, whatever that thread is doing: either the
     // window took a cancel before (cancelled() is true, and final) or none
-    // reaches the task until the lock ends. Input that reaches the window meanwhile finds its Cancel
-    // disabled, also before the window's thread has turned to show the lock
-    // (the making waits up to a second for it to do so).
+    // reaches the task until the lock ends. Input that reaches the window
+    // meanwhile finds its Cancel disabled, also before the window's thread
+    // has turned to show the lock (the making waits up to a second for it to
+    // do so).
     class CancelLock
     {
     public:
