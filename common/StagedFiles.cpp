@@ -159,13 +159,16 @@ bool StagedFiles::stage(QFile *file, const QString &finalName, QString *written)
         const QString temporary = names.make(PartKind);
         const int lock = WriterLock::create(temporary);
         if (lock < 0) {
-            if (errno == EEXIST)
+            // Kept before the look at the file, whose stat would overwrite it
+            // (a missing file told instead of a folder that refused it).
+            const int error = errno;
+            if (error == EEXIST)
                 continue;
             // A folder that takes no new file, holding a file that may be
             // written: that file is written where it is.
-            if ((errno == EACCES || errno == EPERM) && info.isFile())
+            if ((error == EACCES || error == EPERM) && info.isFile())
                 return inPlace(true);
-            return failed(errno);
+            return failed(error);
         }
         if (file) {
             // Written through the descriptor that holds the lock: where locks
