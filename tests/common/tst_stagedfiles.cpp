@@ -173,6 +173,9 @@ void TestStagedFiles::folderThatCannotBeWritten()
         StagedFiles files;
         QVERIFY(!stage(files, folder + "/other.csv", "new"));
         QVERIFY(files.writtenInPlace().isEmpty());
+        // The folder's refusal is the reason, not the new name's absence.
+        const QStringList refusals{QString::fromLocal8Bit(::strerror(EPERM)), QString::fromLocal8Bit(::strerror(EACCES))};
+        QVERIFY2(refusals.contains(files.errorString()), qPrintable(files.errorString()));
         QVERIFY(stage(files, name, "new"));
         QCOMPARE(files.writtenInPlace(), QStringList{name});
         QVERIFY(files.commit());
