@@ -3150,7 +3150,7 @@ Do you want to replace it?</source>
 <context>
     <name>StagedFiles</name>
     <message>
-        <location filename="../common/StagedFiles.cpp" line="+399"/>
+        <location filename="../common/StagedFiles.cpp" line="+402"/>
         <source>The folder of %1 takes no new files: the file is written in place under its name, and it is incomplete until the export ends.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -3156,7 +3156,7 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>StagedFiles</name>
     <message>
-        <location filename="../common/StagedFiles.cpp" line="+399"/>
+        <location filename="../common/StagedFiles.cpp" line="+402"/>
         <source>The folder of %1 takes no new files: the file is written in place under its name, and it is incomplete until the export ends.</source>
         <translation>Folder pliku %1 nie przyjmuje nowych plików: plik jest zapisywany w miejscu, pod swoją nazwą, i pozostaje niekompletny do końca eksportu.</translation>
     </message>
