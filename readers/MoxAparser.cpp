@@ -173,8 +173,9 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
 
     // Every byte: a NUL is no end of the text. NULs up to the end of the
     // file are a logger's unused space, no line of it. Read, decoded and
-    // taken apart in chunks: neither the file nor its text is held whole,
-    // and a Cancel is heard between two chunks.
+    // taken apart in chunks: neither the file nor its text is held whole
+    // (only the line being read, however long: a run of NULs inside the
+    // file is one), and a Cancel is heard between two chunks.
     if (!m_file)
         return false;
 

@@ -1969,7 +1969,7 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+97"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1972,7 +1972,7 @@ Czy zrobić to teraz?</translation>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+97"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation>zawiera więcej pól, niż nazywa nagłówek: dołączony jest do niego rekord</translation>
     </message>
