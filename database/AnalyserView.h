@@ -5,6 +5,8 @@
 // own archives. A model that finds this very view may read the tables it
 // joins instead (in the stored time's order, through an index): both the
 // view and that reading are made from the one definition here.
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +62,19 @@ inline QString statement()
         names << QString::fromLatin1(column.name);
     return QStringLiteral("CREATE VIEW DataConnected AS SELECT ") + select(names) + QStringLiteral(" FROM ")
            + tables();
+}
+
+// Whether db's view DataConnected is the one statement() makes: then each of
+// its rows is a row of Data, and its parameter known by id (two parameters
+// may share a name and unit, but never an id).
+inline bool isOwnView(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'DataConnected'"))
+           && q.next() && q.value(0).toString().simplified() == statement().simplified();
 }
 
 } // namespace analyserview

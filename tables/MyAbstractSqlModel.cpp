@@ -325,7 +325,7 @@ RowsForm MyAbstractSqlModel::flatForm(const NarrowListing &listing) const
 
 RowsForm MyAbstractSqlModel::groupedForm(const NarrowListing &values, const QStringList &columns) const
 {
-    return RowsForm::grouped(values, columns, groupedKeys(), validFlagRule(), groupedStamp());
+    return RowsForm::grouped(values, columns, groupedKeys(), validFlagRule(), groupedStamp(), groupedWalks());
 }
 
 bool MyAbstractSqlModel::setModelQuery(const NarrowListing &listing)

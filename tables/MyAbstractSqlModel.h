@@ -147,6 +147,9 @@ protected:
     // values name their parameter, the names.
     virtual QVariantList groupedKeys() const;
     virtual GroupedRowReader::Stamp groupedStamp() const { return GroupedRowReader::Stamp::Seconds; }
+    // Whether a grouped read may walk the parameter index for a share of the
+    // parameters (GroupedRowReader::setMergedWalks).
+    virtual bool groupedWalks() const { return true; }
     // Shows the grouped rows (groupedListing) under the given result column
     // names: read as the view asks, on this thread's connection. A refused
     // statement is reported (icon 3) and leaves the model empty.
@@ -173,6 +176,7 @@ protected:
         QVariantList keys;
         GroupedRowReader::FlagRule valid;
         GroupedRowReader::Stamp stamp = GroupedRowReader::Stamp::Seconds;
+        bool mergedWalks = true;
     };
     // The grouped rows by GroupedRowReader's rule; -1 when not known.
     static qint64 countGrouped(const QSqlDatabase &db, const GroupedRead &read);

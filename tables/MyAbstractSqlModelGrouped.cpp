@@ -24,7 +24,7 @@ QVariantList MyAbstractSqlModel::groupedKeys() const
 MyAbstractSqlModel::GroupedRead MyAbstractSqlModel::groupedRead(const QString &text,
                                                                 const QVariantList &values) const
 {
-    return {text, values, groupedKeys(), validFlagRule(), groupedStamp()};
+    return {text, values, groupedKeys(), validFlagRule(), groupedStamp(), groupedWalks()};
 }
 
 qint64 MyAbstractSqlModel::countGrouped(const QSqlDatabase &db, const GroupedRead &read)
@@ -32,6 +32,7 @@ qint64 MyAbstractSqlModel::countGrouped(const QSqlDatabase &db, const GroupedRea
     if (read.text.isEmpty() || !db.isOpen())
         return -1;
     GroupedRowReader reader;
+    reader.setMergedWalks(read.mergedWalks);
     if (!reader.open(db, read.text, read.values, read.keys, read.valid, read.stamp))
         return -1;
     return reader.countRows();

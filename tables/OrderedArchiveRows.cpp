@@ -5,6 +5,7 @@
 #include "common/SqlUtil.h"
 #include "common/SqliteStatement.h"
 #include "common/Trace.h"
+#include "database/AnalyserView.h"
 #include "database/ArchiveManager.h"
 
 #include <QCoreApplication>
@@ -65,10 +66,11 @@ NarrowListing OrderedArchiveRows::flatListing()
     return listing;
 }
 
-NarrowListing OrderedArchiveRows::groupedListing()
+NarrowListing OrderedArchiveRows::groupedListing(bool ids)
 {
     NarrowListing listing;
-    listing.columns = QStringLiteral("dateTime, name, value, flag");
+    listing.columns = ids ? QStringLiteral("dateTime, idParameters, value, flag")
+                          : QStringLiteral("dateTime, name, value, flag");
     listing.from = QStringLiteral("FROM Rows");
     listing.order = QStringList{QStringLiteral("dateTime")};
     listing.ties = QStringList{QStringLiteral("seq")};
@@ -120,7 +122,8 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
     // Each row once by its position; the index gives them by time, and the
     // rows after a time through it.
     if (!run(target,
-             QStringLiteral("CREATE TABLE Rows (seq INTEGER PRIMARY KEY, dateTime, name, value, unit, flag)"), &words)
+             QStringLiteral("CREATE TABLE Rows (seq INTEGER PRIMARY KEY, dateTime, name, value, unit, flag, "
+                            "idParameters)"), &words)
         || !run(target, QStringLiteral("CREATE INDEX Rows_time ON Rows (dateTime, seq)"), &words))
         return stopped() ? nullptr : fail(tr(kNoScratch), words);
 
@@ -135,15 +138,24 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
         return nullptr;
 
     // SQLite's sort keeps the rows of one time in the order the view gave
-    // them: the order the table showed when it sorted them itself.
+    // them: the order the table showed when it sorted them itself. The
+    // program's own view is read as its statement with the parameter's id
+    // beside the name (the same rows, in the same order): a name may be two
+    // parameters'.
+    rows->m_parameterIds = analyserview::isOwnView(source);
+    const QString columns =
+        rows->m_parameterIds
+            ? analyserview::select({QStringLiteral("dateTime"), QStringLiteral("name"), QStringLiteral("value"),
+                                    QStringLiteral("unit"), QStringLiteral("flag")})
+                  + QStringLiteral(", Data.idParameters FROM ") + analyserview::tables()
+            : QStringLiteral("dateTime, name, value, unit, flag, NULL FROM DataConnected");
     SqliteStatement read;
     SqliteStatement insert;
-    if (!read.prepare(source,
-                      QStringLiteral("SELECT dateTime, name, value, unit, flag FROM DataConnected ORDER BY dateTime"))
-        || read.columnCount() != 5)
+    if (!read.prepare(source, QStringLiteral("SELECT ") + columns + QStringLiteral(" ORDER BY dateTime"))
+        || read.columnCount() != 6)
         return stopped() ? nullptr : fail(read.errorText(), read.errorText());
-    if (!insert.prepare(target, QStringLiteral("INSERT INTO Rows (seq, dateTime, name, value, unit, flag) "
-                                               "VALUES (?, ?, ?, ?, ?, ?)")))
+    if (!insert.prepare(target, QStringLiteral("INSERT INTO Rows (seq, dateTime, name, value, unit, flag, "
+                                               "idParameters) VALUES (?, ?, ?, ?, ?, ?, ?)")))
         return fail(tr(kNoScratch), insert.errorText());
 
     qint64 copied = 0;
@@ -164,7 +176,7 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
         }
         // Each value as the view gave it: its storage class and bytes.
         insert.bind(1, copied + 1);
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < 6; ++c)
             sqlite3_bind_value(insert.handle(), c + 2, sqlite3_column_value(read.handle(), c));
         if (insert.step() == SqliteStatement::Error)
             return stopped() ? nullptr : fail(tr(kNoScratch), insert.errorText());

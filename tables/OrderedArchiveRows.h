@@ -19,9 +19,10 @@ class OrderedArchiveRows
 {
 public:
     // The rows of the archive's view DataConnected (time, name, value, unit,
-    // flag), by the view's time and within a time as the view gives them,
-    // read on the calling thread's connection of archive: a worker's, inside
-    // a Connections::TaskScope. The window shows the phase meanwhile. Null
+    // flag, and the parameter's id where the view is the program's own), by
+    // the view's time and within a time as the view gives them, read on the
+    // calling thread's connection of archive: a worker's, inside a
+    // Connections::TaskScope. The window shows the phase meanwhile. Null
     // when the cancel flag stopped it or it failed (error says why; a
     // database error's own words in databaseText).
     static std::shared_ptr<OrderedArchiveRows> prepare(const Connections::Binding &archive,
@@ -38,11 +39,16 @@ public:
     // by time, then the view's order; both read on after a time through the
     // index of (time, position).
     static NarrowListing flatListing();
-    static NarrowListing groupedListing();
+    // ids: each value's parameter by its id (hasParameterIds), else by name.
+    static NarrowListing groupedListing(bool ids);
+    // Whether each row holds its parameter's id: the archive's view is the
+    // program's own (another program's names the parameter alone).
+    bool hasParameterIds() const { return m_parameterIds; }
 
 private:
     explicit OrderedArchiveRows(QString name);
 
     QString m_name;
     Connections::Binding m_binding;
+    bool m_parameterIds = false;
 };

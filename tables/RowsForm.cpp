@@ -96,7 +96,7 @@ RowsForm RowsForm::flat(NarrowListing listing, TimeOrderedRows::Walk walk, Packe
 }
 
 RowsForm RowsForm::grouped(NarrowListing values, QStringList columns, QVariantList keys,
-                           GroupedRowReader::FlagRule valid, GroupedRowReader::Stamp stamp)
+                           GroupedRowReader::FlagRule valid, GroupedRowReader::Stamp stamp, bool mergedWalks)
 {
     RowsForm form;
     form.m_kind = values.isValid() ? Kind::Grouped : Kind::None;
@@ -105,6 +105,7 @@ RowsForm RowsForm::grouped(NarrowListing values, QStringList columns, QVariantLi
     form.m_keys = std::move(keys);
     form.m_valid = std::move(valid);
     form.m_stamp = stamp;
+    form.m_mergedWalks = mergedWalks;
     // The time, then each parameter's value and its flag.
     form.m_layout = PackedRows::Layout(form.m_columns.size(), PackedRows::Slot::Value);
     for (int c = 2; c < form.m_layout.size(); c += 2)
@@ -205,6 +206,7 @@ std::shared_ptr<PackedRowSource> RowsForm::open(const QSqlDatabase &db, bool des
     }
     case Kind::Grouped: {
         auto reader = std::make_unique<GroupedRowReader>();
+        reader->setMergedWalks(m_mergedWalks);
         if (reader->open(db, m_listing.text(), m_listing.values, m_keys, m_valid, m_stamp))
             return std::make_shared<GroupedRowSource>(std::move(reader), groupedRecord());
         *error = reader->errorText();

@@ -42,9 +42,11 @@ public:
     // a value column).
     static RowsForm flat(NarrowListing listing, TimeOrderedRows::Walk walk = {}, PackedRows::Layout layout = {});
     // The rows GroupedRowReader makes of the values listing gives, under the
-    // result columns given (the time, then each parameter's value and flag).
+    // result columns given (the time, then each parameter's value and flag);
+    // mergedWalks as GroupedRowReader::setMergedWalks takes it.
     static RowsForm grouped(NarrowListing values, QStringList columns, QVariantList keys,
-                            GroupedRowReader::FlagRule valid, GroupedRowReader::Stamp stamp);
+                            GroupedRowReader::FlagRule valid, GroupedRowReader::Stamp stamp,
+                            bool mergedWalks = true);
     // valid tells a valid flag of the channels' flag columns.
     static RowsForm wide(WideListing listing, bool (*valid)(int));
     // text's rows (its values bound in order), in the statement's order.
@@ -85,6 +87,7 @@ private:
     QVariantList m_keys;
     GroupedRowReader::FlagRule m_valid;
     GroupedRowReader::Stamp m_stamp = GroupedRowReader::Stamp::Seconds;
+    bool m_mergedWalks = true;
     WideListing m_wide;
     bool (*m_wideValid)(int) = nullptr;
     QString m_text;

@@ -34,23 +34,23 @@ void ZelCTableModel::init()
 {
     if (m_ordered) {
         m_rows = Rows::Ordered;
+        m_parameterIds = m_ordered->hasParameterIds();
         setRowsBinding(m_ordered->binding());
     } else if (readsInTimeOrder(currentConnection())) {
         m_rows = Rows::Tables;
+        m_parameterIds = true;
+    } else {
+        m_parameterIds = analyserview::isOwnView(currentConnection());
     }
     updateQuery();
 }
 
 bool ZelCTableModel::readsInTimeOrder(const QSqlDatabase &db)
 {
-    if (!db.isOpen())
+    if (!analyserview::isOwnView(db))
         return false;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'DataConnected'"))
-        || !q.next() || q.value(0).toString().simplified() != analyserview::statement().simplified())
-        return false;
-    q.finish();
     // An index of every row whose first column is the stored time (its
     // rows in rowid order within a time, as the view gives them).
     QStringList indexes;
@@ -248,16 +248,20 @@ NarrowListing ZelCTableModel::groupedListing()
     // one time as the view gives them (its Data order).
     if (paramNames.isEmpty())
         return NarrowListing();
+    // Where the view is the program's own, a value's parameter is its id: a
+    // name (even with its unit) may be two parameters', whose values would
+    // each fill both columns.
+    const QString parameter = QStringLiteral("Data.idParameters");
+    const QString values = QStringLiteral("%1, %2")
+                               .arg(analyserview::expression(QStringLiteral("value")),
+                                    analyserview::expression(QStringLiteral("flag")));
     switch (m_rows) {
     case Rows::Ordered:
-        return OrderedArchiveRows::groupedListing();
+        return OrderedArchiveRows::groupedListing(m_parameterIds);
     case Rows::Tables: {
-        // The stored time, then the view's name, value and flag.
+        // The stored time, then the value's parameter, value and flag.
         NarrowListing listing;
-        listing.columns = QStringLiteral("Data.dateTime, %1, %2, %3")
-                              .arg(analyserview::expression(QStringLiteral("name")),
-                                   analyserview::expression(QStringLiteral("value")),
-                                   analyserview::expression(QStringLiteral("flag")));
+        listing.columns = QStringLiteral("Data.dateTime, %1, %2").arg(parameter, values);
         listing.from = QStringLiteral("FROM ") + analyserview::tables();
         listing.order = QStringList{QStringLiteral("Data.dateTime")};
         listing.ties = QStringList{QStringLiteral("Data.id")};
@@ -269,6 +273,14 @@ NarrowListing ZelCTableModel::groupedListing()
     // The time text sorts as time; SQLite's sort leaves the values of one
     // time in the order it found them.
     NarrowListing listing;
+    if (m_parameterIds) {
+        // The view's own statement, the parameter's id for its name.
+        const QString time = analyserview::expression(QStringLiteral("dateTime"));
+        listing.columns = QStringLiteral("%1 AS dateTime, %2, %3").arg(time, parameter, values);
+        listing.from = QStringLiteral("FROM ") + analyserview::tables();
+        listing.order = QStringList{time};
+        return listing;
+    }
     listing.columns = QStringLiteral("dateTime, name, value, flag");
     listing.from = QStringLiteral("FROM DataConnected");
     listing.order = QStringList{QStringLiteral("dateTime")};
@@ -283,6 +295,9 @@ GroupedRowReader::Stamp ZelCTableModel::groupedStamp() const
 
 QVariantList ZelCTableModel::groupedKeys() const
 {
+    if (m_parameterIds)
+        return MyAbstractSqlModel::groupedKeys();
+    // Another program's view names a value's parameter alone.
     QVariantList keys;
     for (const QString &name : paramNames)
         keys << name;

@@ -7,7 +7,8 @@ class OrderedArchiveRows;
 
 // Table of the ZelC, ZelD and ZelDX analyser archives, read through their
 // DataConnected view: flat, or grouped by time with a column per parameter
-// name (GroupedRowReader's rule); the analysers' own
+// (GroupedRowReader's rule; a value found by its parameter's id where the
+// view is the program's own, else by its name); the analysers' own
 // flag rules and a millisecond time format.
 //
 // Its rows are in time order, those of one time as the view gives them, the
@@ -58,6 +59,10 @@ protected:
     QStringList groupedColumns() const override;
     QVariantList groupedKeys() const override;
     GroupedRowReader::Stamp groupedStamp() const override;
+    // The table shows every parameter of the archive, as it did when its
+    // values were found by name: a look for a share of them would only add a
+    // count of the parameters to each read, on the window's thread too.
+    bool groupedWalks() const override { return false; }
     GroupedRowReader::FlagRule validFlagRule() const override;
     CountStatement rowCountStatement(const QString &text, const QVariantList &values) const override;
     bool capsLoadAll() const override { return false; }
@@ -73,5 +78,8 @@ private:
     void init();
 
     Rows m_rows = Rows::View;
+    // Whether the grouped values name their parameter by its id (else by
+    // its name, all another program's view tells).
+    bool m_parameterIds = false;
     std::shared_ptr<const OrderedArchiveRows> m_ordered;
 };

@@ -2215,7 +2215,7 @@ Do you want to do this now?</source>
 <context>
     <name>OrderedArchiveRows</name>
     <message>
-        <location filename="../tables/OrderedArchiveRows.cpp" line="+19"/>
+        <location filename="../tables/OrderedArchiveRows.cpp" line="+20"/>
         <source>Putting the rows in time order</source>
         <translation type="unfinished"></translation>
     </message>

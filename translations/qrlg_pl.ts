@@ -2218,7 +2218,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>OrderedArchiveRows</name>
     <message>
-        <location filename="../tables/OrderedArchiveRows.cpp" line="+19"/>
+        <location filename="../tables/OrderedArchiveRows.cpp" line="+20"/>
         <source>Putting the rows in time order</source>
         <translation>Porządkowanie wierszy według czasu</translation>
     </message>

@@ -26,6 +26,7 @@
 #include "app/MainWindow.h"
 #include "common/Connections.h"
 #include "common/Prompts.h"
+#include "database/AnalyserView.h"
 #include "database/ArchiveManager.h"
 #include "database/DeviceTypes.h"
 #include "tables/GroupedRowReader.h"
@@ -288,14 +289,20 @@ int TestOpeningRows::orderedListing(const QString &file, bool grouped, QVector<R
                 }
             }
         } else {
+            // The view's rows, each value's parameter by its id: the
+            // archive's two "U12 [V]" parameters each fill their own column.
             QVariantList keys;
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT name FROM Parameters ORDER BY id"));
+            q.exec(QStringLiteral("SELECT id FROM Parameters ORDER BY id"));
             while (q.next())
-                keys << q.value(0).toString();
+                keys << q.value(0).toLongLong();
             q.finish();
             GroupedRowReader reader;
-            if (!reader.open(db, QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime"),
+            reader.setMergedWalks(false);
+            if (!reader.open(db,
+                             QStringLiteral("SELECT %1, Data.idParameters, Data.value, Data.flag FROM %2 "
+                                            "ORDER BY dateTime")
+                                 .arg(analyserview::select({QStringLiteral("dateTime")}), analyserview::tables()),
                              {}, keys, [](int flag) { return flag != 1 && flag != 256; },
                              GroupedRowReader::Stamp::AsStored))
                 error = reader.errorText();

@@ -24,6 +24,7 @@
 
 #include "common/Connections.h"
 #include "common/SqliteStatement.h"
+#include "database/AnalyserView.h"
 #include "database/ArchiveManager.h"
 #include "tables/AllRowsRead.h"
 #include "tables/FlatRowSource.h"
@@ -439,6 +440,7 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
         QAtomicInteger<char> cancel(0);
         ordered = OrderedArchiveRows::prepare(Connections::Binding::of(name), &cancel, nullptr, &error);
         QVERIFY2(ordered, qPrintable(error));
+        QVERIFY(ordered->hasParameterIds());
     }
     ZelCTableModel m(db, ordered);
     const QStringList flat = statementRows(
@@ -448,11 +450,15 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
     scrollToEnd(m);
     QCOMPARE(modelRows(m), flat);
 
+    // The view's rows, each value's parameter by its id: the two "U12 [V]"
+    // parameters each fill their own column.
     QVariantList keys;
-    for (const QString &parameter : testdb::column(db, QStringLiteral("SELECT name FROM Parameters ORDER BY id")))
-        keys << parameter;
+    for (const QString &parameter : testdb::column(db, QStringLiteral("SELECT id FROM Parameters ORDER BY id")))
+        keys << parameter.toLongLong();
     const QStringList grouped =
-        groupedRows(db, QStringLiteral("SELECT dateTime, name, value, flag FROM DataConnected ORDER BY dateTime"),
+        groupedRows(db,
+                    QStringLiteral("SELECT %1, Data.idParameters, Data.value, Data.flag FROM %2 ORDER BY dateTime")
+                        .arg(analyserview::select({QStringLiteral("dateTime")}), analyserview::tables()),
                     keys, GroupedRowReader::Stamp::AsStored);
     m.setGroupByDate(true);
     scrollToEnd(m);
@@ -461,7 +467,7 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
     // Both forms read on after a time without a sort of their own.
     const QString rowsFile = ordered ? ordered->binding().path() : file;
     const NarrowListing listings[] = {ordered ? OrderedArchiveRows::flatListing() : NarrowListing(),
-                                      ordered ? OrderedArchiveRows::groupedListing() : NarrowListing()};
+                                      ordered ? OrderedArchiveRows::groupedListing(true) : NarrowListing()};
     for (const NarrowListing &listing : listings) {
         if (!listing.isValid())
             continue;
@@ -469,7 +475,7 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
         QVERIFY2(!ProcessStatementLog::sortsInPlan(rowsFile, after), qPrintable(after));
     }
     if (timeIndex) {
-        const QString after = QStringLiteral("SELECT Data.dateTime, Parameters.name, Data.value, Data.flag, "
+        const QString after = QStringLiteral("SELECT Data.dateTime, Data.idParameters, Data.value, Data.flag, "
                                              "Data.dateTime FROM Data LEFT JOIN Parameters ON Data.idParameters = "
                                              "Parameters.id LEFT JOIN Devices ON Parameters.idDevices = Devices.id "
                                              "WHERE (Data.dateTime >= ? AND (Data.dateTime > ?)) ORDER BY "

@@ -4,10 +4,12 @@
 // one time (the repeated autumn hour of a local-time archive, a file holding
 // one time twice, a complete file beside a damaged copy in both orders, three
 // values beside one, analyser samples sharing a millisecond) and the usual
-// one value. At each time there are as many rows as the most valid values a
-// parameter holds there, each cell one stored value with its own flag in
-// import order; a parameter without a valid value shows its "no value"
-// entry ("---") on the first row only. No sum, no "---" beside a value.
+// one value, and an analyser's two parameters of one name and unit (each
+// column its own parameter's values). At each time there are as many rows as
+// the most valid values a parameter holds there, each cell one stored value
+// with its own flag in import order; a parameter without a valid value shows
+// its "no value" entry ("---") on the first row only. No sum, no "---" beside
+// a value.
 // The same holds for sessions the real readers make from files: opened, and
 // imported into an application database and filtered.
 #include "app/Framework.h"
@@ -190,6 +192,8 @@ private slots:
     void groupedRows_data();
     void groupedRows();
     void analyserSamplesSharingAMillisecond();
+    void analyserParametersSharingANameAndUnit_data();
+    void analyserParametersSharingANameAndUnit();
     void flatNoticeCountsGroupedRows();
     void firstScreenEndsAtATime_data();
     void firstScreenEndsAtATime();
@@ -433,6 +437,85 @@ void TestGroupedStoredValues::analyserSamplesSharingAMillisecond()
     QVERIFY2(lines.at(3).contains("-44990\t"), lines.at(3).constData());
     QVERIFY2(lines.at(4).contains("-45100,75\t"), lines.at(4).constData());
     QVERIFY2(lines.at(5).endsWith("\t13"), lines.at(5).constData());
+}
+
+void TestGroupedStoredValues::analyserParametersSharingANameAndUnit_data()
+{
+    // How the archive's rows are read: put in order when opened (no time
+    // index), through the tables its view joins (an index led by the time),
+    // or a model over the view itself.
+    QTest::addColumn<QString>("way");
+    QTest::newRow("opened, rows put in order") << QStringLiteral("ordered");
+    QTest::newRow("opened, time index") << QStringLiteral("indexed");
+    QTest::newRow("model of the view") << QStringLiteral("view");
+}
+
+void TestGroupedStoredValues::analyserParametersSharingANameAndUnit()
+{
+    // Two "U12 [V]" parameters (1 and 2) beside I1 (3), written parameter
+    // after parameter as an analyser writes them: at one time the same value
+    // with flags 0 and 128 (both valid), values apart, the same value not
+    // valid (1) in one, and a second value of parameter 2. A value fills its
+    // own parameter's column only, once.
+    QFETCH(QString, way);
+    const QString path = m_dir.filePath(QStringLiteral("u12%1.ZelCArch").arg(way));
+    {
+        QSqlDatabase db = testdb::open(QStringLiteral("u12"), path, testdb::Sync::Scratch);
+        QString error;
+        QVERIFY2(ZelCFixture::createSchema(db, &error), qPrintable(error));
+        QVERIFY(ZelCFixture::addParameter(db, 1, QStringLiteral("U12"), QStringLiteral("V"), &error));
+        QVERIFY(ZelCFixture::addParameter(db, 2, QStringLiteral("U12"), QStringLiteral("V"), &error));
+        QVERIFY(ZelCFixture::addParameter(db, 3, QStringLiteral("I1"), QStringLiteral("A"), &error));
+        const qint64 t = utc(9, 19, 56, 250).toMSecsSinceEpoch();
+        const struct
+        {
+            int parameter;
+            qint64 time;
+            double value;
+            int flag;
+        } values[] = {{1, t, 239.75, 0},     {1, t + 1000, 230, 0},    {1, t + 2000, 234.75, 1},
+                      {1, t + 3000, 230, 0}, {2, t, 239.75, 128},      {2, t + 1000, 231, 0},
+                      {2, t + 2000, 234.75, 0}, {2, t + 3000, 231, 0}, {2, t + 3000, 232, 128},
+                      {3, t, 5, 0},          {3, t + 1000, 5.5, 0},    {3, t + 2000, 6, 0},
+                      {3, t + 3000, 6.5, 0}};
+        for (const auto &v : values)
+            QVERIFY2(ZelCFixture::addValue(db, v.parameter, v.time, v.value, v.flag, &error), qPrintable(error));
+        if (way == QLatin1String("indexed"))
+            QCOMPARE(testdb::exec(db, {QStringLiteral("CREATE INDEX Data_time ON Data (dateTime)")}), QStringList());
+    }
+    std::unique_ptr<ZelCTableModel> own;
+    MyAbstractTableModel *model = nullptr;
+    if (way == QLatin1String("view")) {
+        own.reset(new ZelCTableModel(Connections::database(QStringLiteral("u12"))));
+        model = own.get();
+    } else {
+        Connections::remove(QStringLiteral("u12"));
+        model = sessionOf(path, ZelC, ZelC_DATA_FILE, false);
+    }
+    QVERIFY(model);
+
+    const QStringList shown = viaPage(model);
+    // Every cell, the flags too.
+    QStringList cells;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c)
+            row << model->index(r, c).data().toString();
+        cells << row.join(QLatin1Char('|'));
+    }
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("U12 [V]"));
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("U12 [V]"));
+    QCOMPARE(cells, (QStringList{"2024-05-06 09:19:56.250|239.75|0|239.75|128|5|0",
+                                 "2024-05-06 09:19:57.250|230|0|231|0|5.5|0",
+                                 "2024-05-06 09:19:58.250|---|1|234.75|0|6|0",
+                                 "2024-05-06 09:19:59.250|230|0|231|0|6.5|0",
+                                 "2024-05-06 09:19:59.250|||232|128||"}));
+    QCOMPARE(shown.size(), cells.size());
+    // The export's rows hold the same values (its times in whole seconds).
+    const QStringList exported = csvRows(viaExport(model, QStringLiteral("u12%1").arg(way)));
+    QCOMPARE(exported.size(), shown.size());
+    for (int r = 0; r < shown.size(); ++r)
+        QCOMPARE(exported.at(r).section(QLatin1Char('|'), 1), shown.at(r).section(QLatin1Char('|'), 1));
 }
 
 void TestGroupedStoredValues::flatNoticeCountsGroupedRows()
