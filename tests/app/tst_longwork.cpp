@@ -45,9 +45,26 @@ class TestLongWork : public QObject
 
     QWidget *mainWindowButton() { return g_framework->mainWindow->findChild<QToolButton *>("openDatabaseButton"); }
 
+    // Every operation's rows, or where QUORLOG_TEST_SHARE is "k/n" (ctest
+    // runs n shares of them side by side) those of every n-th operation met,
+    // from the k-th: all of them in one process took minutes.
+    static bool inShare(const QString &operation)
+    {
+        static QStringList met;
+        static const QStringList share = QString::fromLocal8Bit(qgetenv("QUORLOG_TEST_SHARE")).split(QLatin1Char('/'));
+        const int shares = share.value(1).toInt();
+        if (shares < 1)
+            return true;
+        if (!met.contains(operation))
+            met << operation;
+        return met.indexOf(operation) % shares == share.value(0).toInt();
+    }
+
     static void row(const QString &operation, const QString &phase, int value, int afterMs,
                     Moment::Target target = Moment::Cancel, bool mustCancel = false)
     {
+        if (!inShare(operation))
+            return;
         const QString what = target == Moment::Cancel ? QStringLiteral("Cancel") : QStringLiteral("main window");
         const QString name = QStringLiteral("%1: %2 in %3 at %4, +%5 ms")
                                  .arg(operation, what, phase.isEmpty() ? QStringLiteral("any phase") : phase)
@@ -254,6 +271,8 @@ private slots:
               QStringLiteral("MoxA CSV import")}) {
             const longwork::Operation *op = operations->find(name);
             QVERIFY(op);
+            if (!inShare(name))
+                continue;
             // The last commit's phase takes no Cancel (its button is disabled
             // before it begins): tst_busywindowcancel shows the click refused.
             for (const QString &phase : QStringList{QString()} + op->phases)
