@@ -30,6 +30,11 @@ bool parseMsecs(const QString &dateText, const QString &dateFormat,
     return true;
 }
 
+bool readDateTime(QStringView date, QStringView time, qint64 *msecs)
+{
+    return parseMsecs(date.toString(), QStringLiteral("yyyy-MM-dd"), time.toString(), QStringLiteral("HH:mm:ss"), msecs);
+}
+
 QDateTime fromMsecs(qint64 msecs)
 {
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);

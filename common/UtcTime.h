@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QTime>
 
 // Archive time stamps are UTC wall-clock. Parse date and time separately and
@@ -18,6 +19,11 @@ bool parse(const QString &dateText, const QString &dateFormat,
 // Epoch milliseconds of the parsed pair; false when either part is invalid.
 bool parseMsecs(const QString &dateText, const QString &dateFormat,
                 const QString &timeText, const QString &timeFormat, qint64 *msecs);
+
+// Epoch milliseconds of a "yyyy-MM-dd" date and a "HH:mm:ss" time, as the
+// archives write them: the same days, times and refusals as parseMsecs with
+// those formats, without asking for the local time zone.
+bool readDateTime(QStringView date, QStringView time, qint64 *msecs);
 
 // The UTC date-time of epoch milliseconds.
 QDateTime fromMsecs(qint64 msecs);
