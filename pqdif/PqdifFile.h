@@ -40,8 +40,9 @@ public:
     // The same from a file image already in memory (copied).
     bool ReadHeadersFromMemory(const uint8_t *data, size_t size);
 
-    // Asked between records and every few megabytes of the reading; once it
-    // returns true, the reading stops and fails with IsCancelled() true.
+    // Asked between records, every so many headers of the chain's walk and
+    // every few megabytes of the reading; once it returns true, the reading
+    // stops and fails with IsCancelled() true.
     void SetCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
     bool IsCancelled() const { return m_wasCancelled; }
 

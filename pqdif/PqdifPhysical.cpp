@@ -240,6 +240,8 @@ bool isCancelled(const CancelCheck &cancelled)
     return cancelled && cancelled();
 }
 
+HeaderWalkHook s_headerWalkHook;
+
 // Room for the inflated bodies of one read: it grows to the largest body of
 // the file instead of once per record.
 class Scratch
@@ -406,6 +408,11 @@ Buffer::~Buffer()
     delete[] m_bytes;
 }
 
+void setHeaderWalkHook(HeaderWalkHook hook)
+{
+    s_headerWalkHook = std::move(hook);
+}
+
 std::unique_ptr<CPQDIF_E_Collection> parseBody(const uint8_t *body, size_t size, const PqdifGuid &rootTag,
                                                std::string &error)
 {
@@ -475,6 +482,12 @@ bool readFile(std::shared_ptr<const Buffer> file, FileContents &out, std::string
     std::set<int64_t> visited;
     int64_t pos = 0;
     for (;;) {
+        if (headers.size() % kHeadersPerCancelLook == 0) {
+            if (s_headerWalkHook)
+                s_headerWalkHook(headers.size());
+            if (isCancelled(cancelled))
+                return cancel();
+        }
         if (pos < 0 || static_cast<size_t>(pos) + kRecordHeaderSize > fileSize) {
             error = "Record header lies past the end of the file" + at(pos) + ".";
             return false;

@@ -19,10 +19,20 @@ constexpr int kMaxDepth = 64;
 // Upper bound of one inflated body; offsets inside a body are signed 32-bit.
 constexpr size_t kMaxBodySize = size_t(1) << 30;
 
-// Asked between records and every few megabytes of a long read; true stops
-// the read, which then fails with this text.
+// Asked between records, every so many headers of the chain's walk and every
+// few megabytes of a long read; true stops the read, which then fails with
+// this text.
 using CancelCheck = std::function<bool()>;
 constexpr char kReadCancelled[] = "The read was cancelled.";
+// The chain of record headers is walked before any body is read: a header
+// costs little, but a million small records take seconds, so the walk looks
+// at the cancel before its first header and after every this many.
+constexpr size_t kHeadersPerCancelLook = 1024;
+// For tests: called on the reading thread at each look at the cancel in the
+// walk of the headers, right before it, with the number of headers read so
+// far. Empty: none.
+using HeaderWalkHook = std::function<void(size_t headersRead)>;
+void setHeaderWalkHook(HeaderWalkHook hook);
 
 // Bytes that nothing fills before they are written: a file image, an inflated
 // body. Zeroing first would touch every page twice. Throws std::bad_alloc.

@@ -26,6 +26,7 @@
 #include "database/ImportLock.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include <QSemaphore>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVector>
 
 #include <cerrno>
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <functional>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +66,32 @@ constexpr uid_t kThirdUser = 65533;
 bool isRoot()
 {
     return ::geteuid() == 0;
+}
+
+// How long the test waits for its own threads and child processes: far
+// longer than a loaded machine or a sanitizer build needs, far shorter than
+// ctest's limit, so that a fault which would hang a wait fails it instead.
+constexpr int kHangMs = 20000;
+
+// Reads size bytes from fd once they have come, waiting up to kHangMs:
+// false where they did not come in time, or came short (the writer gone).
+bool readInTime(int fd, void *into, size_t size)
+{
+    pollfd ready{fd, POLLIN, 0};
+    int polled;
+    do
+        polled = ::poll(&ready, 1, kHangMs);
+    while (polled < 0 && errno == EINTR);
+    return polled == 1 && ::read(fd, into, size) == ssize_t(size);
+}
+
+// Reaps a child that has answered (it ends right after); one that has not,
+// in time, is killed first.
+void reap(pid_t child, bool answered)
+{
+    if (!answered)
+        ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 // The umask of a copy that makes its files for itself alone.
@@ -121,11 +150,11 @@ QString takenByAnotherUser(const QString &folder, const QString &lockName)
     }
     ::close(pipeEnds[1]);
     int answer = -3;
-    const ssize_t got = child > 0 ? ::read(pipeEnds[0], &answer, sizeof answer) : 0;
+    const bool answered = child > 0 && readInTime(pipeEnds[0], &answer, sizeof answer);
     ::close(pipeEnds[0]);
     if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    if (child < 0 || got != ssize_t(sizeof answer))
+        reap(child, answered);
+    if (!answered)
         return QStringLiteral("no child");
     switch (answer) {
     case 0:
@@ -168,11 +197,11 @@ int inChild(const QString &folder, uid_t uid, gid_t gid, const std::function<int
     if (child > 0 && meanwhile)
         meanwhile();
     int answer = kNoChild;
-    const ssize_t got = child > 0 ? ::read(pipeEnds[0], &answer, sizeof answer) : 0;
+    const bool answered = child > 0 && readInTime(pipeEnds[0], &answer, sizeof answer);
     ::close(pipeEnds[0]);
     if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    return got == ssize_t(sizeof answer) ? answer : kNoChild;
+        reap(child, answered);
+    return answered ? answer : kNoChild;
 }
 
 // A take's outcome as a child reports it: 0 taken, kStopped, or the errno.
@@ -339,15 +368,23 @@ public:
         return m_pid > 0;
     }
 
-    // Waits until it stops or ends: its status, as waitpid() gives it.
+    // Waits until it stops or ends: its status, as waitpid() gives it; -1
+    // where it did neither within kHangMs (it is killed with this object).
     int wait()
     {
-        int status = 0;
-        if (::waitpid(m_pid, &status, WUNTRACED) != m_pid)
-            return -1;
-        if (!WIFSTOPPED(status))
-            m_pid = -1; // reaped
-        return status;
+        QDeadlineTimer deadline(kHangMs);
+        for (;;) {
+            int status = 0;
+            const pid_t waited = ::waitpid(m_pid, &status, WUNTRACED | WNOHANG);
+            if (waited == m_pid) {
+                if (!WIFSTOPPED(status))
+                    m_pid = -1; // reaped
+                return status;
+            }
+            if ((waited < 0 && errno != EINTR) || deadline.hasExpired())
+                return -1;
+            QThread::msleep(5);
+        }
     }
     void resume() { ::kill(m_pid, SIGCONT); }
 
@@ -402,7 +439,7 @@ public:
         m_ready = ready[0];
         m_letGo = letGo[1];
         char holds = 0;
-        return m_pid > 0 && ::read(m_ready, &holds, 1) == 1 && holds == 1;
+        return m_pid > 0 && readInTime(m_ready, &holds, 1) && holds == 1;
     }
 
     void letGo()
@@ -575,23 +612,45 @@ private slots:
 
         for (const bool cancel : {true, false}) {
             QAtomicInteger<char> flag(0);
-            QSemaphore waits;
-            int told = 0;
+            QSemaphore toldOrEnded;
+            QSemaphore ended;
+            QAtomicInt told(0);
             ImportLock second;
             ImportLock::Result result = ImportLock::Result::Failed;
             std::thread other([&]() {
                 result = second.take(database, &flag, [&]() {
-                    ++told;
-                    waits.release();
+                    told.fetchAndAddOrdered(1);
+                    toldOrEnded.release();
                 });
+                toldOrEnded.release();
+                ended.release();
             });
-            waits.acquire();
+            // However the test leaves, the take is ended (by the cancel, or
+            // else by the first holder letting go) and its thread joined.
+            struct JoinedAtExit
+            {
+                std::thread &thread;
+                QAtomicInteger<char> &flag;
+                ImportLock &first;
+                ~JoinedAtExit()
+                {
+                    if (!thread.joinable())
+                        return;
+                    flag.storeRelease(1);
+                    first.release();
+                    thread.join();
+                }
+            } joinedAtExit{other, flag, first};
+            // A take granted at once ends untold.
+            QVERIFY2(toldOrEnded.tryAcquire(1, kHangMs), "the second take neither waited nor ended");
+            QCOMPARE(told.loadAcquire(), 1);
             if (cancel)
                 flag.storeRelease(1);
             else
                 first.release();
+            QVERIFY2(ended.tryAcquire(1, kHangMs), "the second take waited on");
             other.join();
-            QCOMPARE(told, 1);
+            QCOMPARE(told.loadAcquire(), 1);
             QCOMPARE(takenByAnotherCopy(folder, lockName), QStringLiteral("stopped"));
             if (cancel) {
                 QCOMPARE(result, ImportLock::Result::Cancelled);
@@ -769,24 +828,34 @@ private slots:
         QAtomicInt taken(0);
         QAtomicInt holding(0);
         QAtomicInt together(0); // holders that found another holding
+        // Set only where a take would wait for ever: it ends the wait.
+        QAtomicInteger<char> stop(0);
+        QSemaphore ended;
         std::vector<std::thread> creators;
         for (int i = 0; i < kCreators; ++i)
             creators.emplace_back([&]() {
-                ImportLock lock;
-                ready.release();
-                go.acquire();
-                if (lock.take(database, nullptr, {}) == ImportLock::Result::Taken) {
-                    taken.fetchAndAddOrdered(1);
-                    if (holding.fetchAndAddOrdered(1) != 0)
-                        together.fetchAndAddOrdered(1);
-                    std::this_thread::yield();
-                    holding.fetchAndAddOrdered(-1);
+                {
+                    ImportLock lock;
+                    ready.release();
+                    go.acquire();
+                    if (lock.take(database, &stop, {}) == ImportLock::Result::Taken) {
+                        taken.fetchAndAddOrdered(1);
+                        if (holding.fetchAndAddOrdered(1) != 0)
+                            together.fetchAndAddOrdered(1);
+                        std::this_thread::yield();
+                        holding.fetchAndAddOrdered(-1);
+                    }
                 }
+                ended.release();
             });
         ready.acquire(kCreators);
         go.release(kCreators);
+        const bool allEnded = ended.tryAcquire(kCreators, kHangMs);
+        if (!allEnded)
+            stop.storeRelease(1);
         for (std::thread &creator : creators)
             creator.join();
+        QVERIFY2(allEnded, "a take waited on");
         QCOMPARE(taken.loadAcquire(), kCreators);
         QCOMPARE(together.loadAcquire(), 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -1192,7 +1261,7 @@ private slots:
                 ::close(asked[1]);
                 ::close(answered[0]);
                 char c = 0;
-                if (::read(asked[0], &c, 1) == 1) {
+                if (readInTime(asked[0], &c, 1)) {
                     if (widened)
                         ::chmod(lockPath.constData(), 0660);
                     QVERIFY(::write(answered[1], "!", 1) == 1);
@@ -1261,11 +1330,11 @@ private slots:
             ::close(gate[1]); // all at once
             QStringList outcomes;
             int answer = 0;
-            while (::read(answers[0], &answer, sizeof answer) == ssize_t(sizeof answer))
+            while (readInTime(answers[0], &answer, sizeof answer))
                 outcomes << said(answer);
             ::close(answers[0]);
             for (const pid_t pid : makers)
-                ::waitpid(pid, nullptr, 0);
+                reap(pid, outcomes.size() == kMakers);
             QStringList allTaken;
             for (int i = 0; i < kMakers; ++i)
                 allTaken << QStringLiteral("taken");

@@ -152,6 +152,31 @@ std::vector<uint8_t> observationsFile(const PqdifWriter::Options &options, int o
     return w.bytes();
 }
 
+// A container and blank records after it, a long chain of small records
+// whose last header links past the file's end: a walk that reaches it fails.
+std::vector<uint8_t> blankRecordsBrokenAtTheEnd(int blanks)
+{
+    PqdifWriter w;
+    w.addContainer();
+    const PqdifNode blank(tagBlank);
+    for (int i = 0; i < blanks; ++i)
+        w.addRecord(blank);
+    std::vector<uint8_t> image = w.bytes();
+    const int32_t pastTheEnd = int32_t(image.size()) + 1;
+    std::memcpy(image.data() + w.recordOffsets().back() + 40, &pastTheEnd, 4);
+    return image;
+}
+
+// The header counts at which a walk of the chain looks at the cancel, up to
+// and with last.
+QList<int> walkLooksUpTo(int last)
+{
+    QList<int> looks;
+    for (int headers = 0; headers <= last; headers += int(kHeadersPerCancelLook))
+        looks << headers;
+    return looks;
+}
+
 } // namespace
 
 class TestPqdif : public QObject
@@ -189,6 +214,8 @@ private slots:
     void adler32MatchesZlib();
     void cancelStopsTheRead_data();
     void cancelStopsTheRead();
+    void cancelStopsTheHeaderWalk_data();
+    void cancelStopsTheHeaderWalk();
     void recordsOutliveTheirReading();
 };
 
@@ -1224,6 +1251,53 @@ void TestPqdif::cancelStopsTheRead()
 // what is handed out stays valid for as long as its holder keeps it, also
 // after the controller is gone, and a record read for one wrapper is the
 // same as one the controller keeps.
+void TestPqdif::cancelStopsTheHeaderWalk_data()
+{
+    QTest::addColumn<int>("stopAt"); // headers read when the cancel is set, -1 none
+    QTest::newRow("set before the walk") << 0;
+    QTest::newRow("set part-way") << int(2 * kHeadersPerCancelLook);
+    QTest::newRow("none") << -1;
+}
+
+// The chain's headers are all walked before the first body is read. The walk
+// hears a cancel before its first header and every so many after it: set
+// there, the cancel stops it with that many headers read, short of the
+// broken link at the chain's end, and nothing is kept or told damaged.
+// Without it the walk looks all the way to the break, and fails there.
+void TestPqdif::cancelStopsTheHeaderWalk()
+{
+    QFETCH(int, stopAt);
+    const int records = 5 * int(kHeadersPerCancelLook);
+    const std::vector<uint8_t> image = blankRecordsBrokenAtTheEnd(records - 1);
+    bool stop = stopAt == 0;
+    QList<int> looks;
+    setHeaderWalkHook([&](size_t headersRead) {
+        looks << int(headersRead);
+        if (int(headersRead) == stopAt)
+            stop = true;
+    });
+    struct HookOff
+    {
+        ~HookOff() { setHeaderWalkHook({}); }
+    } hookOff;
+    CPQDIF_PC_FlatFile pc;
+    pc.SetCancelCheck([&stop]() { return stop; });
+
+    QVERIFY(!pc.ReadHeadersFromMemory(image.data(), image.size()));
+    QCOMPARE(pc.GetCountRecords(), 0L);
+    QVERIFY(pc.GetDamagedRecords().empty());
+    if (stopAt < 0) {
+        QVERIFY(!pc.IsCancelled());
+        QVERIFY2(QByteArray(pc.GetLastError().c_str()).startsWith("Next-record offset points past the end"),
+                 pc.GetLastError().c_str());
+        QCOMPARE(looks, walkLooksUpTo(records - 1));
+        return;
+    }
+    QVERIFY(pc.IsCancelled());
+    QCOMPARE(pc.GetLastError(), std::string(kReadCancelled));
+    QCOMPARE(looks, walkLooksUpTo(stopAt));
+}
+
 void TestPqdif::recordsOutliveTheirReading()
 {
     for (const PqdifWriter::Options &options : {plainOptions(), compressedOptions()}) {

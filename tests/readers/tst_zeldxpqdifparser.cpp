@@ -5,6 +5,7 @@
 
 #include "common/Connections.h"
 #include "pqdif/PqdifBenchFile.h"
+#include "pqdif/PqdifPhysical.h"
 #include "pqdif/PqdifWriter.h"
 #include "readers/PqdifParameterNames.h"
 #include "readers/ZelDXPqdifParser.h"
@@ -20,6 +21,8 @@
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 using namespace pqdif;
 
@@ -516,6 +519,65 @@ private slots:
             QCOMPARE(testdb::count(db, QLatin1String(table)), 0);
         QVERIFY(db.transaction());
         QVERIFY(db.rollback());
+    }
+
+    // A file of many small records whose last header links past the file's
+    // end: the walk of their headers, before the first record is read, hears
+    // a cancel set where the walk is, as it begins or part-way. It stops there,
+    // short of the break, and the import ends as a cancel: nothing stored, no
+    // failure to read told. Without a cancel the walk reaches the break.
+    void cancelDuringTheHeaderWalk_data()
+    {
+        QTest::addColumn<int>("stopAt"); // headers read when the cancel is set, -1 none
+        QTest::newRow("as the walk begins") << 0;
+        QTest::newRow("part-way") << int(2 * kHeadersPerCancelLook);
+        QTest::newRow("no cancel") << -1;
+    }
+
+    void cancelDuringTheHeaderWalk()
+    {
+        QFETCH(int, stopAt);
+        PqdifWriter w = basicFile();
+        const int records = 4 * int(kHeadersPerCancelLook);
+        for (int i = 3; i < records; ++i)
+            w.addRecord(PqdifNode(tagBlank));
+        std::vector<uint8_t> bytes = w.bytes();
+        const qint32 pastTheEnd = qint32(bytes.size()) + 1;
+        std::memcpy(bytes.data() + w.recordOffsets().back() + 40, &pastTheEnd, 4);
+        const QString path =
+            testdb::writeFile(dir.filePath(QStringLiteral("f%1.pqd").arg(++fileNo)),
+                              QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
+        QVERIFY(!path.isEmpty());
+        QAtomicInteger<char> flag(0);
+        QList<int> looks;
+        setHeaderWalkHook([&](size_t headersRead) {
+            looks << int(headersRead);
+            if (int(headersRead) == stopAt)
+                flag.storeRelease(1);
+        });
+        struct HookOff
+        {
+            ~HookOff() { setHeaderWalkHook({}); }
+        } hookOff;
+        Run r;
+        run(path, r, &flag);
+
+        QVERIFY(!r.parsed);
+        QCOMPARE(r.count, 0);
+        for (const char *table : {"Devices", "Parameters", "Data"})
+            QCOMPARE(testdb::count(db, QLatin1String(table)), 0);
+        if (stopAt < 0) {
+            QCOMPARE(looks.size(), (records - 1) / int(kHeadersPerCancelLook) + 1);
+            QCOMPARE(r.log.dialogs.size(), 1);
+            QCOMPARE(r.log.dialogs[0].text, QStringLiteral("Failed to read PQDIF headers."));
+            return;
+        }
+        QVERIFY(r.log.dialogs.isEmpty());
+        QCOMPARE(r.log.console.size(), 1);
+        QCOMPARE(r.log.lastConsole().text, QStringLiteral("Data import was canceled."));
+        QCOMPARE(r.log.lastConsole().icon, 2);
+        QCOMPARE(looks.size(), stopAt / int(kHeadersPerCancelLook) + 1);
+        QCOMPARE(looks.last(), stopAt);
     }
 
     // Up to the commit a cancel is one: a cancel once every record is read
