@@ -66,15 +66,22 @@ NarrowListing OrderedArchiveRows::flatListing()
     return listing;
 }
 
-NarrowListing OrderedArchiveRows::groupedListing(bool ids)
+NarrowListing OrderedArchiveRows::groupedListing()
 {
     NarrowListing listing;
-    listing.columns = ids ? QStringLiteral("dateTime, idParameters, value, flag")
-                          : QStringLiteral("dateTime, name, value, flag");
+    listing.columns = QStringLiteral("dateTime, parameter, value, flag");
     listing.from = QStringLiteral("FROM Rows");
     listing.order = QStringList{QStringLiteral("dateTime")};
     listing.ties = QStringList{QStringLiteral("seq")};
     return listing;
+}
+
+QString OrderedArchiveRows::parameterKey(const QString &name, const QString &unit)
+{
+    // hex() writes a text's bytes in digits and capitals, never a space: no
+    // name can reach into the unit's part, whatever brackets or separators
+    // it holds. A NULL gives an empty text.
+    return QStringLiteral("hex(%1) || ' ' || hex(%2)").arg(name, unit);
 }
 
 std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connections::Binding &archive,
@@ -123,7 +130,7 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
     // rows after a time through it.
     if (!run(target,
              QStringLiteral("CREATE TABLE Rows (seq INTEGER PRIMARY KEY, dateTime, name, value, unit, flag, "
-                            "idParameters)"), &words)
+                            "parameter)"), &words)
         || !run(target, QStringLiteral("CREATE INDEX Rows_time ON Rows (dateTime, seq)"), &words))
         return stopped() ? nullptr : fail(tr(kNoScratch), words);
 
@@ -141,21 +148,23 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
     // them: the order the table showed when it sorted them itself. The
     // program's own view is read as its statement with the parameter's id
     // beside the name (the same rows, in the same order): a name may be two
-    // parameters'.
+    // parameters'. Another program's view tells the name and unit alone,
+    // keyed here, where their bytes are the archive's.
     rows->m_parameterIds = analyserview::isOwnView(source);
     const QString columns =
         rows->m_parameterIds
             ? analyserview::select({QStringLiteral("dateTime"), QStringLiteral("name"), QStringLiteral("value"),
                                     QStringLiteral("unit"), QStringLiteral("flag")})
                   + QStringLiteral(", Data.idParameters FROM ") + analyserview::tables()
-            : QStringLiteral("dateTime, name, value, unit, flag, NULL FROM DataConnected");
+            : QStringLiteral("dateTime, name, value, unit, flag, %1 FROM DataConnected")
+                  .arg(parameterKey(QStringLiteral("name"), QStringLiteral("unit")));
     SqliteStatement read;
     SqliteStatement insert;
     if (!read.prepare(source, QStringLiteral("SELECT ") + columns + QStringLiteral(" ORDER BY dateTime"))
         || read.columnCount() != 6)
         return stopped() ? nullptr : fail(read.errorText(), read.errorText());
     if (!insert.prepare(target, QStringLiteral("INSERT INTO Rows (seq, dateTime, name, value, unit, flag, "
-                                               "idParameters) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+                                               "parameter) VALUES (?, ?, ?, ?, ?, ?, ?)")))
         return fail(tr(kNoScratch), insert.errorText());
 
     qint64 copied = 0;

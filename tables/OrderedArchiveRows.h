@@ -19,7 +19,8 @@ class OrderedArchiveRows
 {
 public:
     // The rows of the archive's view DataConnected (time, name, value, unit,
-    // flag, and the parameter's id where the view is the program's own), by
+    // flag, and the value's parameter: its id where the view is the
+    // program's own, else the key of its name and unit), by
     // the view's time and within a time as the view gives them, read on the
     // calling thread's connection of archive: a worker's, inside a
     // Connections::TaskScope. The window shows the phase meanwhile. Null
@@ -39,11 +40,19 @@ public:
     // by time, then the view's order; both read on after a time through the
     // index of (time, position).
     static NarrowListing flatListing();
-    // ids: each value's parameter by its id (hasParameterIds), else by name.
-    static NarrowListing groupedListing(bool ids);
+    // Each value's parameter as its id (hasParameterIds), else as
+    // parameterKey of its name and unit.
+    static NarrowListing groupedListing();
     // Whether each row holds its parameter's id: the archive's view is the
-    // program's own (another program's names the parameter alone).
+    // program's own (another program's names the parameter by its name and
+    // unit alone).
     bool hasParameterIds() const { return m_parameterIds; }
+    // The key of a parameter's name and unit, as an SQL expression of the
+    // two columns given: two parameters share it only where both texts are
+    // equal byte for byte (a NULL reads as an empty text, as the headers and
+    // the flat rows show it). Made where both are read, so that the texts'
+    // bytes are the archive's own.
+    static QString parameterKey(const QString &name, const QString &unit);
 
 private:
     explicit OrderedArchiveRows(QString name);

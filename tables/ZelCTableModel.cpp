@@ -6,6 +6,7 @@
 #include "tables/OrderedArchiveRows.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
@@ -42,7 +43,33 @@ void ZelCTableModel::init()
     } else {
         m_parameterIds = analyserview::isOwnView(currentConnection());
     }
+    if (!m_parameterIds && !paramNames.isEmpty() && !readParameterKeys())
+        m_parameterKeys.clear();
     updateQuery();
+}
+
+bool ZelCTableModel::readParameterKeys()
+{
+    // The parameters as MyAbstractSqlModel lists them, each with its key
+    // made by the archive itself: its text as stored, never a copy that went
+    // through a QString.
+    QSqlQuery q(currentConnection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT DISTINCT Parameters.id, Parameters.name, unit, %1 FROM Parameters "
+                               "ORDER BY Parameters.id")
+                    .arg(OrderedArchiveRows::parameterKey(QStringLiteral("Parameters.name"),
+                                                          QStringLiteral("unit"))))) {
+        reportSqlError(q.lastError(), 2);
+        return false;
+    }
+    while (q.next()) {
+        const int i = m_parameterKeys.size();
+        if (i >= paramIds.size() || q.value(0).toInt() != paramIds.at(i) || q.value(1).toString() != paramNames.at(i)
+            || q.value(2).toString() != paramUnits.at(i))
+            return false;
+        m_parameterKeys << q.value(3).toString();
+    }
+    return m_parameterKeys.size() == paramIds.size();
 }
 
 bool ZelCTableModel::readsInTimeOrder(const QSqlDatabase &db)
@@ -250,14 +277,18 @@ NarrowListing ZelCTableModel::groupedListing()
         return NarrowListing();
     // Where the view is the program's own, a value's parameter is its id: a
     // name (even with its unit) may be two parameters', whose values would
-    // each fill both columns.
+    // each fill both columns. Another program's view names it by its name
+    // and unit: two parameters that share a name differ in their unit.
+    // Without their keys no value can be placed.
+    if (!m_parameterIds && m_parameterKeys.size() != paramNames.size())
+        return NarrowListing();
     const QString parameter = QStringLiteral("Data.idParameters");
     const QString values = QStringLiteral("%1, %2")
                                .arg(analyserview::expression(QStringLiteral("value")),
                                     analyserview::expression(QStringLiteral("flag")));
     switch (m_rows) {
     case Rows::Ordered:
-        return OrderedArchiveRows::groupedListing(m_parameterIds);
+        return OrderedArchiveRows::groupedListing();
     case Rows::Tables: {
         // The stored time, then the value's parameter, value and flag.
         NarrowListing listing;
@@ -281,7 +312,8 @@ NarrowListing ZelCTableModel::groupedListing()
         listing.order = QStringList{time};
         return listing;
     }
-    listing.columns = QStringLiteral("dateTime, name, value, flag");
+    listing.columns = QStringLiteral("dateTime, %1, value, flag")
+                          .arg(OrderedArchiveRows::parameterKey(QStringLiteral("name"), QStringLiteral("unit")));
     listing.from = QStringLiteral("FROM DataConnected");
     listing.order = QStringList{QStringLiteral("dateTime")};
     return listing;
@@ -297,9 +329,6 @@ QVariantList ZelCTableModel::groupedKeys() const
 {
     if (m_parameterIds)
         return MyAbstractSqlModel::groupedKeys();
-    // Another program's view names a value's parameter alone.
-    QVariantList keys;
-    for (const QString &name : paramNames)
-        keys << name;
-    return keys;
+    // Another program's view names a value's parameter by its name and unit.
+    return m_parameterKeys;
 }

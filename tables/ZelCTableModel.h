@@ -8,7 +8,7 @@ class OrderedArchiveRows;
 // Table of the ZelC, ZelD and ZelDX analyser archives, read through their
 // DataConnected view: flat, or grouped by time with a column per parameter
 // (GroupedRowReader's rule; a value found by its parameter's id where the
-// view is the program's own, else by its name); the analysers' own
+// view is the program's own, else by its name and unit); the analysers' own
 // flag rules and a millisecond time format.
 //
 // Its rows are in time order, those of one time as the view gives them, the
@@ -76,10 +76,14 @@ private:
         Ordered, // the rows the open put in order
     };
     void init();
+    // The key of each parameter's name and unit (OrderedArchiveRows::
+    // parameterKey), in the order of paramNames; false when not read.
+    bool readParameterKeys();
 
     Rows m_rows = Rows::View;
     // Whether the grouped values name their parameter by its id (else by
-    // its name, all another program's view tells).
+    // its name and unit, all another program's view tells: m_parameterKeys).
     bool m_parameterIds = false;
+    QVariantList m_parameterKeys;
     std::shared_ptr<const OrderedArchiveRows> m_ordered;
 };

@@ -3932,7 +3932,7 @@ Do you want to replace it?</source>
 <context>
     <name>ZelCTableModel</name>
     <message>
-        <location filename="../tables/ZelCTableModel.cpp" line="+147"/>
+        <location filename="../tables/ZelCTableModel.cpp" line="+174"/>
         <source>No parameters to group by date.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -3938,7 +3938,7 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>ZelCTableModel</name>
     <message>
-        <location filename="../tables/ZelCTableModel.cpp" line="+147"/>
+        <location filename="../tables/ZelCTableModel.cpp" line="+174"/>
         <source>No parameters to group by date.</source>
         <translation>Brak parametrów do grupowania według daty.</translation>
     </message>

@@ -77,6 +77,30 @@ bool addEvent(QSqlDatabase db, qint64 dateTime, const QString &text, QString *er
     return exec(q, error);
 }
 
+bool useViewOfAnotherProgram(QSqlDatabase db, QString *error)
+{
+    const QStringList statements{
+        QStringLiteral("DROP VIEW DataConnected"),
+        QStringLiteral("CREATE VIEW DataConnected AS SELECT strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, "
+                       "'unixepoch') AS dateTime, Devices.name AS deviceName, Parameters.name AS name, Data.value "
+                       "AS value, Parameters.unit AS unit, Data.flag AS flag FROM Data JOIN Parameters ON "
+                       "Parameters.id = Data.idParameters JOIN Devices ON Devices.id = Parameters.idDevices"),
+    };
+    QSqlQuery q(db);
+    for (const QString &s : statements) {
+        if (!q.exec(s)) {
+            if (error)
+                *error = q.lastError().text() + QStringLiteral(" in ") + s;
+            return false;
+        }
+    }
+    if (!analyserview::isOwnView(db))
+        return true;
+    if (error)
+        *error = QStringLiteral("the view made is the program's own");
+    return false;
+}
+
 bool writeLarge(QSqlDatabase db, int times, QString *error)
 {
     if (!createSchema(db, error))

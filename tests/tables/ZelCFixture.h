@@ -14,6 +14,10 @@ bool createSchema(QSqlDatabase db, QString *error = nullptr);
 bool addParameter(QSqlDatabase db, int id, const QString &name, const QString &unit, QString *error = nullptr);
 bool addValue(QSqlDatabase db, int parameterId, qint64 dateTime, double value, int flag, QString *error = nullptr);
 bool addEvent(QSqlDatabase db, qint64 dateTime, const QString &text, QString *error = nullptr);
+// Puts a view DataConnected of another program in place of the program's
+// own: the same texts of the same rows, but not its statement, so that a
+// value names its parameter by its name and unit alone.
+bool useViewOfAnotherProgram(QSqlDatabase db, QString *error = nullptr);
 
 // A large archive as an analyser writes it, without an index on Data, into
 // db (schema made here): `times` time stamps 1 s apart from LargeT0 (+250

@@ -467,7 +467,7 @@ void TestFlatRowSource::archiveRowsPutInTimeOrder()
     // Both forms read on after a time without a sort of their own.
     const QString rowsFile = ordered ? ordered->binding().path() : file;
     const NarrowListing listings[] = {ordered ? OrderedArchiveRows::flatListing() : NarrowListing(),
-                                      ordered ? OrderedArchiveRows::groupedListing(true) : NarrowListing()};
+                                      ordered ? OrderedArchiveRows::groupedListing() : NarrowListing()};
     for (const NarrowListing &listing : listings) {
         if (!listing.isValid())
             continue;

@@ -4,8 +4,10 @@
 // one time (the repeated autumn hour of a local-time archive, a file holding
 // one time twice, a complete file beside a damaged copy in both orders, three
 // values beside one, analyser samples sharing a millisecond) and the usual
-// one value, and an analyser's two parameters of one name and unit (each
-// column its own parameter's values). At each time there are as many rows as
+// one value, an analyser's two parameters of one name and unit (each
+// column its own parameter's values), and parameters of one name in several
+// units in the view of another program, which names a value's parameter by
+// its name and unit alone. At each time there are as many rows as
 // the most valid values a parameter holds there, each cell one stored value
 // with its own flag in import order; a parameter without a valid value shows
 // its "no value" entry ("---") on the first row only. No sum, no "---" beside
@@ -35,8 +37,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -194,6 +198,8 @@ private slots:
     void analyserSamplesSharingAMillisecond();
     void analyserParametersSharingANameAndUnit_data();
     void analyserParametersSharingANameAndUnit();
+    void analyserViewOfAnotherProgram_data();
+    void analyserViewOfAnotherProgram();
     void flatNoticeCountsGroupedRows();
     void firstScreenEndsAtATime_data();
     void firstScreenEndsAtATime();
@@ -516,6 +522,154 @@ void TestGroupedStoredValues::analyserParametersSharingANameAndUnit()
     QCOMPARE(exported.size(), shown.size());
     for (int r = 0; r < shown.size(); ++r)
         QCOMPARE(exported.at(r).section(QLatin1Char('|'), 1), shown.at(r).section(QLatin1Char('|'), 1));
+}
+
+void TestGroupedStoredValues::analyserViewOfAnotherProgram_data()
+{
+    // Another program's view tells no parameter id: opened, its rows are put
+    // in order with or without a time index; a model of the view itself
+    // reads them sorted.
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("timeIndex");
+    QTest::newRow("opened, no time index") << true << false;
+    QTest::newRow("opened, time index") << true << true;
+    QTest::newRow("model of the view, no time index") << false << false;
+    QTest::newRow("model of the view, time index") << false << true;
+}
+
+void TestGroupedStoredValues::analyserViewOfAnotherProgram()
+{
+    // An archive whose view DataConnected another program made names a
+    // value's parameter by its name and unit alone: U12 in V, in kV and with
+    // an empty unit, "U12 [V]" without one (under the same header as U12 in
+    // V) and I1 [A]. Written parameter after parameter; I1 not valid now and
+    // then, a second U12 [kV] value at some times. Each value once, under its
+    // own parameter: in the table grouped, after Load all, in the cap's
+    // count of the grouped rows and in the grouped CSV export.
+    QFETCH(bool, opened);
+    QFETCH(bool, timeIndex);
+    const QString name = QStringLiteral("other%1%2").arg(opened).arg(timeIndex);
+    const QString path = m_dir.filePath(name + QStringLiteral(".ZelCArch"));
+    const int times = 600;
+    const qint64 t0 = utc(9, 0, 0, 250).toMSecsSinceEpoch();
+    const struct
+    {
+        const char *name;
+        QString unit;
+    } parameters[] = {{"U12", QStringLiteral("V")},
+                      {"U12", QStringLiteral("kV")},
+                      {"I1", QStringLiteral("A")},
+                      {"U12 [V]", QString()},
+                      {"U12", QStringLiteral("")}};
+    const int count = int(sizeof(parameters) / sizeof(parameters[0]));
+    const auto value = [](int p, int k) { return (p + 1) * 1000 + k / 4.0; };
+    const auto invalid = [](int p, int k) { return p == 2 && k % 50 == 7; };
+    const auto second = [](int p, int k) { return p == 1 && k % 100 == 3; };
+    {
+        QSqlDatabase db = testdb::open(name, path, testdb::Sync::Scratch);
+        QString error;
+        QVERIFY2(ZelCFixture::createSchema(db, &error), qPrintable(error));
+        QVERIFY2(ZelCFixture::useViewOfAnotherProgram(db, &error), qPrintable(error));
+        if (timeIndex)
+            QCOMPARE(testdb::exec(db, {QStringLiteral("CREATE INDEX Data_time ON Data (dateTime)")}), QStringList());
+        QVERIFY(db.transaction());
+        for (int p = 0; p < count; ++p) {
+            QVERIFY2(ZelCFixture::addParameter(db, p + 1, QString::fromLatin1(parameters[p].name), parameters[p].unit,
+                                               &error),
+                     qPrintable(error));
+            for (int k = 0; k < times; ++k) {
+                const qint64 t = t0 + k * 1000;
+                QVERIFY2(ZelCFixture::addValue(db, p + 1, t, value(p, k), invalid(p, k) ? 1 : 0, &error),
+                         qPrintable(error));
+                if (second(p, k))
+                    QVERIFY2(ZelCFixture::addValue(db, p + 1, t, value(p, k) + 0.125, 0, &error), qPrintable(error));
+            }
+        }
+        QVERIFY(db.commit());
+        // One unit stored as NULL, one as an empty text.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT sum(unit IS NULL), sum(unit = '') FROM Parameters")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toInt(), 1);
+    }
+    std::unique_ptr<ZelCTableModel> own;
+    MyAbstractTableModel *model = nullptr;
+    if (opened) {
+        Connections::remove(name);
+        model = sessionOf(path, ZelC, ZelC_DATA_FILE, false);
+    } else {
+        own.reset(new ZelCTableModel(Connections::database(name)));
+        model = own.get();
+    }
+    QVERIFY(model);
+    // The session's closing after the test must not reach a model of its
+    // own, however the test ends.
+    const auto forget = qScopeGuard([&own]() {
+        if (own && g_framework->tableModel == own.get())
+            g_framework->tableModel = nullptr;
+    });
+    auto *table = qobject_cast<MyAbstractSqlModel *>(model);
+    QVERIFY(table);
+
+    // The rows the store makes: time, then each parameter's value.
+    QStringList expected;
+    for (int k = 0; k < times; ++k) {
+        QStringList row{QDateTime::fromMSecsSinceEpoch(t0 + k * 1000, Qt::UTC)
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))};
+        for (int p = 0; p < count; ++p)
+            row << (invalid(p, k) ? QStringLiteral("---") : QVariant(value(p, k)).toString());
+        expected << row.join(QLatin1Char('|'));
+        if (second(1, k))
+            expected << row.at(0) + QLatin1Char('|') + QLatin1Char('|') + QVariant(value(1, k) + 0.125).toString()
+                            + QStringLiteral("|||");
+    }
+    const int values = count * times + times / 100;
+
+    // The flat table at a low cap: its notice counts the grouped rows.
+    table->setFetchLimit(300);
+    QSignalSpy console(table, SIGNAL(consoleMessage(QString, int)));
+    while (table->canFetchMore(QModelIndex()))
+        table->fetchMore(QModelIndex());
+    consolespy::waitForIcon(table, console, 2);
+    QCOMPARE(consolespy::withIcon(console, 2),
+             QList<QVariant>{QStringLiteral("The table shows the first %1 of %2 rows. Grouped by date it has %3 rows, "
+                                            "cut off at the same limit; the CSV export reaches all of them.")
+                                 .arg(table->rowCount())
+                                 .arg(values)
+                                 .arg(expected.size())});
+    table->setFetchLimit(MyAbstractSqlModel::MaxFetchedRows);
+
+    g_framework->tableModel = model;
+    {
+        TableViewPage page;
+        page.resize(900, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTableView *view = page.findChild<QTableView *>();
+        QVERIFY(view);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        button(page, "groupButton")->click();
+        QVERIFY(!resets.isEmpty() || resets.wait(20000));
+        const QList<bool> visible = model->getColumnsVisibilityList();
+        QStringList headers;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (visible.value(c, true))
+                headers << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"Time", "U12 [V]", "U12 [kV]", "I1 [A]", "U12 [V]", "U12"}));
+        const QStringList firstScreen = shownRows(*model, visible);
+        QVERIFY(!firstScreen.isEmpty() && firstScreen.size() < expected.size());
+        QCOMPARE(firstScreen, expected.mid(0, firstScreen.size()));
+        button(page, "loadAllData")->click();
+        QTest::qWait(20);
+        QCOMPARE(shownRows(*model, model->getColumnsVisibilityList()), expected);
+        QCOMPARE(view->verticalHeader()->count(), model->rowCount());
+    }
+
+    // The export's rows hold the same values (its times in whole seconds).
+    const QStringList exported = csvRows(viaExport(model, name));
+    QCOMPARE(exported.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        QCOMPARE(exported.at(r).section(QLatin1Char('|'), 1), expected.at(r).section(QLatin1Char('|'), 1));
 }
 
 void TestGroupedStoredValues::flatNoticeCountsGroupedRows()

@@ -46,6 +46,7 @@ private slots:
     void flatFlagColumn();
     void pivotHeadersAndValues();
     void quotedNamesPivot();
+    void anotherProgramsViewSharedNameAndUnit();
     void pivotWithoutParameters();
     void switchingResetsViews();
     void loadAllFetchesEverything();
@@ -187,6 +188,42 @@ void TestZelCTableModel::quotedNamesPivot()
     for (int r = 0; r < m.rowCount(); ++r)
         sum += m.index(r, col).data().toDouble();
     QCOMPARE(sum, 0.0 + 1 + 2 + 3 + 4);
+}
+
+void TestZelCTableModel::anotherProgramsViewSharedNameAndUnit()
+{
+    // Another program's view names a value's parameter by its name and unit
+    // alone. Where two parameters share both (a missing unit reads as an
+    // empty one, as their headers show it), each of their values fills both
+    // columns, as the README tells; a unit that differs keeps two apart,
+    // whatever brackets their names hold, though their headers read alike.
+    QSqlDatabase db = makeDb(QStringLiteral("otherView"));
+    QString e;
+    QVERIFY2(ZelCFixture::createSchema(db, &e), qPrintable(e));
+    QVERIFY2(ZelCFixture::useViewOfAnotherProgram(db, &e), qPrintable(e));
+    const QStringList names{"U12", "U12", "THD", "THD", "U1 [2", "U1", "THD"};
+    const QStringList units{"V", "V", QString(), "", "V]", "2 [V]", "%"};
+    for (int p = 0; p < names.size(); ++p) {
+        QVERIFY2(ZelCFixture::addParameter(db, p + 1, names.at(p), units.at(p), &e), qPrintable(e));
+        QVERIFY2(ZelCFixture::addValue(db, p + 1, T0, p + 1, 0, &e), qPrintable(e));
+    }
+    QCOMPARE(testdb::column(db, QStringLiteral("SELECT quote(unit) FROM Parameters WHERE name = 'THD' ORDER BY id")),
+             (QStringList{"NULL", "''", "'%'"}));
+
+    ZelCTableModel m(db);
+    QSignalSpy console(&m, &MyAbstractTableModel::consoleMessage);
+    m.setGroupByDate(true);
+    QVERIFY(consolespy::notPlain(console).isEmpty());
+    QCOMPARE(m.getColumnNames(),
+             (QStringList{"dateTime", "U12 [V]", "U12 [V]", "THD", "THD", "U1 [2 [V]]", "U1 [2 [V]]", "THD [%]"}));
+    QStringList rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c < m.columnCount(); c += 2)
+            row << text(m, r, c);
+        rows << row.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, (QStringList{"1|1|3|3|5|6|7", "2|2|4|4|||"}));
 }
 
 void TestZelCTableModel::pivotWithoutParameters()
