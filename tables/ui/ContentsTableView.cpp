@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -180,6 +181,20 @@ ContentsTableView::ContentsTableView(QWidget *parent)
     m_fitTimer->setSingleShot(true);
     m_fitTimer->setInterval(0);
     connect(m_fitTimer, &QTimer::timeout, this, &ContentsTableView::fitSome);
+    // A section resized while a button is held on the header (a drag of its
+    // edge) is the user's, and so is one whose edge was double-clicked even
+    // where that left its width; the fit's own resizes and the program's
+    // are not.
+    QHeaderView *header = horizontalHeader();
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+        if (m_fitting && m_headerPressed && !m_fitResizing)
+            m_handSized.insert(logical);
+    });
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int logical) {
+        if (m_fitting)
+            m_handSized.insert(logical);
+    });
 }
 
 ContentsTableView::~ContentsTableView() = default;
@@ -391,15 +406,16 @@ void ContentsTableView::fitColumnsToContents()
     m_lookAt = rows.mid(0, seen);
     QTableView::resizeColumnsToContents();
     m_lookAt.clear();
-    m_fitRows.reserve(rows.size() - seen);
-    for (int i = seen; i < rows.size(); ++i)
-        m_fitRows << QPersistentModelIndex(model()->index(rows.at(i), 0, rootIndex()));
+    m_fitMeasured.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        m_fitMeasured << QPersistentModelIndex(model()->index(rows.at(i), 0, rootIndex()));
+    m_fitRows = m_fitMeasured.mid(seen);
     m_fitColumn = 0;
     m_fitRow = 0;
     m_fitWidest = 0;
     m_fitting = true;
     if (m_fitRows.isEmpty())
-        fitSome(); // nothing more to measure: done now
+        fitSome(); // nothing more to measure unless the view fetched: maybe done now
     else
         m_fitTimer->start();
 }
@@ -425,7 +441,7 @@ void ContentsTableView::fitSome()
     while (m_fitColumn < header->count()) {
         const int column = m_fitColumn;
         const QHeaderView::ResizeMode mode = header->sectionResizeMode(column);
-        if (header->isSectionHidden(column) || column == stretched
+        if (header->isSectionHidden(column) || column == stretched || m_handSized.contains(column)
             || (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed)) {
             ++m_fitColumn;
             continue;
@@ -449,8 +465,11 @@ void ContentsTableView::fitSome()
         }
         m_cells->endColumn();
         const int wanted = qMin(widest + grid, header->maximumSectionSize());
-        if (wanted > width)
+        if (wanted > width) {
+            m_fitResizing = true;
             header->resizeSection(column, wanted);
+            m_fitResizing = false;
+        }
         if (m_fitRow < m_fitRows.size()) {
             m_fitWidest = widest; // the column goes on in the next turn
             m_fitTimer->start();
@@ -464,8 +483,48 @@ void ContentsTableView::fitSome()
             return;
         }
     }
+    if (planRowsLeft()) {
+        m_fitTimer->start();
+        return;
+    }
+    if (!m_fitting)
+        return; // a reset that a fetch brought ended it
     stopFitting();
     emit columnsFitted();
+}
+
+bool ContentsTableView::planRowsLeft()
+{
+    if (isVisible()) {
+        // The view asks for more rows as soon as it lays out a last row in
+        // view (a bar left at the end of a longer table before a reset): a
+        // turn after the fit's end, the rows would come unmeasured. Asked
+        // for here as the view would ask, the view then finds them there.
+        executeDelayedItemsLayout();
+        const QModelIndex root = rootIndex();
+        if (model()->canFetchMore(root)) {
+            const int last = model()->rowCount(root) - 1;
+            if (last < 0 || viewport()->rect().intersects(visualRect(model()->index(last, 0, root))))
+                model()->fetchMore(root);
+            if (!m_fitting || !model())
+                return false;
+        }
+    }
+    QSet<int> measured;
+    measured.reserve(m_fitMeasured.size());
+    for (const QPersistentModelIndex &row : qAsConst(m_fitMeasured))
+        if (row.isValid())
+            measured.insert(row.row());
+    m_fitRows.clear();
+    const QVector<int> rows = toolkitRows();
+    for (int row : rows)
+        if (!measured.contains(row))
+            m_fitRows << QPersistentModelIndex(model()->index(row, 0, rootIndex()));
+    m_fitMeasured += m_fitRows;
+    m_fitColumn = 0;
+    m_fitRow = 0;
+    m_fitWidest = 0;
+    return !m_fitRows.isEmpty();
 }
 
 void ContentsTableView::stopFitting()
@@ -473,6 +532,8 @@ void ContentsTableView::stopFitting()
     m_fitTimer->stop();
     m_fitting = false;
     m_fitRows.clear();
+    m_fitMeasured.clear();
+    m_handSized.clear();
     m_lookAt.clear();
 }
 
@@ -527,4 +588,21 @@ void ContentsTableView::showEvent(QShowEvent *event)
 {
     QTableView::showEvent(event);
     followRowsInView();
+}
+
+bool ContentsTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_headerPressed = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_headerPressed = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }

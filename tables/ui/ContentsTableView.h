@@ -12,9 +12,14 @@
 // toolkit's own fitting does, not only those in view: a wider value a screen
 // further down would be cut otherwise. Those in view are measured at once,
 // the others over the next turns of the event loop, a share at a time: a
-// thousand rows of four hundred columns would hold the window.
+// thousand rows of four hundred columns would hold the window. Meanwhile the
+// view may fetch rows (its bar left at the end by a longer table before a
+// reset) or be scrolled, so the fit ends only once it measured the rows the
+// toolkit's fitting would look at then; and a column the user resizes
+// meanwhile is the user's.
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QTableView>
 #include <QVector>
 
@@ -38,8 +43,9 @@ public slots:
     // fitted to the widest of the rows the toolkit's fitting looks at (from
     // the first in view on, as many as the header's bound): over the rows in
     // view (before the view is shown, as many as the screen holds) now, and
-    // widened over the others as the event loop turns. A fit begun meanwhile
-    // starts anew.
+    // widened over the others as the event loop turns, rows the view fetches
+    // or scrolls to meanwhile included. A column the user resizes meanwhile
+    // is left as the user made it. A fit begun meanwhile starts anew.
     void fitColumnsToContents();
 
 signals:
@@ -59,6 +65,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The rows sizing looks at: those in view when shown, else the first
@@ -79,6 +86,10 @@ private:
     // One turn's share of a fit: the rows left measured a column after
     // another until the share is spent.
     void fitSome();
+    // The rows the toolkit's sizing walks now that no share measured yet, as
+    // the fit's next rows; false when there are none. The rows the view is
+    // about to fetch are fetched first.
+    bool planRowsLeft();
     void stopFitting();
 
     class Cells;
@@ -96,6 +107,10 @@ private:
     bool m_fitting = false;
     QVector<int> m_lookAt; // set: the rows sizing looks at, in place of those in view
     QVector<QPersistentModelIndex> m_fitRows;
+    QVector<QPersistentModelIndex> m_fitMeasured; // by this fit, m_fitRows included
+    QSet<int> m_handSized; // columns the user resized during this fit
+    bool m_headerPressed = false; // a mouse button held on the header
+    bool m_fitResizing = false;
     int m_fitColumn = 0;
     int m_fitRow = 0;
     int m_fitWidest = 0; // of the column's rows measured in earlier turns

@@ -11,11 +11,17 @@
 // the header's bound), the rows in view at once and the others over later
 // turns; a reset of the model ends it unfinished, a new fit starts it anew,
 // and it leaves the sections that are hidden, stretched or follow their
-// contents as the toolkit's fit leaves them.
+// contents as the toolkit's fit leaves them. Its end covers the rows the
+// toolkit's walk looks at then: rows the view fetched meanwhile (a bar left
+// at the end of a longer table before a reset, a first batch the view
+// holds whole) and rows scrolled to. A column its user resizes meanwhile
+// (a drag of its edge, a double click there) keeps the user's width; one
+// the program resizes is fitted still.
 #include "support/RowsInView.h"
 #include "support/TestMain.h"
 #include "tables/ui/ContentsTableView.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QScrollBar>
@@ -116,6 +122,74 @@ QList<int> widths(const QTableView &view)
     return rowsinview::widths(&view);
 }
 
+// Rows handed out a batch at a time as the view asks for more, and cut back
+// to the first batch by a reset, as a table page's change of grouping does.
+// Column 1 holds a narrow number but in the wide rows.
+class Batches : public QAbstractTableModel
+{
+public:
+    Batches(int rows, int batch, const QVector<int> &wide)
+        : m_rows(rows)
+        , m_batch(batch)
+        , m_shown(qMin(batch, rows))
+        , m_wide(wide.cbegin(), wide.cend())
+    {
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_shown; }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        const int row = index.row();
+        switch (index.column()) {
+        case 0:
+            return QString::number(row);
+        case 1:
+            if (m_wide.contains(row))
+                return QStringLiteral("-123456.789 a wide value");
+            return QStringLiteral("%1.5").arg(row % 10);
+        default:
+            return QStringLiteral("x");
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QStringLiteral("c%1").arg(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_shown < m_rows; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (!canFetchMore(parent))
+            return;
+        const int more = qMin(m_batch, m_rows - m_shown);
+        beginInsertRows(QModelIndex(), m_shown, m_shown + more - 1);
+        m_shown += more;
+        endInsertRows();
+    }
+    void restart()
+    {
+        beginResetModel();
+        m_shown = qMin(m_batch, m_rows);
+        endResetModel();
+    }
+
+private:
+    int m_rows;
+    int m_batch;
+    int m_shown;
+    QSet<int> m_wide;
+};
+
+enum class During {
+    BarAtBatchEnd, // the bar moved once to the end, the table then cut back to one batch
+    FirstBatchHeld, // a first batch shorter than the view
+    Scrolled,       // the view scrolled down right after the fit began
+};
+
 } // namespace
 
 class TestContentsTableView : public QObject
@@ -130,6 +204,10 @@ private slots:
     void fitIsTheToolkits_data();
     void fitIsTheToolkits();
     void fitEndsOnce();
+    void fitCoversTheRowsOfItsEnd_data();
+    void fitCoversTheRowsOfItsEnd();
+    void handResizedColumnKept_data();
+    void handResizedColumnKept();
 };
 
 void TestContentsTableView::sameWidthsAsTheToolkit_data()
@@ -311,6 +389,11 @@ void TestContentsTableView::fitIsTheToolkits()
     }
     QCoreApplication::processEvents();
     QCOMPARE(ours.rowAt(0), toolkit.rowAt(0));
+    // The walk the fits are checked against is the toolkit's own: the rows
+    // its sizing asks the cells of.
+    auto *counting = new rowsinview::CountingCells(&toolkit);
+    toolkit.setItemDelegate(counting);
+    const QVector<int> walked = rowsinview::walk(&toolkit);
     QSignalSpy ended(&ours, &ContentsTableView::columnsFitted);
     ours.fitColumnsToContents();
     if (shown) {
@@ -320,6 +403,7 @@ void TestContentsTableView::fitIsTheToolkits()
         QCOMPARE(ours.isFitting(), bound != 0);
     }
     toolkit.resizeColumnsToContents();
+    QCOMPARE(counting->rows, QSet<int>(walked.cbegin(), walked.cend()));
     if (ours.isFitting())
         QVERIFY(ended.wait(60000));
     QCOMPARE(ended.count(), 1);
@@ -390,6 +474,122 @@ void TestContentsTableView::fitEndsOnce()
     delete gone;
     QTRY_VERIFY(!view.isFitting());
     QCOMPARE(ended.count(), endedBefore + 1);
+}
+
+void TestContentsTableView::fitCoversTheRowsOfItsEnd_data()
+{
+    QTest::addColumn<int>("during");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<QVector<int>>("wide"); // rows the fit's first walk leaves out
+    QTest::newRow("bar at the end of a batch, then a reset") << int(During::BarAtBatchEnd) << 3000 << 256
+                                                             << QVector<int>{300, 450};
+    QTest::newRow("a first batch the view holds") << int(During::FirstBatchHeld) << 3000 << 6 << QVector<int>{7, 9};
+    QTest::newRow("scrolled down meanwhile") << int(During::Scrolled) << 3000 << 3000 << QVector<int>{1750, 2210};
+}
+
+// A fit ends over the rows the toolkit's walk looks at when it ends: the
+// columns hold the cells of those, and the view fetches no rows after it.
+void TestContentsTableView::fitCoversTheRowsOfItsEnd()
+{
+    QFETCH(int, during);
+    QFETCH(int, rows);
+    QFETCH(int, batch);
+    QFETCH(QVector<int>, wide);
+    Batches model(rows, batch, wide);
+    ContentsTableView view;
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view.verticalScrollBar();
+    if (During(during) == During::BarAtBatchEnd) {
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(QModelIndex()), 2 * batch);
+    }
+    if (During(during) != During::Scrolled)
+        model.restart();
+    QCOMPARE(model.rowCount(QModelIndex()), qMin(batch, rows));
+
+    QVector<int> walkAtEnd;
+    int rowsAtEnd = -1;
+    connect(&view, &ContentsTableView::columnsFitted, &view, [&]() {
+        walkAtEnd = rowsinview::walk(&view);
+        rowsAtEnd = model.rowCount(QModelIndex());
+    });
+    const QVector<int> firstWalk = rowsinview::walk(&view);
+    view.fitColumnsToContents();
+    if (During(during) == During::Scrolled) {
+        QVERIFY(view.isFitting());
+        view.scrollTo(model.index(2200, 0), QAbstractItemView::PositionAtTop);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!view.isFitting(), 60000);
+    QVERIFY(!walkAtEnd.isEmpty());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(model.rowCount(QModelIndex()), rowsAtEnd);
+    for (int row : qAsConst(wide))
+        QVERIFY2(walkAtEnd.contains(row) && !firstWalk.contains(row), qPrintable(QString::number(row)));
+
+    const QList<int> needed = rowsinview::toolkitWidths(&view, walkAtEnd);
+    const QHeaderView *header = view.horizontalHeader();
+    QVERIFY(needed.at(1) > rowsinview::toolkitWidths(&view, firstWalk).at(1));
+    for (int c = 0; c < header->count(); ++c)
+        QVERIFY2(header->sectionSize(c) >= needed.at(c),
+                 qPrintable(QStringLiteral("column %1: %2 px, its cells need %3")
+                                .arg(c)
+                                .arg(header->sectionSize(c))
+                                .arg(needed.at(c))));
+}
+
+void TestContentsTableView::handResizedColumnKept_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::newRow("narrowed by a drag of its edge") << true;
+    QTest::newRow("a double click on its edge") << false;
+}
+
+// Column 4's widest cell, row 500, lies below the rows in view: the fit
+// would widen it in a later turn. The user resizes it before that and keeps
+// the width; column 5, which the program narrows meanwhile, is fitted.
+void TestContentsTableView::handResizedColumnKept()
+{
+    QFETCH(bool, drag);
+    QStandardItemModel model(1500, 8);
+    fill(model, false);
+    ContentsTableView view;
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    QHeaderView *header = view.horizontalHeader();
+    QSignalSpy ended(&view, &ContentsTableView::columnsFitted);
+
+    view.fitColumnsToContents();
+    QVERIFY(view.isFitting());
+    const int fitted = header->sectionSize(4);
+    if (drag)
+        rowsinview::dragSectionEdge(header, 4, fitted - 12);
+    else
+        rowsinview::doubleClickSectionEdge(header, 4);
+    const int hand = header->sectionSize(4);
+    if (drag)
+        QCOMPARE(hand, fitted - 12);
+    header->resizeSection(5, 20);
+    QVERIFY(view.isFitting());
+    QVERIFY(ended.wait(60000));
+
+    QVector<int> first;
+    for (int row = 0; row < 1000; ++row)
+        first << row;
+    const QList<int> thousand = rowsinview::toolkitWidths(&view, first);
+    QVERIFY(thousand.at(4) > hand);
+    QCOMPARE(header->sectionSize(4), hand);
+    for (int c : {0, 1, 2, 3, 5, 6, 7})
+        QCOMPARE(header->sectionSize(c), thousand.at(c));
 }
 
 QUORLOG_TEST_MAIN(TestContentsTableView)

@@ -1,13 +1,17 @@
 // Columns the table page fits to their contents hold every cell of the rows
-// the toolkit's own fitting looks at (the first thousand the view holds), on
-// the main window shown as the user has it: the program's ZelB, WexC and
-// MoxA examples, sessions of an application database (a meter's and a
-// recorder's), an analyser archive, a PQDIF file, a recorder's archive and a
-// meter's record file, at the first view, after Group by date on and off (the
-// bar at the table's top and at its end before the click), after a new
-// period and after Adjust to contents. A value a screen below the first rows
-// in view, wider than those, was cut ("0.976...") while only the rows in view
-// were measured.
+// the toolkit's own fitting looks at when the fit ends (from the first row
+// then in view, rows in view, then below and above in turn, a thousand at
+// most), on the main window shown as the user has it: the program's ZelB,
+// WexC and MoxA examples, sessions of an application database (a meter's and
+// a recorder's), an analyser archive, a PQDIF file, a recorder's archive and
+// a meter's record file, at the first view, after Group by date on and off
+// (the bar at the table's top, at the end of the first batch of rows, and at
+// the table's end before the click), after a new period and after Adjust to
+// contents. A value a screen below the first rows in view, wider than those,
+// was cut ("0.976...") while only the rows in view were measured; a value in
+// the rows the view fetched after the fit began, as a bar left at the end of
+// a batch makes it do, was cut while the fit measured only the rows held
+// when it began. A column resized by hand during a fit keeps its width.
 //
 // A recorder table of four hundred columns is fitted over turns of the event
 // loop: the window takes its posted events between the shares, and the
@@ -23,16 +27,20 @@
 #include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
+#include "pqdif/PqdifWriter.h"
 #include "tables/MyAbstractTableModel.h"
 #include "tables/ui/ContentsTableView.h"
 #include "tables/ui/TableViewPage.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -47,23 +55,122 @@ enum class Change {
     Contents,  // Adjust to width clicked, and again (to contents)
 };
 
-// The rows the toolkit's fitting looks at, from the view's rows (count) and
-// the first in view (top) when it fitted: all when they are at most the
-// header's bound; else the first ones when the view stood at the top, the
-// last ones when at the end (the table read to its end).
-QVector<int> rowsLookedAt(const QTableView *view, int count, int top)
+// Where the bar stands before a change.
+enum class Bar {
+    Top,
+    BatchEnd, // moved once to its end: the view fetched one batch more
+    TableEnd, // dragged to the end until no more rows came
+};
+
+// The end of the page's fit, watched from before a change: the rows the
+// toolkit's fitting looks at then (from the view's rows and its first in
+// view then) and how many rows the view held.
+class FitEnd
 {
-    const int most = view->horizontalHeader()->resizeContentsPrecision();
-    QVector<int> rows;
-    int first = 0;
-    if (count > most && top > 0) {
-        if (view->rowAt(0) != top || !rowsinview::rows(view).contains(count - 1))
-            return rows; // the fixtures leave no view in the middle of a long table
-        first = count - most;
+public:
+    void watch(ContentsTableView *view)
+    {
+        m_watching.reset(new QObject());
+        m_view = view;
+        m_ended = false;
+        QObject::connect(view, &ContentsTableView::columnsFitted, m_watching.get(), [this]() {
+            m_walk = rowsinview::walk(m_view);
+            m_rows = m_view->verticalHeader()->count();
+            m_ended = true;
+        });
     }
-    for (int row = first; row < qMin(count, first + most); ++row)
-        rows << row;
-    return rows;
+    // The fit of the view waited out. A view the change made anew (a new
+    // session's page) is watched from here; where its fit ended already,
+    // its rows now are those it ended with (nothing fetches rows meanwhile).
+    void wait(ContentsTableView *view)
+    {
+        if (view != m_view) {
+            watch(view);
+            if (!view->isFitting()) {
+                m_walk = rowsinview::walk(view);
+                m_rows = view->verticalHeader()->count();
+                m_ended = true;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_ended, 60000);
+    }
+    const QVector<int> &walk() const { return m_walk; }
+    int rows() const { return m_rows; }
+
+private:
+    std::unique_ptr<QObject> m_watching; // the connection ends with the watch
+    QPointer<ContentsTableView> m_view;
+    QVector<int> m_walk;
+    int m_rows = -1;
+    bool m_ended = false;
+};
+
+// A meter's application database of a few thousand values: "U1" [V] and
+// "I1" [A] every second for 1,500 s, and from the 150th second a third
+// parameter of a long name. Values like "231.25" but for a few in the rows
+// that a second batch brings in either form, far wider: grouped (a row a
+// second), U1 at second 300 and I1 at 450; flat (by time, then parameter),
+// the long name from row 302 and its value at second 200 (row 452).
+bool writeMeterDatabase(const QString &path)
+{
+    const QString name = QStringLiteral("fit_meter");
+    QStringList failures;
+    {
+        QSqlDatabase db = testdb::createSchemaDatabase(name, path);
+        failures = testdb::exec(
+            db, {QStringLiteral("INSERT INTO Devices (id, name, type) VALUES (1, 'Meter', 2)"),
+                 QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (1, 1, 'U1', 'V'), "
+                                "(2, 1, 'I1', 'A'), (3, 1, 'A parameter of a long name', 'V')"),
+                 QStringLiteral("INSERT INTO Data (idParameters, value, flag, dateTime) "
+                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1500), "
+                                "p(id) AS (VALUES (1), (2), (3)) "
+                                "SELECT id, CASE WHEN (id = 1 AND i = 300) OR (id = 2 AND i = 450) "
+                                "OR (id = 3 AND i = 200) THEN -123456.789 - id ELSE i % 10 + 230.25 END, 0, "
+                                "1709251200000 + i * 1000 FROM n, p WHERE id < 3 OR i >= 150 ORDER BY i, id")});
+    }
+    Connections::remove(name);
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    return failures.isEmpty();
+}
+
+// A PQDIF file of one observation of 1,000 seconds: "U1" every second, and
+// a channel of a long name from the 300th. Values like "231.25" but U1's
+// at second 400, far wider: grouped row 400, flat row 500 (by time, then
+// channel); the long name first in flat row 301.
+bool writePqdifFile(const QString &path)
+{
+    PqdifSeriesDefnDesc time;
+    time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
+    time.units = pqdif::ID_QU_SECONDS;
+    time.characteristic = pqdif::ID_QC_NONE;
+    PqdifChannelDefnDesc u1;
+    u1.name = "U1";
+    u1.series = {time, PqdifSeriesDefnDesc()};
+    PqdifChannelDefnDesc named = u1;
+    named.name = "A channel of a long name";
+    named.phase = pqdif::ID_PHASE_BN;
+
+    std::vector<double> seconds, values, laterSeconds, laterValues;
+    for (int i = 0; i < 1000; ++i) {
+        seconds.push_back(i);
+        values.push_back(i == 400 ? -123456.789 : i % 10 + 230.25);
+        if (i >= 300) {
+            laterSeconds.push_back(i);
+            laterValues.push_back(i % 10 + 230.25);
+        }
+    }
+    PqdifChannelInstDesc first;
+    first.defnIdx = 0;
+    first.series = {PqdifSeriesInstDesc::real8(seconds), PqdifSeriesInstDesc::real8(values)};
+    PqdifChannelInstDesc later;
+    later.defnIdx = 1;
+    later.series = {PqdifSeriesInstDesc::real8(laterSeconds), PqdifSeriesInstDesc::real8(laterValues)};
+    PqdifWriter writer;
+    writer.addContainer();
+    writer.addRecord(*pqdifDataSourceRecord("Analyser", {u1, named}));
+    writer.addRecord(*pqdifObservationRecord("Recording", pqdifTime(2024, 3, 1), {first, later}, 1));
+    return writer.save(path);
 }
 
 // A recorder's data archive of four hundred channels "C<n>" and 1,100
@@ -112,12 +219,22 @@ class TestTablePageFit : public QObject
 
     tablepage::Sessions sessions;
 
+    // Files of the test's own: wide values only in the rows the view
+    // fetches when the bar stood at the end of the first batch.
+    QString meterFile;
+    QString pqdifFile;
+
     ContentsTableView *view() { return qobject_cast<ContentsTableView *>(sessions.view()); }
     // The fit's end waited for; then every column the page fits (not
-    // hidden, stretched or following its contents) is at least as wide as
-    // the toolkit makes it for the rows (a plain table view's fit over just
-    // those rows: its delegate's size of each cell, the header's).
-    void columnsHoldCells(const QVector<int> &rows, const char *when);
+    // hidden, stretched or following its contents, nor `except`) is at
+    // least as wide as the toolkit makes it for the rows (a plain table
+    // view's fit over just those rows: its delegate's size of each cell,
+    // the header's).
+    void columnsHoldCells(const QVector<int> &rows, const char *when, int except = -1);
+    // The bar moved once to its end, and the view fetched a batch more.
+    void barToBatchEnd();
+    // The meter's database as the user opens it, or the PQDIF file.
+    void openOwn(bool meter);
 
 private slots:
     void initTestCase();
@@ -126,6 +243,9 @@ private slots:
 
     void columnsHoldTheirCells_data();
     void columnsHoldTheirCells();
+    void rowsFetchedDuringTheFit_data();
+    void rowsFetchedDuringTheFit();
+    void handResizedColumnKeepsItsWidth();
     void wideTableFittedOverTurns();
 };
 
@@ -138,6 +258,11 @@ void TestTablePageFit::initTestCase()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     sessions.make();
+    const QDir temp(QDir::tempPath());
+    meterFile = temp.filePath(QStringLiteral("fetched.qdb"));
+    QVERIFY(writeMeterDatabase(meterFile));
+    pqdifFile = temp.filePath(QStringLiteral("fetched.ZelDXArch.pqd"));
+    QVERIFY(writePqdifFile(pqdifFile));
 }
 
 void TestTablePageFit::cleanupTestCase()
@@ -145,7 +270,7 @@ void TestTablePageFit::cleanupTestCase()
     sessions.close();
 }
 
-void TestTablePageFit::columnsHoldCells(const QVector<int> &rows, const char *when)
+void TestTablePageFit::columnsHoldCells(const QVector<int> &rows, const char *when, int except)
 {
     ContentsTableView *v = view();
     QVERIFY(v && v->isVisible());
@@ -156,7 +281,7 @@ void TestTablePageFit::columnsHoldCells(const QVector<int> &rows, const char *wh
     int fitted = 0;
     int widerThanHeader = 0;
     for (int c = 0; c < header->count(); ++c) {
-        if (header->isSectionHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
+        if (header->isSectionHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive || c == except)
             continue;
         ++fitted;
         widerThanHeader += needed.at(c) > header->sectionSizeHint(c);
@@ -174,12 +299,33 @@ void TestTablePageFit::columnsHoldCells(const QVector<int> &rows, const char *wh
     QVERIFY(widerThanHeader > 0);
 }
 
+void TestTablePageFit::barToBatchEnd()
+{
+    QTableView *v = view();
+    QVERIFY(v);
+    const int held = v->model()->rowCount();
+    v->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    settle();
+    QVERIFY2(v->model()->rowCount() > held, "the view fetched no batch");
+}
+
+void TestTablePageFit::openOwn(bool meter)
+{
+    if (meter) {
+        g_framework->openFile(meterFile, INTERNAL_DB, 0, {});
+        settle();
+        sessions.accept();
+    } else {
+        sessions.openFile(pqdifFile, ZelDX, ZelC_DATA_FILE);
+    }
+}
+
 void TestTablePageFit::columnsHoldTheirCells_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("example");
     QTest::addColumn<int>("change");
-    QTest::addColumn<bool>("barAtEnd");
+    QTest::addColumn<int>("bar");
     const struct
     {
         const char *name;
@@ -204,6 +350,11 @@ void TestTablePageFit::columnsHoldTheirCells_data()
         {"first view", Change::FirstView}, {"grouped", Change::GroupOn},  {"grouped and back", Change::GroupOff},
         {"new period", Change::Filter},    {"to contents", Change::Contents},
     };
+    const struct
+    {
+        const char *name;
+        Bar bar;
+    } bars[] = {{"top", Bar::Top}, {"end of a batch", Bar::BatchEnd}, {"end", Bar::TableEnd}};
     for (const auto &k : kinds) {
         for (const auto &c : changes) {
             const bool grouping = c.change == Change::GroupOn || c.change == Change::GroupOff;
@@ -211,11 +362,15 @@ void TestTablePageFit::columnsHoldTheirCells_data()
                 continue;
             if (c.change == Change::Filter && k.kind != Kind::Narrow && k.kind != Kind::Recorder)
                 continue;
-            for (const bool end : {false, true}) {
-                if (c.change == Change::FirstView && end)
+            for (const auto &b : bars) {
+                if (c.change == Change::FirstView && b.bar != Bar::Top)
                     continue; // a new page's bar is at the top
-                QTest::addRow("%s, %s, bar at the %s", k.name, c.name, end ? "end" : "top")
-                    << int(k.kind) << int(k.example) << int(c.change) << end;
+                // The examples and the record file are held whole: their
+                // first batch is the table.
+                if (b.bar == Bar::BatchEnd && (k.kind == Kind::Example || k.kind == Kind::Brena))
+                    continue;
+                QTest::addRow("%s, %s, bar at the %s", k.name, c.name, b.name)
+                    << int(k.kind) << int(k.example) << int(c.change) << int(b.bar);
             }
         }
     }
@@ -226,46 +381,41 @@ void TestTablePageFit::columnsHoldTheirCells()
     QFETCH(int, kind);
     QFETCH(int, example);
     QFETCH(int, change);
-    QFETCH(bool, barAtEnd);
+    QFETCH(int, bar);
     sessions.open(Kind(kind), avaibleDevices_t(example));
     if (QTest::currentTestFailed())
         return;
     QVERIFY(view());
-    // The bar at the end, where the table has rows enough for one.
-    const auto bar = [&]() {
-        if (barAtEnd)
+    // The bar where the row puts it, where the table has rows enough for one.
+    const auto moveBar = [&]() {
+        if (Bar(bar) == Bar::BatchEnd)
+            barToBatchEnd();
+        else if (Bar(bar) == Bar::TableEnd)
             sessions.scrollToEnd();
     };
-    // The view's rows and its first in view when the page fitted: a change of
-    // form resets the model, and the page fits right after; otherwise they
-    // stay as they are (the bar at the top, or the table read to its end).
-    int count = -1;
-    int top = -1;
-    QObject watching; // the connections below end with the test
-    const auto fitFollows = [&]() {
-        QTableView *v = view();
-        QObject::connect(g_framework->tableModel, &QAbstractItemModel::modelReset, &watching, [&count, &top, v]() {
-            count = v->verticalHeader()->count();
-            top = v->rowAt(0);
-        });
-    };
+    // The fit that follows a change watched from before it.
+    FitEnd end;
+    const auto fitFollows = [&]() { end.watch(view()); };
     switch (Change(change)) {
     case Change::FirstView:
         break;
     case Change::GroupOn:
-        bar();
+        moveBar();
         fitFollows();
         sessions.click("groupButton");
         break;
     case Change::GroupOff:
+        fitFollows();
         sessions.click("groupButton");
-        columnsHoldCells(rowsLookedAt(view(), view()->verticalHeader()->count(), 0), "grouped");
-        bar();
+        end.wait(view());
+        columnsHoldCells(end.walk(), "grouped");
+        moveBar();
         fitFollows();
         sessions.click("groupButton");
         break;
     case Change::Filter: {
-        bar();
+        moveBar();
+        fitFollows();
         const qint64 first = sessions.from;
         const qint64 span = sessions.to - sessions.from;
         sessions.accept(QDateTime::fromMSecsSinceEpoch(first + span / 8 / 1000 * 1000, Qt::UTC),
@@ -273,20 +423,108 @@ void TestTablePageFit::columnsHoldTheirCells()
         break;
     }
     case Change::Contents:
-        bar();
+        moveBar();
         sessions.click("adjustToWidth");
+        fitFollows();
         sessions.click("adjustToWidth");
         break;
     }
     if (QTest::currentTestFailed())
         return;
-    if (count < 0) {
-        count = view()->verticalHeader()->count();
-        top = view()->rowAt(0);
+    end.wait(view());
+    if (QTest::currentTestFailed())
+        return;
+    columnsHoldCells(end.walk(), "after the change");
+}
+
+void TestTablePageFit::rowsFetchedDuringTheFit_data()
+{
+    QTest::addColumn<bool>("meter");
+    QTest::addColumn<bool>("groupOn");
+    QTest::newRow("meter session, grouped") << true << true;
+    QTest::newRow("meter session, grouped and back") << true << false;
+    QTest::newRow("PQDIF file, grouped") << false << true;
+    QTest::newRow("PQDIF file, grouped and back") << false << false;
+}
+
+// The bar moved once to the end of the first batch, then Group by date on
+// (or on with the bar at the top, the bar once to the end, and off): the
+// model is reset to its first batch with the bar at its end, and the view
+// fetches the next batch while the fit goes on. The fit ends over the rows
+// it would look at then, those fetched among them: their wider values are
+// not cut, and the view fetches no rows after the fit's end.
+void TestTablePageFit::rowsFetchedDuringTheFit()
+{
+    QFETCH(bool, meter);
+    QFETCH(bool, groupOn);
+    openOwn(meter);
+    if (QTest::currentTestFailed())
+        return;
+    ContentsTableView *v = view();
+    QVERIFY(v);
+    QTRY_VERIFY_WITH_TIMEOUT(!v->isFitting(), 60000);
+    FitEnd end;
+    if (!groupOn) {
+        end.watch(v);
+        sessions.click("groupButton");
+        end.wait(v);
     }
-    const QVector<int> rows = rowsLookedAt(view(), count, top);
-    QVERIFY2(!rows.isEmpty(), "the view fitted in the middle of a long table");
-    columnsHoldCells(rows, "after the change");
+    barToBatchEnd();
+    int atReset = -1;
+    QObject watching; // the connection ends with the test
+    QObject::connect(v->model(), &QAbstractItemModel::modelReset, &watching,
+                     [&atReset, v]() { atReset = v->verticalHeader()->count(); });
+    end.watch(v);
+    sessions.click("groupButton");
+    end.wait(v);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    QCOMPARE(v->verticalHeader()->count(), end.rows());
+    // The walk takes in rows fetched after the reset.
+    QVERIFY(atReset > 0);
+    QVERIFY2(std::any_of(end.walk().cbegin(), end.walk().cend(), [atReset](int row) { return row >= atReset; }),
+             qPrintable(QStringLiteral("%1 rows at the reset, %2 at the fit's end").arg(atReset).arg(end.rows())));
+    columnsHoldCells(end.walk(), groupOn ? "grouped" : "grouped and back");
+}
+
+// A column the user narrows by its edge while the fit goes on keeps that
+// width, narrower than any of its cells; the fit still widens the others
+// over the rows it looks at, those fetched meanwhile included. The fit was
+// widening it again over the rows it had left (36 to 78 px).
+void TestTablePageFit::handResizedColumnKeepsItsWidth()
+{
+    openOwn(true);
+    if (QTest::currentTestFailed())
+        return;
+    ContentsTableView *v = view();
+    QVERIFY(v);
+    QTRY_VERIFY_WITH_TIMEOUT(!v->isFitting(), 60000);
+    barToBatchEnd();
+    FitEnd end;
+    end.watch(v);
+    auto *button = sessions.page()->findChild<QPushButton *>(QStringLiteral("groupButton"));
+    QVERIFY(button);
+    button->click();
+    QVERIFY(v->isFitting());
+    // Looked up without a turn of the event loop, which would let the fit go on.
+    int u1 = -1;
+    for (int c = 0; c < v->model()->columnCount() && u1 < 0; ++c)
+        if (v->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("U1 [V]"))
+            u1 = c;
+    QVERIFY(u1 >= 0);
+    QHeaderView *header = v->horizontalHeader();
+    // As narrow as the header lets it be: narrower than its cells.
+    const int narrower = header->minimumSectionSize();
+    rowsinview::dragSectionEdge(header, u1, narrower);
+    QCOMPARE(header->sectionSize(u1), narrower);
+    end.wait(v);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    QCOMPARE(header->sectionSize(u1), narrower);
+    QVERIFY(rowsinview::toolkitWidths(v, end.walk()).at(u1) > narrower);
+    columnsHoldCells(end.walk(), "a column narrowed by hand", u1);
 }
 
 // Group by date on a recorder archive of four hundred channels: the click
@@ -322,6 +560,7 @@ void TestTablePageFit::wideTableFittedOverTurns()
     int resetAt = -1;
     int endedAt = -1;
     int ends = 0;
+    QVector<int> walkAtEnd;
     QVector<int> widenedAt; // the turn of each widening after the reset
     QObject::connect(g_framework->tableModel, &QAbstractItemModel::modelReset, &watching,
                      [&]() { resetAt = turns; });
@@ -332,6 +571,7 @@ void TestTablePageFit::wideTableFittedOverTurns()
     QObject::connect(v, &ContentsTableView::columnsFitted, &watching, [&]() {
         endedAt = turns;
         ++ends;
+        walkAtEnd = rowsinview::walk(v);
     });
 
     QMetaObject::invokeMethod(&watching, post, Qt::QueuedConnection);
@@ -363,7 +603,7 @@ void TestTablePageFit::wideTableFittedOverTurns()
             laterTurns.insert(turn);
     }
     QVERIFY2(laterTurns.size() >= 2, qPrintable(QString::number(laterTurns.size())));
-    columnsHoldCells(rowsLookedAt(v, v->verticalHeader()->count(), 0), "fitted");
+    columnsHoldCells(walkAtEnd, "fitted");
 }
 
 QUORLOG_TEST_MAIN(TestTablePageFit)
