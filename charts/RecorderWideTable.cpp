@@ -24,10 +24,10 @@ const QString SettingsConnection = QStringLiteral("Data_con_1");
 
 bool parseMsecs(const QString &date, const QString &time, qint64 *msecs)
 {
-    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    const QDate d = utc::parseDate(date, QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid() || time.size() < 8)
         return false;
-    const QTime clock = QTime::fromString(time.left(8), QStringLiteral("HH:mm:ss"));
+    const QTime clock = utc::parseTime(time.left(8), QStringLiteral("HH:mm:ss"));
     if (!clock.isValid())
         return false;
     int ms = 0;
@@ -47,66 +47,22 @@ bool parseMsecs(const QString &date, const QString &time, qint64 *msecs)
 
 namespace {
 
-// The value of n ASCII digits at text[at]; -1 when one is not a digit.
-int digits(std::string_view text, size_t at, size_t n)
-{
-    int v = 0;
-    for (size_t i = at; i < at + n; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        v = v * 10 + (text[i] - '0');
-    }
-    return v;
-}
-
-} // namespace
-
-namespace {
-
-// How a date or time text stands against the recorders' own shapes.
-enum class Shape {
-    Other,   // not that shape: read by the format parser
-    Valid,   // that shape, and a day or time of the clock
-    Invalid, // that shape, but no such day or time
-};
-
-// The start of a "yyyy-MM-dd" day in milliseconds since 1970 (UTC).
-Shape dayStart(std::string_view date, qint64 *msecs)
-{
-    const int year = date.size() == 10 && date[4] == '-' && date[7] == '-' ? digits(date, 0, 4) : -1;
-    const int month = year > 0 ? digits(date, 5, 2) : -1;
-    const int day = month >= 0 ? digits(date, 8, 2) : -1;
-    if (day < 0)
-        return Shape::Other;
-    const QDate d(year, month, day);
-    if (!d.isValid())
-        return Shape::Invalid;
-    // UTC has no shifts: the day's count makes the time, as utc::make(d, t)
-    // does, without a QDateTime a row.
-    constexpr qint64 EpochDay = 2440588; // 1970-01-01
-    constexpr qint64 DayMs = 86400000;
-    *msecs = (d.toJulianDay() - EpochDay) * DayMs;
-    return Shape::Valid;
-}
-
 // Milliseconds since midnight of "HH:mm:ss" or "HH:mm:ss.z" (up to nine
 // digits, of which three are milliseconds).
-Shape clockTime(std::string_view time, qint64 *msecs)
+utc::Shape clockTime(std::string_view time, qint64 *msecs)
 {
-    if (time.size() < 8 || time.size() > 18 || time[2] != ':' || time[5] != ':')
-        return Shape::Other;
-    const int hour = digits(time, 0, 2);
-    const int minute = hour >= 0 ? digits(time, 3, 2) : -1;
-    const int second = minute >= 0 ? digits(time, 6, 2) : -1;
-    const bool fraction = time.size() > 9 && time[8] == '.' && digits(time, 9, time.size() - 9) >= 0;
-    if (second < 0 || (time.size() > 8 && !fraction))
-        return Shape::Other;
-    // QTime's own test of a clock time.
-    if (hour > 23 || minute > 59 || second > 59)
-        return Shape::Invalid;
-    const int ms = fraction ? digits(time, 9, qMin<size_t>(3, time.size() - 9)) : 0;
-    *msecs = ((hour * 60 + minute) * 60 + second) * qint64(1000) + ms;
-    return Shape::Valid;
+    if (time.size() < 8 || time.size() > 18)
+        return utc::Shape::Other;
+    const int fraction = time.size() > 9 && time[8] == '.' ? utc::digits(time.data() + 9, int(time.size()) - 9) : -1;
+    if (time.size() > 8 && fraction < 0)
+        return utc::Shape::Other;
+    qint64 clock = 0;
+    const utc::Shape shape = utc::readClock(time.substr(0, 8), &clock);
+    if (shape != utc::Shape::Valid)
+        return shape;
+    const int ms = fraction >= 0 ? utc::digits(time.data() + 9, qMin(3, int(time.size()) - 9)) : 0;
+    *msecs = clock + ms;
+    return utc::Shape::Valid;
 }
 
 } // namespace
@@ -118,13 +74,13 @@ bool parseMsecs(std::string_view date, std::string_view time, qint64 *msecs)
     // shape goes to it.
     qint64 day = 0;
     qint64 clock = 0;
-    const Shape dateShape = dayStart(date, &day);
-    const Shape timeShape = clockTime(time, &clock);
-    if (dateShape == Shape::Other || timeShape == Shape::Other) {
+    const utc::Shape dateShape = utc::readDay(date, &day);
+    const utc::Shape timeShape = clockTime(time, &clock);
+    if (dateShape == utc::Shape::Other || timeShape == utc::Shape::Other) {
         return parseMsecs(QString::fromUtf8(date.data(), int(date.size())),
                           QString::fromUtf8(time.data(), int(time.size())), msecs);
     }
-    if (dateShape == Shape::Invalid || timeShape == Shape::Invalid)
+    if (dateShape == utc::Shape::Invalid || timeShape == utc::Shape::Invalid)
         return false;
     *msecs = day + clock;
     return true;
@@ -135,18 +91,18 @@ bool RowTime::read(std::string_view date, std::string_view time, qint64 *msecs)
     if (m_known && date == std::string_view(m_date, sizeof m_date)) {
         qint64 clock = 0;
         switch (clockTime(time, &clock)) {
-        case Shape::Valid:
+        case utc::Shape::Valid:
             *msecs = m_dayStart + clock;
             return true;
-        case Shape::Invalid:
+        case utc::Shape::Invalid:
             return false;
-        case Shape::Other:
+        case utc::Shape::Other:
             break;
         }
         return parseMsecs(date, time, msecs);
     }
     qint64 day = 0;
-    if (dayStart(date, &day) == Shape::Valid) {
+    if (utc::readDay(date, &day) == utc::Shape::Valid) {
         std::copy_n(date.data(), sizeof m_date, m_date);
         m_dayStart = day;
         m_known = true;

@@ -5,12 +5,23 @@
 #include <QStringView>
 #include <QTime>
 
+#include <string_view>
+
 // Archive time stamps are UTC wall-clock. Parse date and time separately and
 // build the instant in UTC; parsing as local time would lose the hour of a
-// daylight-saving gap.
+// daylight-saving gap. Nothing here asks for the local time zone: the
+// toolkit's format parser checks its result in local time, and with no TZ in
+// the environment (a desktop) that stats /etc/localtime at every call.
 namespace utc {
 
 QDateTime make(const QDate &date, const QTime &time);
+
+// QDate::fromString(text, format) and QTime::fromString(text, format): the
+// same acceptances and results, without local time. "yyyy-MM-dd",
+// "HH:mm:ss" and "HH:mm:ss.zzz" written out in ASCII digits are read here;
+// anything else goes to the toolkit's parser with a UTC default.
+QDate parseDate(const QString &text, const QString &format);
+QTime parseTime(const QString &text, const QString &format);
 
 // Parses date and time texts with the given formats; false when either is invalid.
 bool parse(const QString &dateText, const QString &dateFormat,
@@ -24,6 +35,34 @@ bool parseMsecs(const QString &dateText, const QString &dateFormat,
 // archives write them: the same days, times and refusals as parseMsecs with
 // those formats, without asking for the local time zone.
 bool readDateTime(QStringView date, QStringView time, qint64 *msecs);
+
+// The pieces of the readers of fixed time stamps: their digits are read and
+// their days and times checked here, and only here.
+
+// The number the n ASCII digits at text spell (n at most 9); -1 when one of
+// them is no ASCII digit.
+int digits(const char *text, int n);
+int digits(const QChar *text, int n);
+
+// Epoch milliseconds of a day and a time of the clock read as UTC; false
+// when there is no such day (QDate::isValid of years 1 to 9999) or time
+// (QTime::isValid).
+bool fieldsMsecs(int year, int month, int day, int hour, int minute, int second, int msec, qint64 *msecs);
+
+// How a text stands against one of the archives' fixed shapes.
+enum class Shape {
+    Other,   // not the shape: the toolkit's parser decides
+    Valid,   // the shape, and a day or a time of the clock
+    Invalid, // the shape, but no such day or time: the toolkit refuses it too
+};
+
+// "yyyy-MM-dd" in ASCII digits: the epoch milliseconds of the day's start.
+Shape readDay(QStringView text, qint64 *msecs);
+Shape readDay(std::string_view text, qint64 *msecs);
+
+// "HH:mm:ss" in ASCII digits: the milliseconds since midnight.
+Shape readClock(QStringView text, qint64 *msecs);
+Shape readClock(std::string_view text, qint64 *msecs);
 
 // The UTC date-time of epoch milliseconds.
 QDateTime fromMsecs(qint64 msecs);

@@ -68,55 +68,26 @@ bool tableInfo(QSqlDatabase db, const QString &table, QList<ColumnInfo> *columns
 
 } // namespace
 
-namespace {
-
-// The number the n ASCII digits at s spell; -1 when one is no digit.
-int digits(const QChar *s, int n)
-{
-    int value = 0;
-    for (int i = 0; i < n; ++i) {
-        const ushort c = s[i].unicode();
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// A valid date and time written exactly as the formats write them: what the
-// toolkit's format parsing accepts too, read without it. A reader checks
-// every record, and that parsing costs more than the rest of a record's work.
-bool readWrittenTime(const QStringRef &date, const QStringRef &time, qint64 *msecs)
-{
-    const bool withMsecs = time.size() == 12;
-    if (date.size() != 10 || (time.size() != 8 && !withMsecs))
-        return false;
-    const QChar *d = date.unicode();
-    const QChar *t = time.unicode();
-    if (d[4] != QLatin1Char('-') || d[7] != QLatin1Char('-') || t[2] != QLatin1Char(':') || t[5] != QLatin1Char(':')
-        || (withMsecs && t[8] != QLatin1Char('.')))
-        return false;
-    const int year = digits(d, 4), month = digits(d + 5, 2), day = digits(d + 8, 2);
-    const int hour = digits(t, 2), minute = digits(t + 3, 2), second = digits(t + 6, 2);
-    const int msec = withMsecs ? digits(t + 9, 3) : 0;
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || msec < 0
-        || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
-        return false;
-    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
-    constexpr qint64 kDayMsecs = 86400000;
-    *msecs = (QDate(year, month, day).toJulianDay() - kEpochJulianDay) * kDayMsecs
-             + ((hour * 60 + minute) * 60 + second) * qint64(1000) + msec;
-    return true;
-}
-
-} // namespace
-
 bool parseWideTime(const QStringRef &date, const QStringRef &time, qint64 *msecs)
 {
-    qint64 read = 0;
-    if (readWrittenTime(date, time, &read)) {
+    // A date and time written exactly as the formats write them are read
+    // here: a reader checks every record, and the toolkit's parser costs more
+    // than the rest of a record's work.
+    qint64 day = 0;
+    qint64 clock = 0;
+    utc::Shape dayShape = utc::readDay(date, &day);
+    utc::Shape clockShape = utc::readClock(time.left(8), &clock);
+    int msec = 0;
+    if (time.size() != 8) {
+        msec = time.size() == 12 && time.at(8) == QLatin1Char('.') ? utc::digits(time.unicode() + 9, 3) : -1;
+        if (msec < 0)
+            clockShape = utc::Shape::Other;
+    }
+    if (dayShape == utc::Shape::Invalid || clockShape == utc::Shape::Invalid)
+        return false;
+    if (dayShape == utc::Shape::Valid && clockShape == utc::Shape::Valid) {
         if (msecs)
-            *msecs = read;
+            *msecs = day + clock + msec;
         return true;
     }
     // Whatever else the formats may take is the toolkit's to decide.

@@ -273,8 +273,7 @@ bool BrenaConfigParser::convertData(QSqlDatabase db, BrenaTableModel *model)
             continue;
 
         qint64 msecs = 0;
-        if (!utc::parseMsecs(record.date(), QStringLiteral("yyyy-MM-dd"), record.time(), QStringLiteral("HH:mm:ss"),
-                             &msecs)) {
+        if (!utc::readDateTime(record.date(), record.time(), &msecs)) {
             ++invalidTimes;
             continue;
         }

@@ -1,7 +1,6 @@
 #include "readers/ReaderText.h"
 
-#include <QDate>
-#include <QTime>
+#include "common/UtcTime.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,9 +14,6 @@ inline bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-
-constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
-constexpr qint64 kMsecsPerDay = 86400000;
 
 } // namespace
 
@@ -204,12 +200,10 @@ bool TimeStampFormat::parse(const char *data, int size, qint64 *msecs) const
                 return false;
             continue;
         }
-        int v = 0;
-        for (int k = 0; k < t.digits; ++k, ++p) {
-            if (*p < '0' || *p > '9')
-                return false;
-            v = v * 10 + (*p - '0');
-        }
+        const int v = utc::digits(p, t.digits);
+        if (v < 0)
+            return false;
+        p += t.digits;
         switch (t.kind) {
         case Year: y = v; break;
         case Month: mo = v; break;
@@ -221,11 +215,7 @@ bool TimeStampFormat::parse(const char *data, int size, qint64 *msecs) const
         case Literal: break;
         }
     }
-    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s, ms))
-        return false;
-    const qint64 day = QDate(y, mo, d).toJulianDay() - kJulianDayOfEpoch;
-    *msecs = day * kMsecsPerDay + ((h * 60 + mi) * 60 + s) * qint64(1000) + ms;
-    return true;
+    return utc::fieldsMsecs(y, mo, d, h, mi, s, ms, msecs);
 }
 
 bool TimeStampFormat::parse(const Field &first, const Field &second, qint64 *msecs) const

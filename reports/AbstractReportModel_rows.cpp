@@ -8,6 +8,7 @@
 #include "common/ProgressDialog.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
+#include "common/UtcTime.h"
 #include "reports/RaportGenerator.h"
 
 #include <QElapsedTimer>
@@ -34,8 +35,8 @@ QDateTime utcDateTime(const QString &text, const QString &format)
     const int textSplit = text.indexOf(QLatin1Char(' '));
     if (formatSplit < 0 || textSplit < 0)
         return QDateTime();
-    const QDate date = QDate::fromString(text.left(textSplit), format.left(formatSplit));
-    const QTime time = QTime::fromString(text.mid(textSplit + 1), format.mid(formatSplit + 1));
+    const QDate date = utc::parseDate(text.left(textSplit), format.left(formatSplit));
+    const QTime time = utc::parseTime(text.mid(textSplit + 1), format.mid(formatSplit + 1));
     return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 

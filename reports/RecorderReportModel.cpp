@@ -4,6 +4,7 @@
 #include "charts/MoxBChartModel.h"
 #include "charts/moxbcsvchart.h"
 #include "common/Trace.h"
+#include "common/UtcTime.h"
 #include "reports/RaportGenerator.h"
 #include "tables/MyAbstractSqlModelMoxB.h"
 #include "tables/TempDatabaseTableModelMoxA.h"
@@ -162,13 +163,10 @@ bool RecorderReportModel::convertDate(const QString &text, qint64 *ms)
     // Date and time read apart and kept as UTC wall-clock: read as local
     // time, an hour that the local zone skips would be lost.
     const int split = text.indexOf(QLatin1Char(' '));
-    const QDate date = split < 0 ? QDate() : QDate::fromString(text.left(split), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = split < 0 ? QTime() : QTime::fromString(text.mid(split + 1), QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid()) {
+    if (split < 0 || !utc::readDateTime(QStringView(text).left(split), QStringView(text).mid(split + 1), ms)) {
         TRACE() << "Invalid date format:" << text;
         return false;
     }
-    *ms = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
     return true;
 }
 

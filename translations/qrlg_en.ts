@@ -64,7 +64,7 @@
 <context>
     <name>AbstractReportModel</name>
     <message>
-        <location filename="../reports/AbstractReportModel_rows.cpp" line="+104"/>
+        <location filename="../reports/AbstractReportModel_rows.cpp" line="+105"/>
         <source>Creating report...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -132,7 +132,7 @@
     </message>
     <message>
         <location line="+38"/>
-        <location filename="../reports/RecorderReportModel.cpp" line="+147"/>
+        <location filename="../reports/RecorderReportModel.cpp" line="+148"/>
         <source>Error: No records found!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -310,7 +310,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+71"/>
         <source>Records with an invalid date or time skipped: </source>
         <translation type="unfinished"></translation>
     </message>

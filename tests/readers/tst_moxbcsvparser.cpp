@@ -1,6 +1,5 @@
 #include "readers/moxbcsvparser.h"
 
-#include "common/UtcTime.h"
 #include "database/RecorderColumns.h"
 #include "support/MoxBCsvWriter.h"
 #include "support/ReaderTestUtil.h"
@@ -479,7 +478,9 @@ void TestMoxBCsvParser::wideTimeAsTheToolkitReadsIt_data()
                           "2026-01-14 24:00:00", "2026-01-14 03:30:3", "2026-01-14 03:30:36.5", "2026-01-14 03:30:36.5000",
                           "2026-1-14 03:30:36", "date time", "0000-01-01 00:00:00", "9999-12-31 23:59:59.999",
                           "2026-01-14  03:30:36", "2026-01-14 03:30:60", "2026-01-14T03:30:36", "2026-01-14 ３:30:36",
-                          "2026-01-14 03-30-36", ""})
+                          "2026-01-14 03-30-36", "2026-01-14 25:00:00.500", "2026-01-14 03:30:36.5x0",
+                          "2026-+1-14 03:30:36.500", "2026-01-14 +3:30:36.500", "2026-01-14 +3:30:36",
+                          "2026-01-14 03:30:36.٥00", "2026-01-14 03:30:36,500", ""})
         QTest::newRow(t) << QString::fromUtf8(t);
 }
 
@@ -488,10 +489,12 @@ void TestMoxBCsvParser::wideTimeAsTheToolkitReadsIt()
     QFETCH(QString, text);
     const QString date = text.section(QLatin1Char(' '), 0, 0);
     const QString time = text.section(QLatin1Char(' '), 1);
-    qint64 toolkit = -1;
-    const bool toolkitReads =
-        utc::parseMsecs(date, QStringLiteral("yyyy-MM-dd"), time, QStringLiteral("HH:mm:ss.zzz"), &toolkit)
-        || utc::parseMsecs(date, QStringLiteral("yyyy-MM-dd"), time, QStringLiteral("HH:mm:ss"), &toolkit);
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    QTime clock = QTime::fromString(time, QStringLiteral("HH:mm:ss.zzz"));
+    if (!clock.isValid())
+        clock = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+    const bool toolkitReads = day.isValid() && clock.isValid();
+    const qint64 toolkit = toolkitReads ? QDateTime(day, clock, Qt::UTC).toMSecsSinceEpoch() : -1;
     qint64 ours = -1;
     QCOMPARE(recorderColumns::parseWideTime(text, &ours), toolkitReads);
     if (toolkitReads)

@@ -159,6 +159,10 @@ void TestReaderKit::timeStamps_data()
     QTest::newRow("milliseconds") << QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") << QByteArray("2020-02-29 23:59:59.123")
                                   << true << utc::make(QDate(2020, 2, 29), QTime(23, 59, 59, 123));
     QTest::newRow("no such day") << joined << QByteArray("2016-02-3009:35:57") << false << QDateTime();
+    QTest::newRow("leap day") << joined << QByteArray("2000-02-2909:35:57") << true
+                              << utc::make(QDate(2000, 2, 29), QTime(9, 35, 57));
+    QTest::newRow("no leap day") << joined << QByteArray("1900-02-2909:35:57") << false << QDateTime();
+    QTest::newRow("year 0") << joined << QByteArray("0000-01-0109:35:57") << false << QDateTime();
     QTest::newRow("month 13") << joined << QByteArray("2016-13-0109:35:57") << false << QDateTime();
     QTest::newRow("hour 24") << joined << QByteArray("2016-10-2424:00:00") << false << QDateTime();
     QTest::newRow("short digit") << joined << QByteArray("2016-10-249:35:57") << false << QDateTime();
