@@ -7,6 +7,7 @@
 #include "common/StagedFiles.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
+#include "common/UtcTime.h"
 #include "export/CsvText.h"
 #include "tables/MyAbstractTableModel.h"
 
@@ -490,9 +491,9 @@ bool CsvConverter::parseStamp(const QString &stamp, QDate *date, QTime *time) co
             return false;
         if (m_fastStampMs && p[19] != QLatin1Char('.'))
             return false;
-        const int y = csvtext::digits(p, 4), mo = csvtext::digits(p + 5, 2), d = csvtext::digits(p + 8, 2);
-        const int h = csvtext::digits(p + 11, 2), mi = csvtext::digits(p + 14, 2), s = csvtext::digits(p + 17, 2);
-        const int ms = m_fastStampMs ? csvtext::digits(p + 20, 3) : 0;
+        const int y = utc::digits(p, 4), mo = utc::digits(p + 5, 2), d = utc::digits(p + 8, 2);
+        const int h = utc::digits(p + 11, 2), mi = utc::digits(p + 14, 2), s = utc::digits(p + 17, 2);
+        const int ms = m_fastStampMs ? utc::digits(p + 20, 3) : 0;
         if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || ms < 0)
             return false;
         if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s, ms))
@@ -505,8 +506,8 @@ bool CsvConverter::parseStamp(const QString &stamp, QDate *date, QTime *time) co
         const int blank = stamp.indexOf(QLatin1Char(' '));
         if (blank < 0)
             return false;
-        *date = QDate::fromString(stamp.left(blank), m_stampDatePattern);
-        *time = QTime::fromString(stamp.mid(blank + 1), m_stampTimePattern);
+        *date = utc::parseDate(stamp.left(blank), m_stampDatePattern);
+        *time = utc::parseTime(stamp.mid(blank + 1), m_stampTimePattern);
         return date->isValid() && time->isValid();
     }
     const QDateTime dt = QDateTime::fromString(stamp, modelDateTimeFormat);

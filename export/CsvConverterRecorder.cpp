@@ -4,6 +4,7 @@
 #include "export/CsvConverter.h"
 
 #include "common/Trace.h"
+#include "common/UtcTime.h"
 #include "export/CsvText.h"
 
 #include <QLocale>
@@ -27,7 +28,7 @@ bool readIsoDate(const QString &text, QDate *date)
     if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
         return false;
     const QChar *p = text.constData();
-    const int y = csvtext::digits(p, 4), m = csvtext::digits(p + 5, 2), d = csvtext::digits(p + 8, 2);
+    const int y = utc::digits(p, 4), m = utc::digits(p + 5, 2), d = utc::digits(p + 8, 2);
     if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
         return false;
     *date = QDate(y, m, d);
@@ -42,8 +43,8 @@ bool readClock(const QString &text, bool withMs, QTime *time)
     if (withMs && text.at(8) != QLatin1Char('.'))
         return false;
     const QChar *p = text.constData();
-    const int h = csvtext::digits(p, 2), m = csvtext::digits(p + 3, 2), s = csvtext::digits(p + 6, 2);
-    const int ms = withMs ? csvtext::digits(p + 9, 3) : 0;
+    const int h = utc::digits(p, 2), m = utc::digits(p + 3, 2), s = utc::digits(p + 6, 2);
+    const int ms = withMs ? utc::digits(p + 9, 3) : 0;
     if (h < 0 || m < 0 || s < 0 || ms < 0 || !QTime::isValid(h, m, s, ms))
         return false;
     *time = QTime(h, m, s, ms);
@@ -313,7 +314,7 @@ QByteArray CsvConverter::recorderDate(const QString &raw)
         return m_lastRecorderDate;
     QDate date;
     if (!readIsoDate(raw, &date))
-        date = QDate::fromString(raw, RecorderDatePattern);
+        date = utc::parseDate(raw, RecorderDatePattern);
     QByteArray out;
     if (date.isValid()) {
         appendDate(date, out);
@@ -332,7 +333,7 @@ QByteArray CsvConverter::recorderTime(const QString &raw)
     const QString &pattern = moxb ? MoxBTimePattern : MoxATimePattern;
     QTime time;
     if (!readClock(raw, moxb, &time))
-        time = QTime::fromString(raw, pattern);
+        time = utc::parseTime(raw, pattern);
     QByteArray out;
     if (time.isValid()) {
         appendTime(time, out);
@@ -352,8 +353,8 @@ void CsvConverter::recorderStamp(const QString &raw, QByteArray *date, QByteArra
     QDate d;
     QTime t;
     if (blank > 0) {
-        d = QDate::fromString(raw.left(blank), StampDatePattern);
-        t = QTime::fromString(raw.mid(blank + 1), StampTimePattern);
+        d = utc::parseDate(raw.left(blank), StampDatePattern);
+        t = utc::parseTime(raw.mid(blank + 1), StampTimePattern);
     }
     date->clear();
     time->clear();

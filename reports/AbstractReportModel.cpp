@@ -4,6 +4,7 @@
 #include "common/PaletteContrast.h"
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
+#include "common/UtcTime.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -323,18 +324,6 @@ void AbstractReportModel::fetchMore(const QModelIndex &) {}
 
 void AbstractReportModel::updateQuery() {}
 
-namespace {
-
-int twoDigits(const QString &s, int at)
-{
-    const int a = s.at(at).unicode() - '0', b = s.at(at + 1).unicode() - '0';
-    if (a < 0 || a > 9 || b < 0 || b > 9)
-        return -1;
-    return a * 10 + b;
-}
-
-} // namespace
-
 QString AbstractReportModel::parseDateTime(const QString &text) const
 {
     return parseDateTime(text, dateTimeFormat);
@@ -346,13 +335,11 @@ QString AbstractReportModel::parseDateTime(const QString &text, const QString &d
     // the local zone can turn a valid text invalid.
     if (dateTimeFormat == QLatin1String("yyyy-MM-dd HH:mm:ss")) {
         // The common case, without the general parser: reports have many rows.
-        if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
-            || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
-            return QString();
-        const int c = twoDigits(text, 0), y = twoDigits(text, 2);
-        const QDate date(c * 100 + y, twoDigits(text, 5), twoDigits(text, 8));
-        const QTime time(twoDigits(text, 11), twoDigits(text, 14), twoDigits(text, 17));
-        if (c < 0 || y < 0 || !date.isValid() || !time.isValid())
+        qint64 day = 0, clock = 0;
+        const QStringView view(text);
+        if (text.size() != 19 || text.at(10) != QLatin1Char(' ')
+            || utc::readDay(view.left(10), &day) != utc::Shape::Valid
+            || utc::readClock(view.mid(11), &clock) != utc::Shape::Valid)
             return QString();
         return text;
     }
@@ -360,8 +347,8 @@ QString AbstractReportModel::parseDateTime(const QString &text, const QString &d
     const int textSplit = text.indexOf(QLatin1Char(' '));
     if (dateEnd < 0 || textSplit < 0)
         return QString();
-    const QDate date = QDate::fromString(text.left(textSplit), dateTimeFormat.left(dateEnd));
-    const QTime time = QTime::fromString(text.mid(textSplit + 1), dateTimeFormat.mid(dateEnd + 1));
+    const QDate date = utc::parseDate(text.left(textSplit), dateTimeFormat.left(dateEnd));
+    const QTime time = utc::parseTime(text.mid(textSplit + 1), dateTimeFormat.mid(dateEnd + 1));
     if (!date.isValid() || !time.isValid())
         return QString();
     return QDateTime(date, time, Qt::UTC).toString(dateTimeFormat);

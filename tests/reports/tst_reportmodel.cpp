@@ -639,6 +639,12 @@ void TestReportModel::parseDateTime_data()
     QTest::newRow("local gap hour") << "2024-03-31 02:30:00" << "2024-03-31 02:30:00";
     QTest::newRow("bad day") << "2024-02-30 10:00:00" << "";
     QTest::newRow("bad time") << "2024-02-01 24:00:00" << "";
+    QTest::newRow("leap day") << "2024-02-29 23:59:59" << "2024-02-29 23:59:59";
+    QTest::newRow("no leap day in 1900") << "1900-02-29 10:00:00" << "";
+    QTest::newRow("year 0") << "0000-01-01 10:00:00" << "";
+    QTest::newRow("second 60") << "2024-02-01 10:00:60" << "";
+    QTest::newRow("a sign for a digit") << "2024-+2-01 10:00:00" << "";
+    QTest::newRow("not an ASCII digit") << QStringLiteral("2024-02-01 1\u0660:00:00") << "";
     QTest::newRow("other shape") << "2024-02-01T10:00:00" << "";
     QTest::newRow("empty") << "" << "";
 }
