@@ -8,26 +8,21 @@
 // counted.
 #include <QAtomicInteger>
 #include <QIODevice>
-#include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <memory>
 
 #include "readers/RecorderFile.h"
 
 class ProgressDialog;
-class WideRowWriter;
 
 class MoxAparser : public QObject
 {
     Q_OBJECT
 public:
-    // Rows written by one prepared statement inside the file's transaction.
-    static constexpr int BatchSize = 500;
     // Value groups a line can carry.
     static constexpr int GroupCount = 6;
     // The file is read and decoded in chunks of this size; the cancel flag
@@ -67,11 +62,6 @@ public:
     // Two columns whose names differ only in letter case (SQLite takes them
     // for one): the refusal that names both, empty when there are none.
     static QString caseTwinRefusal(const QStringList &columns);
-
-    using Row = QVector<QString>;
-    // Writes rows whose cells follow header, through writer (prepared on
-    // first use). A row of the wrong size is skipped.
-    bool insertBatch(WideRowWriter &writer, QSqlDatabase db, const QStringList &header, const QVector<Row> &rows);
 
 signals:
     void progressValueChanged(int value);

@@ -1964,27 +1964,27 @@ Do you want to do this now?</source>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+162"/>
+        <location filename="../readers/MoxAparser.cpp" line="+432"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location line="+102"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+29"/>
         <source>it holds a NUL byte</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>it has fewer than 4 fields</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>its date and time &quot;%1 %2&quot; cannot be read</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1994,17 +1994,17 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+32"/>
         <source>File has invalid format!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+34"/>
         <source>Line %1 was skipped: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>%1 more skipped lines are not listed.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1967,27 +1967,27 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+162"/>
+        <location filename="../readers/MoxAparser.cpp" line="+432"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location line="+102"/>
         <source>it holds more fields than a header names: a record is joined to it</source>
         <translation>zawiera więcej pól, niż nazywa nagłówek: dołączony jest do niego rekord</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+29"/>
         <source>it holds a NUL byte</source>
         <translation>zawiera bajt NUL</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>it has fewer than 4 fields</source>
         <translation>ma mniej niż 4 pola</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>its date and time &quot;%1 %2&quot; cannot be read</source>
         <translation>nie można odczytać jego daty i godziny &quot;%1 %2&quot;</translation>
     </message>
@@ -1997,17 +1997,17 @@ Czy zrobić to teraz?</translation>
         <translation>jego pola (%1) nie tworzą pełnych grup rejestru, nazwy i wartości</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+32"/>
         <source>File has invalid format!</source>
         <translation>Plik ma nieprawidłowy format!</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+34"/>
         <source>Line %1 was skipped: %2.</source>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>%1 more skipped lines are not listed.</source>
         <translation>Nie wymieniono kolejnych pominiętych wierszy: %1.</translation>
     </message>
