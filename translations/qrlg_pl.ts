@@ -548,7 +548,7 @@
 <context>
     <name>CsvConverter</name>
     <message>
-        <location filename="../export/CsvConverter.cpp" line="+88"/>
+        <location filename="../export/CsvConverter.cpp" line="+89"/>
         <location line="+101"/>
         <location line="+43"/>
         <source>Unable to read the table data</source>
@@ -616,7 +616,7 @@
         <translation>Czas</translation>
     </message>
     <message>
-        <location filename="../export/CsvConverterRecorder.cpp" line="+103"/>
+        <location filename="../export/CsvConverterRecorder.cpp" line="+104"/>
         <source>Start converting to csv for MoxB</source>
         <translation>Rozpoczęto konwersję do csv dla MoxB</translation>
     </message>
