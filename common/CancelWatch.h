@@ -9,9 +9,9 @@
 //   statements (a bare COUNT(*) of millions of rows after a check of the
 //   flag) would be lost: SQLite tells each statement's start, on the
 //   connection's own thread after that forgetting, and the flag is looked at
-//   then. (An interrupt raised again and again from another thread would
-//   stop the clean-up as well: an interrupted ROLLBACK leaves its
-//   transaction open.)
+//   then. A statement that another connection's change of the schema made
+//   SQLite prepare and run again within the same step is looked at again as
+//   its new run begins (SQLite tells that run's end, not its start).
 // - A long statement running when the flag turns 1 stops within moments:
 //   SQLite asks every so many steps of its machine.
 // SQLite rolls an interrupted write's transaction back; a commit that starts
@@ -23,9 +23,20 @@
 // nothing (a bare COUNT(*)), or no statement step at all (the checkpoint
 // that follows a large commit copies the whole log into the file). A watch
 // that stops at once is also interrupted by cancel(), which the cancel's
-// owner calls right after it set the flag: what runs on the connection then
-// stops, a single-row statement too, unless it gives work up (a commit that
-// has begun completes; only its checkpoint stops).
+// owner calls right after it set the flag: a statement whose step is running
+// then stops, a single-row one too, unless it gives work up (a commit that
+// has begun completes; only its checkpoint stops). SQLite keeps an interrupt
+// until every statement of the connection has ended, and one kept that way
+// stops the clean-up as it starts (an interrupted ROLLBACK leaves its
+// transaction open). So cancel() interrupts only a step that runs while no
+// other statement of the connection is open: never a connection between
+// steps (a read stepped and left unreset is not running), and not a step run
+// beside a read left open, which stops at SQLite's next ask, or runs to its
+// end when it is a single step of the machine. A statement's later steps
+// (its rows after the first) stop at that ask as well. An interrupt that
+// comes as a step hands its row over stays until that statement ends: the
+// work ends its reads before it gives up, as it does when each read is
+// scoped inside its transaction guard.
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 #include <QVarLengthArray>
@@ -66,8 +77,14 @@ public:
     static void setStatementObserver(Observer observer);
 
 private:
-    static int started(unsigned type, void *watch, void *statement, void *);
+    static int traced(unsigned type, void *watch, void *statement, void *);
     static int stopWhenCancelled(void *watch);
+    void started(sqlite3_stmt *statement);
+    void stepped(sqlite3_stmt *statement);
+    void ended(sqlite3_stmt *statement);
+    void lookForTheNewRun();
+    void expectNewRun(sqlite3_stmt *statement);
+    bool interruptible() const;
 
     sqlite3 *m_db = nullptr;
     QAtomicInteger<char> *m_flag = nullptr;
@@ -75,14 +92,22 @@ private:
     // The statement started last gives work up: the progress handler leaves
     // it running.
     QAtomicInt m_givingUp{0};
-    // Statements started under the watch and not ended, but the clean-up
-    // (under g_mutex, Stop::AtOnce only). cancel() interrupts only while one
-    // runs: an interrupt that came as a rollback began, after SQLite forgot
-    // the earlier ones, would stop the rollback and leave its transaction
-    // open. One that comes between statements is seen by the next one's
-    // start through the flag. Held by statement: a trigger's program is told
-    // as a start of the statement that fires it, which ends once.
-    QVarLengthArray<sqlite3_stmt *, 4> m_stoppable;
+    // Stop::AtOnce only, under g_mutex (written on the connection's thread,
+    // which reads them without it). cancel() interrupts only the step of
+    // m_running, from its statement's start (or the new run's first ask) to
+    // the row it hands over or its end, and only while none but it is open
+    // (m_open, m_earlier). A trigger's program is told as another start of
+    // the statement that fires it, which ends once: held by statement.
+    sqlite3_stmt *m_running = nullptr;
+    QVarLengthArray<sqlite3_stmt *, 4> m_open;
+    // Running already as the watch began: SQLite may not tell their end
+    // (only runs begun while ends are asked for are told), so they are
+    // looked at again as each statement starts.
+    QVarLengthArray<sqlite3_stmt *, 2> m_earlier;
+    // A statement that ended because the schema changed, which SQLite may
+    // prepare and run again within the same step. Only compared: it may be
+    // gone.
+    sqlite3_stmt *m_newRun = nullptr;
 };
 
 // While it lives, a commit of the connection only writes its write-ahead log:

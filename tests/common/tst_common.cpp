@@ -12,6 +12,7 @@
 #include "common/WhenIdle.h"
 #include "support/DbTestUtil.h"
 #include "support/FileHold.h"
+#include "support/OpenTransactions.h"
 #include "support/PipeFeed.h"
 #include "support/TestMain.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QSemaphore>
@@ -75,6 +77,10 @@ private slots:
     void cancelWatchLetsTheCleanUpRun();
     void cancelAsTheRollbackStarts_data();
     void cancelAsTheRollbackStarts();
+    void cancelWatchStopsTheRunAfterASchemaChange_data();
+    void cancelWatchStopsTheRunAfterASchemaChange();
+    void cancelWithAReadLeftOpenLeavesTheRollbackWhole_data();
+    void cancelWithAReadLeftOpenLeavesTheRollbackWhole();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -1314,6 +1320,238 @@ void TestCommon::cancelAsTheRollbackStarts()
     QVERIFY(started);
     QVERIFY2(!result.inTransaction, qPrintable(result.error));
     QVERIFY2(result.rolledBack, qPrintable(result.error));
+}
+
+namespace {
+
+// The SQLite statement a query holds, or null.
+sqlite3_stmt *statementOf(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+} // namespace
+
+// A statement prepared before another connection changed the schema fails
+// its first run at the schema's check; within the same step SQLite prepares
+// it again and runs it once more, telling that run's end but not its start.
+// The second run is stopped like any other: a cancel made before the
+// statement stops it as it begins, one made while it counts (one step of
+// SQLite's machine) interrupts it there. It ends interrupted, never with
+// its count.
+void TestCommon::cancelWatchStopsTheRunAfterASchemaChange_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("whileCounting");
+    QTest::newRow("at once, cancelled before the statement") << true << false;
+    QTest::newRow("polled, cancelled before the statement") << false << false;
+    QTest::newRow("at once, cancelled while it counts") << true << true;
+}
+
+void TestCommon::cancelWatchStopsTheRunAfterASchemaChange()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(bool, whileCounting);
+    const QString path = m_dir.filePath(QStringLiteral("rerun.qdb"));
+    if (!QFile::exists(path))
+        QVERIFY(testdb::makeLongCountDatabase(path, 20000));
+    const QString name = QStringLiteral("rerun");
+    Connections::registerFile(name, path);
+    // Made before the count's connection opens, armed once it is prepared.
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    QAtomicInteger<char> flag(0);
+    QSemaphore prepared;
+    QSemaphore go;
+    struct Counted
+    {
+        bool counted = false;
+        int value = -1;
+        QString error;
+        int prepares = 0; // those after the first
+    };
+    QFuture<Counted> count = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Counted out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
+            QSqlQuery q(db);
+            const bool ready = q.prepare(QStringLiteral("SELECT COUNT(*) FROM DataMoxB"));
+            prepared.release();
+            if (ready && go.tryAcquire(1, 60000)) {
+                out.counted = q.exec() && q.next();
+                out.value = out.counted ? q.value(0).toInt() : -1;
+                out.error = q.lastError().text();
+                if (sqlite3_stmt *statement = statementOf(q))
+                    out.prepares = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+            }
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QSemaphore &go;
+        QFuture<Counted> &count;
+        ~EndsFirst()
+        {
+            hold.release();
+            go.release();
+            count.waitForFinished();
+        }
+    } endsFirst{hold, go, count};
+    QVERIFY(prepared.tryAcquire(1, 60000));
+    {
+        // Another connection (the window's thread's own) changes the schema.
+        static int changes = 0;
+        QSqlQuery change(Connections::database(name));
+        QVERIFY2(change.exec(QStringLiteral("CREATE TABLE changed%1 (x)").arg(++changes)),
+                 qPrintable(change.lastError().text()));
+    }
+    const auto cancel = [&flag]() {
+        flag.storeRelease(1);
+        CancelWatch::cancel(&flag);
+    };
+    if (whileCounting) {
+        hold.arm();
+        go.release();
+        QVERIFY(hold.waitHeld(1));
+        cancel();
+        hold.release();
+    } else {
+        cancel();
+        go.release();
+    }
+    const Counted result = count.result();
+    Connections::remove(name);
+    QVERIFY(!hold.overstayed());
+    // It counts in its second run only (one cancelled before may stop while
+    // SQLite prepares it anew).
+    if (whileCounting)
+        QCOMPARE(result.prepares, 1);
+    QVERIFY2(!result.counted, qPrintable(QStringLiteral("counted %1 rows").arg(result.value)));
+    QVERIFY2(result.error.contains(QStringLiteral("interrupted")), qPrintable(result.error));
+}
+
+// A read stepped and left open counts as running for SQLite, and an
+// interrupt made then stays with the connection until that read ends: it
+// stops what starts meanwhile, the ROLLBACK of the clean-up too, whose
+// transaction then stays open and keeps every other writer out of the file.
+// A cancel made while such a read is open, between statements or while a
+// count runs beside it, leaves the rollback whole, whether the read began
+// under the watch or before it.
+void TestCommon::cancelWithAReadLeftOpenLeavesTheRollbackWhole_data()
+{
+    QTest::addColumn<bool>("whileCounting");
+    QTest::addColumn<bool>("readBeforeTheWatch");
+    QTest::newRow("between statements") << false << false;
+    QTest::newRow("while a count runs") << true << false;
+    QTest::newRow("while a count runs, the read begun before the watch") << true << true;
+}
+
+void TestCommon::cancelWithAReadLeftOpenLeavesTheRollbackWhole()
+{
+    QFETCH(bool, whileCounting);
+    QFETCH(bool, readBeforeTheWatch);
+    const QString path = m_dir.filePath(QStringLiteral("leftopen.qdb"));
+    if (!QFile::exists(path))
+        QVERIFY(testdb::makeLongCountDatabase(path, 20000));
+    const QString name = QStringLiteral("leftopen");
+    Connections::registerFile(name, path);
+    {
+        // Rows to read, on pages after the count's.
+        QSqlQuery setUp(Connections::database(name));
+        QVERIFY(setUp.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kept (x)")));
+        QVERIFY(setUp.exec(QStringLiteral("DELETE FROM kept")));
+        QVERIFY(setUp.exec(QStringLiteral("INSERT INTO kept VALUES (1), (2)")));
+    }
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    if (whileCounting)
+        hold.arm();
+    QAtomicInteger<char> flag(0);
+    QSemaphore ready;
+    QSemaphore cancelled;
+    QSemaphore rolledBack;
+    QSemaphore lookedAt;
+    struct Result
+    {
+        bool begun = false;
+        bool rolledBack = false;
+        QString error;
+        bool inTransaction = true;
+    };
+    QFuture<Result> work = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Result out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            std::unique_ptr<CancelWatch> watch;
+            const auto watchIt = [&]() { watch = std::make_unique<CancelWatch>(db, &flag, CancelWatch::Stop::AtOnce); };
+            if (!readBeforeTheWatch)
+                watchIt();
+            QSqlQuery write(db);
+            QSqlQuery read(db);
+            out.begun = db.transaction() && write.exec(QStringLiteral("INSERT INTO kept VALUES (3)"))
+                        && read.exec(QStringLiteral("SELECT x FROM kept")) && read.next();
+            if (readBeforeTheWatch)
+                watchIt();
+            ready.release();
+            if (whileCounting) {
+                // Held at its first page of the table until the cancel was made.
+                QSqlQuery count(db);
+                count.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB"));
+            } else {
+                cancelled.tryAcquire(1, 60000);
+            }
+            // The work gives up with its read still open.
+            out.rolledBack = db.rollback();
+            out.error = db.lastError().text();
+            out.inTransaction = !sqlite3_get_autocommit(Connections::handle(db));
+            // Other writers are asked while the connection is still open.
+            rolledBack.release();
+            lookedAt.tryAcquire(1, 60000);
+            read.finish();
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QSemaphore &cancelled;
+        QSemaphore &lookedAt;
+        QFuture<Result> &work;
+        ~EndsFirst()
+        {
+            hold.release();
+            cancelled.release();
+            lookedAt.release();
+            work.waitForFinished();
+        }
+    } endsFirst{hold, cancelled, lookedAt, work};
+    QVERIFY(ready.tryAcquire(1, 60000));
+    if (whileCounting)
+        QVERIFY(hold.waitHeld(1));
+    flag.storeRelease(1);
+    CancelWatch::cancel(&flag);
+    hold.release();
+    cancelled.release();
+    QVERIFY(rolledBack.tryAcquire(1, 60000));
+    const QString refused = opentransactions::writeRefused(path);
+    lookedAt.release();
+    const Result result = work.result();
+    Connections::remove(name);
+    QVERIFY(!hold.overstayed());
+    QVERIFY(result.begun);
+    QVERIFY2(result.rolledBack, qPrintable(result.error));
+    QVERIFY(!result.inTransaction);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()
