@@ -167,8 +167,8 @@ void CancelWatch::started(sqlite3_stmt *stmt)
         }
         if (!m_open.contains(stmt))
             m_open.append(stmt);
-        m_running = givingUp ? nullptr : stmt;
     }
+    markRunning(givingUp ? nullptr : stmt);
     // SQLite forgot any earlier interrupt as this statement started (when it
     // runs alone): a cancel() since then holds, one before is seen here
     // through its flag. The fence keeps that forgetting and the mark above
@@ -241,8 +241,8 @@ void CancelWatch::lookForTheNewRun()
         QMutexLocker lock(&g_mutex);
         if (!m_open.contains(stmt))
             m_open.append(stmt);
-        m_running = stmt;
     }
+    markRunning(stmt);
     // The run began after SQLite forgot the interrupts made before: the
     // caller looks at the flag after this, as started() does.
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -256,9 +256,30 @@ int CancelWatch::stopWhenCancelled(void *context)
     return watch->m_flag->loadRelaxed() == 1 && watch->m_givingUp.loadRelaxed() == 0 ? 1 : 0;
 }
 
+void CancelWatch::markRunning(sqlite3_stmt *stmt)
+{
+    if (!m_atOnce)
+        return;
+    // Outside a transaction an interrupt that SQLite keeps for another open
+    // read can leave none open (one begun meanwhile would fail at once).
+    bool noTransaction = false;
+    const char *sql = stmt ? sqlite3_sql(stmt) : nullptr;
+    if (sql && sqlite3_get_autocommit(m_db)) {
+        sql = skipBlanks(sql);
+        noTransaction = !startsWithWord(sql, "BEGIN") && !startsWithWord(sql, "SAVEPOINT");
+    }
+    QMutexLocker lock(&g_mutex);
+    m_running = stmt;
+    m_noTransaction = noTransaction;
+}
+
 bool CancelWatch::interruptible() const
 {
-    if (!m_running || !m_earlier.isEmpty())
+    if (!m_running)
+        return false;
+    if (m_noTransaction)
+        return true;
+    if (!m_earlier.isEmpty())
         return false;
     for (sqlite3_stmt *open : m_open)
         if (open != m_running)

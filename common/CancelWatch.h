@@ -25,18 +25,22 @@
 // that stops at once is also interrupted by cancel(), which the cancel's
 // owner calls right after it set the flag: a statement whose step is running
 // then stops, a single-row one too, unless it gives work up (a commit that
-// has begun completes; only its checkpoint stops). SQLite keeps an interrupt
-// until every statement of the connection has ended, and one kept that way
-// stops the clean-up as it starts (an interrupted ROLLBACK leaves its
-// transaction open). So cancel() interrupts only a step that runs while no
-// other statement of the connection is open: never a connection between
-// steps (a read stepped and left unreset is not running), and not a step run
-// beside a read left open, which stops at SQLite's next ask, or runs to its
-// end when it is a single step of the machine. A statement's later steps
-// (its rows after the first) stop at that ask as well. An interrupt that
-// comes as a step hands its row over stays until that statement ends: the
-// work ends its reads before it gives up, as it does when each read is
-// scoped inside its transaction guard.
+// has begun completes; only its checkpoint stops).
+//
+// SQLite keeps an interrupt until every statement of the connection has
+// ended, and one kept that way stops the clean-up as it starts: an
+// interrupted ROLLBACK leaves its transaction open, and the file locked. So
+// cancel() never interrupts a connection between steps (a read stepped and
+// left unreset is not running), and inside a transaction not a step that
+// runs beside another open statement: that step stops at SQLite's next ask,
+// or runs to its end when it is one step of the machine. A statement's later
+// steps (its rows after the first) stop at that ask too. Outside a
+// transaction such a step is interrupted all the same: no transaction can be
+// left open, and a clean-up then runs once the reads have ended. Reads left
+// open keep two more interrupts: that of a statement started after the
+// cancel, and one that comes just as a step hands its row over. So work
+// under a watch ends its reads before it gives up (a query scoped inside its
+// transaction guard does).
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 #include <QVarLengthArray>
@@ -83,6 +87,7 @@ private:
     void stepped(sqlite3_stmt *statement);
     void ended(sqlite3_stmt *statement);
     void lookForTheNewRun();
+    void markRunning(sqlite3_stmt *statement);
     void expectNewRun(sqlite3_stmt *statement);
     bool interruptible() const;
 
@@ -96,9 +101,11 @@ private:
     // which reads them without it). cancel() interrupts only the step of
     // m_running, from its statement's start (or the new run's first ask) to
     // the row it hands over or its end, and only while none but it is open
-    // (m_open, m_earlier). A trigger's program is told as another start of
-    // the statement that fires it, which ends once: held by statement.
+    // (m_open, m_earlier) or it began outside a transaction and begins none
+    // (m_noTransaction). A trigger's program is told as another start of the
+    // statement that fires it, which ends once: held by statement.
     sqlite3_stmt *m_running = nullptr;
+    bool m_noTransaction = false;
     QVarLengthArray<sqlite3_stmt *, 4> m_open;
     // Running already as the watch began: SQLite may not tell their end
     // (only runs begun while ends are asked for are told), so they are

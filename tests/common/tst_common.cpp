@@ -81,6 +81,7 @@ private slots:
     void cancelWatchStopsTheRunAfterASchemaChange();
     void cancelWithAReadLeftOpenLeavesTheRollbackWhole_data();
     void cancelWithAReadLeftOpenLeavesTheRollbackWhole();
+    void cancelStopsACountBesideAReadLeftOpen();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -1552,6 +1553,82 @@ void TestCommon::cancelWithAReadLeftOpenLeavesTheRollbackWhole()
     QVERIFY2(result.rolledBack, qPrintable(result.error));
     QVERIFY(!result.inTransaction);
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
+}
+
+// Outside a transaction an interrupt that SQLite keeps while a read stays
+// open can leave no transaction open: a count beside a read left open stops
+// at the cancel all the same. Once the read has ended the clean-up runs,
+// and with the flag back so does the count.
+void TestCommon::cancelStopsACountBesideAReadLeftOpen()
+{
+    const QString path = m_dir.filePath(QStringLiteral("besideopen.qdb"));
+    constexpr int kRows = 20000;
+    QVERIFY(testdb::makeLongCountDatabase(path, kRows));
+    const QString name = QStringLiteral("besideopen");
+    Connections::registerFile(name, path);
+    {
+        QSqlQuery setUp(Connections::database(name));
+        QVERIFY(setUp.exec(QStringLiteral("CREATE TABLE kept (x)")));
+        QVERIFY(setUp.exec(QStringLiteral("INSERT INTO kept VALUES (1), (2)")));
+    }
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    hold.arm();
+    QAtomicInteger<char> flag(0);
+    struct Result
+    {
+        bool read = false;
+        bool counted = true;
+        QString error;
+        bool cleanedUp = false;
+        int countedAfter = -1;
+    };
+    QFuture<Result> work = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Result out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            const CancelWatch watch(db, &flag, CancelWatch::Stop::AtOnce);
+            QSqlQuery q(db);
+            QSqlQuery read(db);
+            out.read = q.exec(QStringLiteral("CREATE TEMP TABLE scratch (x)"))
+                       && read.exec(QStringLiteral("SELECT x FROM kept")) && read.next();
+            if (out.read) {
+                out.counted = q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next();
+                out.error = q.lastError().text();
+                q.finish();
+                read.finish();
+                out.cleanedUp = q.exec(QStringLiteral("DROP TABLE temp.scratch"));
+                flag.storeRelease(0);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next())
+                    out.countedAfter = q.value(0).toInt();
+            }
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QFuture<Result> &work;
+        ~EndsFirst()
+        {
+            hold.release();
+            work.waitForFinished();
+        }
+    } endsFirst{hold, work};
+    QVERIFY(hold.waitHeld(1));
+    flag.storeRelease(1);
+    CancelWatch::cancel(&flag);
+    hold.release();
+    const Result result = work.result();
+    Connections::remove(name);
+    QVERIFY(!hold.overstayed());
+    QVERIFY(result.read);
+    QVERIFY(!result.counted);
+    QVERIFY2(result.error.contains(QStringLiteral("interrupted")), qPrintable(result.error));
+    QVERIFY(result.cleanedUp);
+    QCOMPARE(result.countedAfter, kRows);
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()
