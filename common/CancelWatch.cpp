@@ -181,6 +181,11 @@ void CancelWatch::started(sqlite3_stmt *stmt)
 
 void CancelWatch::stepped(sqlite3_stmt *stmt)
 {
+    // A statement of the work hands a row over: the step that ended on a
+    // change of the schema has returned, run again or not. (SQLite's own
+    // reads of the schema, which come before a new run, have no text.)
+    if (m_newRun && sqlite3_sql(stmt))
+        expectNewRun(nullptr);
     // The step hands a row over; until the next one nothing runs.
     if (stmt == m_running) {
         QMutexLocker lock(&g_mutex);
@@ -220,23 +225,12 @@ void CancelWatch::expectNewRun(sqlite3_stmt *stmt)
 
 void CancelWatch::lookForTheNewRun()
 {
-    bool again = false;
-    bool another = false;
-    for (sqlite3_stmt *p = sqlite3_next_stmt(m_db, nullptr); p; p = sqlite3_next_stmt(m_db, p)) {
-        if (!sqlite3_stmt_busy(p))
-            continue;
-        if (p == m_newRun)
-            again = true;
-        else if (sqlite3_sql(p))
-            another = true;
-    }
-    // SQLite reads the schema anew (statements of its own have no text).
-    if (!again && !another)
-        return;
+    // Until then SQLite reads the schema anew, or the step ended without a
+    // new run and another statement of the work steps (till its row or end).
     sqlite3_stmt *const stmt = m_newRun;
-    expectNewRun(nullptr);
-    if (!again)
+    if (!runningStatements(m_db).contains(stmt))
         return;
+    expectNewRun(nullptr);
     if (m_atOnce) {
         QMutexLocker lock(&g_mutex);
         if (!m_open.contains(stmt))
@@ -295,10 +289,9 @@ CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFla
     if (!m_db)
         return;
     sqlite3_progress_handler(m_db, kSteps, &CancelWatch::stopWhenCancelled, this);
-    // Each statement from now on is looked at as it starts; one that stops
-    // at once is followed until it hands a row over or ends.
-    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE | (m_atOnce ? SQLITE_TRACE_ROW : 0),
-                     &CancelWatch::traced, this);
+    // Each statement from now on is looked at as it starts, and followed
+    // until it hands a row over or ends.
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &CancelWatch::traced, this);
     if (m_atOnce) {
         const auto earlier = runningStatements(m_db);
         QMutexLocker lock(&g_mutex);

@@ -1341,21 +1341,25 @@ sqlite3_stmt *statementOf(const QSqlQuery &query)
 // it again and runs it once more, telling that run's end but not its start.
 // The second run is stopped like any other: a cancel made before the
 // statement stops it as it begins, one made while it counts (one step of
-// SQLite's machine) interrupts it there. It ends interrupted, never with
-// its count.
+// SQLite's machine) interrupts it there, also beside a read left open
+// (outside a transaction), which steps while SQLite reads the schema anew.
+// It ends interrupted, never with its count.
 void TestCommon::cancelWatchStopsTheRunAfterASchemaChange_data()
 {
     QTest::addColumn<bool>("atOnce");
     QTest::addColumn<bool>("whileCounting");
-    QTest::newRow("at once, cancelled before the statement") << true << false;
-    QTest::newRow("polled, cancelled before the statement") << false << false;
-    QTest::newRow("at once, cancelled while it counts") << true << true;
+    QTest::addColumn<bool>("besideARead");
+    QTest::newRow("at once, cancelled before the statement") << true << false << false;
+    QTest::newRow("polled, cancelled before the statement") << false << false << false;
+    QTest::newRow("at once, cancelled while it counts") << true << true << false;
+    QTest::newRow("at once, cancelled while it counts beside a read") << true << true << true;
 }
 
 void TestCommon::cancelWatchStopsTheRunAfterASchemaChange()
 {
     QFETCH(bool, atOnce);
     QFETCH(bool, whileCounting);
+    QFETCH(bool, besideARead);
     const QString path = m_dir.filePath(QStringLiteral("rerun.qdb"));
     if (!QFile::exists(path))
         QVERIFY(testdb::makeLongCountDatabase(path, 20000));
@@ -1381,14 +1385,23 @@ void TestCommon::cancelWatchStopsTheRunAfterASchemaChange()
             QSqlDatabase db = Connections::database(name);
             const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
             QSqlQuery q(db);
-            const bool ready = q.prepare(QStringLiteral("SELECT COUNT(*) FROM DataMoxB"));
+            // A read of a temporary table: the count's own reads the file
+            // as it is now.
+            QSqlQuery read(db);
+            const bool ready = read.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS kept (x)"))
+                               && read.exec(QStringLiteral("INSERT INTO kept VALUES (1), (2)"))
+                               && q.prepare(QStringLiteral("SELECT COUNT(*) FROM DataMoxB"));
             prepared.release();
             if (ready && go.tryAcquire(1, 60000)) {
-                out.counted = q.exec() && q.next();
-                out.value = out.counted ? q.value(0).toInt() : -1;
-                out.error = q.lastError().text();
-                if (sqlite3_stmt *statement = statementOf(q))
-                    out.prepares = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+                if (besideARead && !(read.exec(QStringLiteral("SELECT x FROM temp.kept")) && read.next())) {
+                    out.error = QStringLiteral("not read: ") + read.lastError().text();
+                } else {
+                    out.counted = q.exec() && q.next();
+                    out.value = out.counted ? q.value(0).toInt() : -1;
+                    out.error = q.lastError().text();
+                    if (sqlite3_stmt *statement = statementOf(q))
+                        out.prepares = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+                }
             }
         }
         Connections::closeForThisThread(name);
