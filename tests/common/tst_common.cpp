@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlResult>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QTemporaryDir>
 #include <QSemaphore>
 #include <QThread>
@@ -1342,8 +1342,8 @@ sqlite3_stmt *statementOf(const QSqlQuery &query)
 // The second run is stopped like any other: a cancel made before the
 // statement stops it as it begins, one made while it counts (one step of
 // SQLite's machine) interrupts it there, also beside a read left open
-// (outside a transaction), which steps while SQLite reads the schema anew.
-// It ends interrupted, never with its count.
+// (outside a transaction), which is running too while SQLite reads the
+// schema anew. It ends interrupted, never with its count.
 void TestCommon::cancelWatchStopsTheRunAfterASchemaChange_data()
 {
     QTest::addColumn<bool>("atOnce");
