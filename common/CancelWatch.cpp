@@ -72,6 +72,17 @@ const char *skipQuoted(const char *p)
     return p;
 }
 
+// The connection's statements stepped and not yet ended or reset: SQLite
+// keeps an interrupt while any of them is.
+QVarLengthArray<sqlite3_stmt *, 2> runningStatements(sqlite3 *db)
+{
+    QVarLengthArray<sqlite3_stmt *, 2> running;
+    for (sqlite3_stmt *p = sqlite3_next_stmt(db, nullptr); p; p = sqlite3_next_stmt(db, p))
+        if (sqlite3_stmt_busy(p))
+            running.append(p);
+    return running;
+}
+
 int observed(unsigned type, void *, void *statement, void *)
 {
     if (type == SQLITE_TRACE_STMT)
@@ -115,46 +126,159 @@ bool CancelWatch::letsRun(const char *sql)
     }
 }
 
-int CancelWatch::started(unsigned type, void *context, void *statement, void *)
+int CancelWatch::traced(unsigned type, void *context, void *statement, void *)
 {
     auto *watch = static_cast<CancelWatch *>(context);
     auto *stmt = static_cast<sqlite3_stmt *>(statement);
-    if (type == SQLITE_TRACE_PROFILE) {
-        // A statement ended: cancel() has one fewer to stop.
-        if (watch->m_atOnce) {
-            QMutexLocker lock(&g_mutex);
-            const int at = watch->m_stoppable.indexOf(stmt);
-            if (at >= 0)
-                watch->m_stoppable.remove(at);
-        }
-        return 0;
+    switch (type) {
+    case SQLITE_TRACE_STMT:
+        watch->started(stmt);
+        break;
+    case SQLITE_TRACE_ROW:
+        watch->stepped(stmt);
+        break;
+    case SQLITE_TRACE_PROFILE:
+        watch->ended(stmt);
+        break;
+    default:
+        break;
     }
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
+    return 0;
+}
+
+void CancelWatch::started(sqlite3_stmt *stmt)
+{
     if (const Observer observer = g_observer.load(std::memory_order_acquire))
         observer(stmt, true);
+    // Another statement runs: the one that ended on a change of the schema
+    // was not run again.
+    expectNewRun(nullptr);
     const bool givingUp = letsRun(sqlite3_sql(stmt));
-    watch->m_givingUp.storeRelaxed(givingUp ? 1 : 0);
-    if (watch->m_atOnce && !givingUp) {
+    m_givingUp.storeRelaxed(givingUp ? 1 : 0);
+    if (m_atOnce) {
         QMutexLocker lock(&g_mutex);
-        if (!watch->m_stoppable.contains(stmt))
-            watch->m_stoppable.append(stmt);
+        if (!m_earlier.isEmpty()) {
+            const auto running = runningStatements(m_db);
+            QVarLengthArray<sqlite3_stmt *, 2> still;
+            for (sqlite3_stmt *earlier : qAsConst(m_earlier))
+                if (running.contains(earlier))
+                    still.append(earlier);
+            m_earlier = still;
+        }
+        if (!m_open.contains(stmt))
+            m_open.append(stmt);
     }
+    markRunning(givingUp ? nullptr : stmt);
     // SQLite forgot any earlier interrupt as this statement started (when it
     // runs alone): a cancel() since then holds, one before is seen here
     // through its flag. The fence keeps that forgetting and the mark above
     // ahead of the flag's load, as cancel() keeps the flag ahead of the
     // mark's: one of the two sees the other.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!givingUp && watch->m_flag->loadRelaxed() == 1)
-        sqlite3_interrupt(watch->m_db);
-    return 0;
+    if (!givingUp && m_flag->loadRelaxed() == 1)
+        sqlite3_interrupt(m_db);
+}
+
+void CancelWatch::stepped(sqlite3_stmt *stmt)
+{
+    // A statement of the work hands a row over: the step that ended on a
+    // change of the schema has returned, run again or not. (SQLite's own
+    // reads of the schema, which come before a new run, have no text.)
+    if (m_newRun && sqlite3_sql(stmt))
+        expectNewRun(nullptr);
+    // The step hands a row over; until the next one nothing runs.
+    if (stmt == m_running) {
+        QMutexLocker lock(&g_mutex);
+        m_running = nullptr;
+    }
+}
+
+void CancelWatch::ended(sqlite3_stmt *stmt)
+{
+    if (m_atOnce) {
+        QMutexLocker lock(&g_mutex);
+        if (m_running == stmt)
+            m_running = nullptr;
+        const int at = m_open.indexOf(stmt);
+        if (at >= 0)
+            m_open.remove(at);
+        const int earlier = m_earlier.indexOf(stmt);
+        if (earlier >= 0)
+            m_earlier.remove(earlier);
+    }
+    // A run that found the schema changed since the statement was prepared
+    // ends it expired (a reset one stays busy till here): SQLite prepares it
+    // again and runs it anew within the same step, and tells that run's end
+    // alone. Its first ask of the progress handler tells it began.
+    const bool again = !sqlite3_stmt_busy(stmt) && sqlite3_expired(stmt) && !letsRun(sqlite3_sql(stmt));
+    expectNewRun(again ? stmt : nullptr);
+}
+
+void CancelWatch::expectNewRun(sqlite3_stmt *stmt)
+{
+    if (stmt == m_newRun)
+        return;
+    m_newRun = stmt;
+    // Asked at the run's first jump, before the work of a bare count.
+    sqlite3_progress_handler(m_db, stmt ? 1 : kSteps, &CancelWatch::stopWhenCancelled, this);
+}
+
+void CancelWatch::lookForTheNewRun()
+{
+    // Until then SQLite reads the schema anew, or the step ended without a
+    // new run and another statement of the work steps (till its row or end).
+    sqlite3_stmt *const stmt = m_newRun;
+    if (!runningStatements(m_db).contains(stmt))
+        return;
+    expectNewRun(nullptr);
+    if (m_atOnce) {
+        QMutexLocker lock(&g_mutex);
+        if (!m_open.contains(stmt))
+            m_open.append(stmt);
+    }
+    markRunning(stmt);
+    // The run began after SQLite forgot the interrupts made before: the
+    // caller looks at the flag after this, as started() does.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 int CancelWatch::stopWhenCancelled(void *context)
 {
-    const auto *watch = static_cast<const CancelWatch *>(context);
+    auto *watch = static_cast<CancelWatch *>(context);
+    if (watch->m_newRun)
+        watch->lookForTheNewRun();
     return watch->m_flag->loadRelaxed() == 1 && watch->m_givingUp.loadRelaxed() == 0 ? 1 : 0;
+}
+
+void CancelWatch::markRunning(sqlite3_stmt *stmt)
+{
+    if (!m_atOnce)
+        return;
+    // Outside a transaction an interrupt that SQLite keeps for another open
+    // read can leave none open (one begun meanwhile would fail at once).
+    bool noTransaction = false;
+    const char *sql = stmt ? sqlite3_sql(stmt) : nullptr;
+    if (sql && sqlite3_get_autocommit(m_db)) {
+        sql = skipBlanks(sql);
+        noTransaction = !startsWithWord(sql, "BEGIN") && !startsWithWord(sql, "SAVEPOINT");
+    }
+    QMutexLocker lock(&g_mutex);
+    m_running = stmt;
+    m_noTransaction = noTransaction;
+}
+
+bool CancelWatch::interruptible() const
+{
+    if (!m_running)
+        return false;
+    if (m_noTransaction)
+        return true;
+    if (!m_earlier.isEmpty())
+        return false;
+    for (sqlite3_stmt *open : m_open)
+        if (open != m_running)
+            return false;
+    return true;
 }
 
 CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFlag, Stop stop)
@@ -165,11 +289,13 @@ CancelWatch::CancelWatch(const QSqlDatabase &db, QAtomicInteger<char> *cancelFla
     if (!m_db)
         return;
     sqlite3_progress_handler(m_db, kSteps, &CancelWatch::stopWhenCancelled, this);
-    // Each statement from now on is looked at as it starts, and counted
-    // until it ends.
-    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CancelWatch::started, this);
+    // Each statement from now on is looked at as it starts, and followed
+    // until it hands a row over or ends.
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &CancelWatch::traced, this);
     if (m_atOnce) {
+        const auto earlier = runningStatements(m_db);
         QMutexLocker lock(&g_mutex);
+        m_earlier = earlier;
         g_atOnce.append(this);
     }
 }
@@ -193,7 +319,7 @@ void CancelWatch::cancel(QAtomicInteger<char> *cancelFlag)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     QMutexLocker lock(&g_mutex);
     for (CancelWatch *watch : qAsConst(g_atOnce))
-        if (watch->m_flag == cancelFlag && !watch->m_stoppable.isEmpty())
+        if (watch->m_flag == cancelFlag && watch->interruptible())
             sqlite3_interrupt(watch->m_db);
 }
 

@@ -9,9 +9,9 @@
 //   statements (a bare COUNT(*) of millions of rows after a check of the
 //   flag) would be lost: SQLite tells each statement's start, on the
 //   connection's own thread after that forgetting, and the flag is looked at
-//   then. (An interrupt raised again and again from another thread would
-//   stop the clean-up as well: an interrupted ROLLBACK leaves its
-//   transaction open.)
+//   then. A statement that another connection's change of the schema made
+//   SQLite prepare and run again within the same step is looked at again as
+//   its new run begins (SQLite tells that run's end, not its start).
 // - A long statement running when the flag turns 1 stops within moments:
 //   SQLite asks every so many steps of its machine.
 // SQLite rolls an interrupted write's transaction back; a commit that starts
@@ -23,9 +23,24 @@
 // nothing (a bare COUNT(*)), or no statement step at all (the checkpoint
 // that follows a large commit copies the whole log into the file). A watch
 // that stops at once is also interrupted by cancel(), which the cancel's
-// owner calls right after it set the flag: what runs on the connection then
-// stops, a single-row statement too, unless it gives work up (a commit that
+// owner calls right after it set the flag: a statement whose step is running
+// then stops, a single-row one too, unless it gives work up (a commit that
 // has begun completes; only its checkpoint stops).
+//
+// SQLite keeps an interrupt until every statement of the connection has
+// ended, and one kept that way stops the clean-up as it starts: an
+// interrupted ROLLBACK leaves its transaction open, and the file locked. So
+// cancel() never interrupts a connection between steps (a read stepped and
+// left unreset is not running), and inside a transaction not a step that
+// runs beside another open statement: that step stops at SQLite's next ask,
+// or runs to its end when it is one step of the machine. A statement's later
+// steps (its rows after the first) stop at that ask too. Outside a
+// transaction such a step is interrupted all the same: no transaction can be
+// left open, and a clean-up then runs once the reads have ended. Reads left
+// open keep two more interrupts: that of a statement started after the
+// cancel, and one that comes just as a step hands its row over. So work
+// under a watch ends its reads before it gives up (a query scoped inside its
+// transaction guard does).
 #include <QAtomicInteger>
 #include <QSqlDatabase>
 #include <QVarLengthArray>
@@ -66,8 +81,15 @@ public:
     static void setStatementObserver(Observer observer);
 
 private:
-    static int started(unsigned type, void *watch, void *statement, void *);
+    static int traced(unsigned type, void *watch, void *statement, void *);
     static int stopWhenCancelled(void *watch);
+    void started(sqlite3_stmt *statement);
+    void stepped(sqlite3_stmt *statement);
+    void ended(sqlite3_stmt *statement);
+    void lookForTheNewRun();
+    void markRunning(sqlite3_stmt *statement);
+    void expectNewRun(sqlite3_stmt *statement);
+    bool interruptible() const;
 
     sqlite3 *m_db = nullptr;
     QAtomicInteger<char> *m_flag = nullptr;
@@ -75,14 +97,24 @@ private:
     // The statement started last gives work up: the progress handler leaves
     // it running.
     QAtomicInt m_givingUp{0};
-    // Statements started under the watch and not ended, but the clean-up
-    // (under g_mutex, Stop::AtOnce only). cancel() interrupts only while one
-    // runs: an interrupt that came as a rollback began, after SQLite forgot
-    // the earlier ones, would stop the rollback and leave its transaction
-    // open. One that comes between statements is seen by the next one's
-    // start through the flag. Held by statement: a trigger's program is told
-    // as a start of the statement that fires it, which ends once.
-    QVarLengthArray<sqlite3_stmt *, 4> m_stoppable;
+    // Stop::AtOnce only, under g_mutex (written on the connection's thread,
+    // which reads them without it). cancel() interrupts only the step of
+    // m_running, from its statement's start (or the new run's first ask) to
+    // the row it hands over or its end, and only while none but it is open
+    // (m_open, m_earlier) or it began outside a transaction and begins none
+    // (m_noTransaction). A trigger's program is told as another start of the
+    // statement that fires it, which ends once: held by statement.
+    sqlite3_stmt *m_running = nullptr;
+    bool m_noTransaction = false;
+    QVarLengthArray<sqlite3_stmt *, 4> m_open;
+    // Running already as the watch began: SQLite may not tell their end
+    // (only runs begun while ends are asked for are told), so they are
+    // looked at again as each statement starts.
+    QVarLengthArray<sqlite3_stmt *, 2> m_earlier;
+    // A statement that ended because the schema changed, which SQLite may
+    // prepare and run again within the same step. Only compared: it may be
+    // gone.
+    sqlite3_stmt *m_newRun = nullptr;
 };
 
 // While it lives, a commit of the connection only writes its write-ahead log:

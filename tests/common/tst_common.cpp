@@ -12,6 +12,7 @@
 #include "common/WhenIdle.h"
 #include "support/DbTestUtil.h"
 #include "support/FileHold.h"
+#include "support/OpenTransactions.h"
 #include "support/PipeFeed.h"
 #include "support/TestMain.h"
 
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QTemporaryDir>
 #include <QSemaphore>
 #include <QThread>
@@ -75,6 +77,11 @@ private slots:
     void cancelWatchLetsTheCleanUpRun();
     void cancelAsTheRollbackStarts_data();
     void cancelAsTheRollbackStarts();
+    void cancelWatchStopsTheRunAfterASchemaChange_data();
+    void cancelWatchStopsTheRunAfterASchemaChange();
+    void cancelWithAReadLeftOpenLeavesTheRollbackWhole_data();
+    void cancelWithAReadLeftOpenLeavesTheRollbackWhole();
+    void cancelStopsACountBesideAReadLeftOpen();
     void rawStatementReportsTheDatabasesReason();
     void rawStatementReadsNumbersAsTheDriver_data();
     void rawStatementReadsNumbersAsTheDriver();
@@ -1314,6 +1321,327 @@ void TestCommon::cancelAsTheRollbackStarts()
     QVERIFY(started);
     QVERIFY2(!result.inTransaction, qPrintable(result.error));
     QVERIFY2(result.rolledBack, qPrintable(result.error));
+}
+
+namespace {
+
+// The SQLite statement a query holds, or null.
+sqlite3_stmt *statementOf(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+} // namespace
+
+// A statement prepared before another connection changed the schema fails
+// its first run at the schema's check; within the same step SQLite prepares
+// it again and runs it once more, telling that run's end but not its start.
+// The second run is stopped like any other: a cancel made before the
+// statement stops it as it begins, one made while it counts (one step of
+// SQLite's machine) interrupts it there, also beside a read left open
+// (outside a transaction), which is running too while SQLite reads the
+// schema anew. It ends interrupted, never with its count.
+void TestCommon::cancelWatchStopsTheRunAfterASchemaChange_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("whileCounting");
+    QTest::addColumn<bool>("besideARead");
+    QTest::newRow("at once, cancelled before the statement") << true << false << false;
+    QTest::newRow("polled, cancelled before the statement") << false << false << false;
+    QTest::newRow("at once, cancelled while it counts") << true << true << false;
+    QTest::newRow("at once, cancelled while it counts beside a read") << true << true << true;
+}
+
+void TestCommon::cancelWatchStopsTheRunAfterASchemaChange()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(bool, whileCounting);
+    QFETCH(bool, besideARead);
+    const QString path = m_dir.filePath(QStringLiteral("rerun.qdb"));
+    if (!QFile::exists(path))
+        QVERIFY(testdb::makeLongCountDatabase(path, 20000));
+    const QString name = QStringLiteral("rerun");
+    Connections::registerFile(name, path);
+    // Made before the count's connection opens, armed once it is prepared.
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    QAtomicInteger<char> flag(0);
+    QSemaphore prepared;
+    QSemaphore go;
+    struct Counted
+    {
+        bool counted = false;
+        int value = -1;
+        QString error;
+        int prepares = 0; // those after the first
+    };
+    QFuture<Counted> count = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Counted out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            const CancelWatch watch(db, &flag, atOnce ? CancelWatch::Stop::AtOnce : CancelWatch::Stop::Polled);
+            QSqlQuery q(db);
+            // A read of a temporary table: the count's own reads the file
+            // as it is now.
+            QSqlQuery read(db);
+            const bool ready = read.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS kept (x)"))
+                               && read.exec(QStringLiteral("INSERT INTO kept VALUES (1), (2)"))
+                               && q.prepare(QStringLiteral("SELECT COUNT(*) FROM DataMoxB"));
+            prepared.release();
+            if (ready && go.tryAcquire(1, 60000)) {
+                if (besideARead && !(read.exec(QStringLiteral("SELECT x FROM temp.kept")) && read.next())) {
+                    out.error = QStringLiteral("not read: ") + read.lastError().text();
+                } else {
+                    out.counted = q.exec() && q.next();
+                    out.value = out.counted ? q.value(0).toInt() : -1;
+                    out.error = q.lastError().text();
+                    if (sqlite3_stmt *statement = statementOf(q))
+                        out.prepares = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+                }
+            }
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QSemaphore &go;
+        QFuture<Counted> &count;
+        ~EndsFirst()
+        {
+            hold.release();
+            go.release();
+            count.waitForFinished();
+        }
+    } endsFirst{hold, go, count};
+    QVERIFY(prepared.tryAcquire(1, 60000));
+    {
+        // Another connection (the window's thread's own) changes the schema.
+        static int changes = 0;
+        QSqlQuery change(Connections::database(name));
+        QVERIFY2(change.exec(QStringLiteral("CREATE TABLE changed%1 (x)").arg(++changes)),
+                 qPrintable(change.lastError().text()));
+    }
+    const auto cancel = [&flag]() {
+        flag.storeRelease(1);
+        CancelWatch::cancel(&flag);
+    };
+    if (whileCounting) {
+        hold.arm();
+        go.release();
+        QVERIFY(hold.waitHeld(1));
+        cancel();
+        hold.release();
+    } else {
+        cancel();
+        go.release();
+    }
+    const Counted result = count.result();
+    Connections::remove(name);
+    QVERIFY(!hold.overstayed());
+    // It counts in its second run only (one cancelled before may stop while
+    // SQLite prepares it anew).
+    if (whileCounting)
+        QCOMPARE(result.prepares, 1);
+    QVERIFY2(!result.counted, qPrintable(QStringLiteral("counted %1 rows").arg(result.value)));
+    QVERIFY2(result.error.contains(QStringLiteral("interrupted")), qPrintable(result.error));
+}
+
+// A read stepped and left open counts as running for SQLite, and an
+// interrupt made then stays with the connection until that read ends: it
+// stops what starts meanwhile, the ROLLBACK of the clean-up too, whose
+// transaction then stays open and keeps every other writer out of the file.
+// A cancel made while such a read is open, between statements or while a
+// count runs beside it, leaves the rollback whole, whether the read began
+// under the watch or before it.
+void TestCommon::cancelWithAReadLeftOpenLeavesTheRollbackWhole_data()
+{
+    QTest::addColumn<bool>("whileCounting");
+    QTest::addColumn<bool>("readBeforeTheWatch");
+    QTest::newRow("between statements") << false << false;
+    QTest::newRow("while a count runs") << true << false;
+    QTest::newRow("while a count runs, the read begun before the watch") << true << true;
+}
+
+void TestCommon::cancelWithAReadLeftOpenLeavesTheRollbackWhole()
+{
+    QFETCH(bool, whileCounting);
+    QFETCH(bool, readBeforeTheWatch);
+    const QString path = m_dir.filePath(QStringLiteral("leftopen.qdb"));
+    if (!QFile::exists(path))
+        QVERIFY(testdb::makeLongCountDatabase(path, 20000));
+    const QString name = QStringLiteral("leftopen");
+    Connections::registerFile(name, path);
+    {
+        // Rows to read, on pages after the count's.
+        QSqlQuery setUp(Connections::database(name));
+        QVERIFY(setUp.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kept (x)")));
+        QVERIFY(setUp.exec(QStringLiteral("DELETE FROM kept")));
+        QVERIFY(setUp.exec(QStringLiteral("INSERT INTO kept VALUES (1), (2)")));
+    }
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    if (whileCounting)
+        hold.arm();
+    QAtomicInteger<char> flag(0);
+    QSemaphore ready;
+    QSemaphore cancelled;
+    QSemaphore rolledBack;
+    QSemaphore lookedAt;
+    struct Result
+    {
+        bool begun = false;
+        bool rolledBack = false;
+        QString error;
+        bool inTransaction = true;
+    };
+    QFuture<Result> work = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Result out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            std::unique_ptr<CancelWatch> watch;
+            const auto watchIt = [&]() { watch = std::make_unique<CancelWatch>(db, &flag, CancelWatch::Stop::AtOnce); };
+            if (!readBeforeTheWatch)
+                watchIt();
+            QSqlQuery write(db);
+            QSqlQuery read(db);
+            out.begun = db.transaction() && write.exec(QStringLiteral("INSERT INTO kept VALUES (3)"))
+                        && read.exec(QStringLiteral("SELECT x FROM kept")) && read.next();
+            if (readBeforeTheWatch)
+                watchIt();
+            ready.release();
+            if (whileCounting) {
+                // Held at its first page of the table until the cancel was made.
+                QSqlQuery count(db);
+                count.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB"));
+            } else {
+                cancelled.tryAcquire(1, 60000);
+            }
+            // The work gives up with its read still open.
+            out.rolledBack = db.rollback();
+            out.error = db.lastError().text();
+            out.inTransaction = !sqlite3_get_autocommit(Connections::handle(db));
+            // Other writers are asked while the connection is still open.
+            rolledBack.release();
+            lookedAt.tryAcquire(1, 60000);
+            read.finish();
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QSemaphore &cancelled;
+        QSemaphore &lookedAt;
+        QFuture<Result> &work;
+        ~EndsFirst()
+        {
+            hold.release();
+            cancelled.release();
+            lookedAt.release();
+            work.waitForFinished();
+        }
+    } endsFirst{hold, cancelled, lookedAt, work};
+    QVERIFY(ready.tryAcquire(1, 60000));
+    if (whileCounting)
+        QVERIFY(hold.waitHeld(1));
+    flag.storeRelease(1);
+    CancelWatch::cancel(&flag);
+    hold.release();
+    cancelled.release();
+    QVERIFY(rolledBack.tryAcquire(1, 60000));
+    const QString refused = opentransactions::writeRefused(path);
+    lookedAt.release();
+    const Result result = work.result();
+    Connections::remove(name);
+    QVERIFY(!hold.overstayed());
+    QVERIFY(result.begun);
+    QVERIFY2(result.rolledBack, qPrintable(result.error));
+    QVERIFY(!result.inTransaction);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+}
+
+// Outside a transaction an interrupt that SQLite keeps while a read stays
+// open can leave no transaction open: a count beside a read left open stops
+// at the cancel all the same. Once the read has ended the clean-up runs,
+// and with the flag back so does the count.
+void TestCommon::cancelStopsACountBesideAReadLeftOpen()
+{
+    const QString path = m_dir.filePath(QStringLiteral("besideopen.qdb"));
+    constexpr int kRows = 20000;
+    QVERIFY(testdb::makeLongCountDatabase(path, kRows));
+    const QString name = QStringLiteral("besideopen");
+    Connections::registerFile(name, path);
+    {
+        QSqlQuery setUp(Connections::database(name));
+        QVERIFY(setUp.exec(QStringLiteral("CREATE TABLE kept (x)")));
+        QVERIFY(setUp.exec(QStringLiteral("INSERT INTO kept VALUES (1), (2)")));
+    }
+    testdb::FileHold hold(path, testdb::FileHold::Reads, testdb::rootPageOffset(path, QStringLiteral("DataMoxB")),
+                          testdb::rootPageOffset(path, QStringLiteral("idx_DataMoxB_date_time")));
+    hold.arm();
+    QAtomicInteger<char> flag(0);
+    struct Result
+    {
+        bool read = false;
+        bool counted = true;
+        QString error;
+        bool cleanedUp = false;
+        int countedAfter = -1;
+    };
+    QFuture<Result> work = QtConcurrent::run([&]() {
+        Connections::TaskScope scope;
+        Result out;
+        {
+            QSqlDatabase db = Connections::database(name);
+            const CancelWatch watch(db, &flag, CancelWatch::Stop::AtOnce);
+            QSqlQuery q(db);
+            QSqlQuery read(db);
+            out.read = q.exec(QStringLiteral("CREATE TEMP TABLE scratch (x)"))
+                       && read.exec(QStringLiteral("SELECT x FROM kept")) && read.next();
+            if (out.read) {
+                out.counted = q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next();
+                out.error = q.lastError().text();
+                q.finish();
+                read.finish();
+                out.cleanedUp = q.exec(QStringLiteral("DROP TABLE temp.scratch"));
+                flag.storeRelease(0);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM DataMoxB")) && q.next())
+                    out.countedAfter = q.value(0).toInt();
+            }
+        }
+        Connections::closeForThisThread(name);
+        return out;
+    });
+    struct EndsFirst
+    {
+        testdb::FileHold &hold;
+        QFuture<Result> &work;
+        ~EndsFirst()
+        {
+            hold.release();
+            work.waitForFinished();
+        }
+    } endsFirst{hold, work};
+    QVERIFY(hold.waitHeld(1));
+    flag.storeRelease(1);
+    CancelWatch::cancel(&flag);
+    hold.release();
+    const Result result = work.result();
+    Connections::remove(name);
+    QVERIFY(!hold.overstayed());
+    QVERIFY(result.read);
+    QVERIFY(!result.counted);
+    QVERIFY2(result.error.contains(QStringLiteral("interrupted")), qPrintable(result.error));
+    QVERIFY(result.cleanedUp);
+    QCOMPARE(result.countedAfter, kRows);
 }
 
 void TestCommon::rawStatementReportsTheDatabasesReason()
