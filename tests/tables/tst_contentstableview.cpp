@@ -190,6 +190,16 @@ enum class During {
     Scrolled,       // the view scrolled down right after the fit began
 };
 
+// The view shown at the tests' size, its first layout done.
+bool shown(QTableView &view)
+{
+    view.resize(700, 400);
+    view.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&view);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
 } // namespace
 
 class TestContentsTableView : public QObject
@@ -499,10 +509,7 @@ void TestContentsTableView::fitCoversTheRowsOfItsEnd()
     Batches model(rows, batch, wide);
     ContentsTableView view;
     view.setModel(&model);
-    view.resize(700, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCoreApplication::processEvents();
+    QVERIFY(shown(view));
     QScrollBar *bar = view.verticalScrollBar();
     if (During(during) == During::BarAtBatchEnd) {
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -561,10 +568,7 @@ void TestContentsTableView::handResizedColumnKept()
     fill(model, false);
     ContentsTableView view;
     view.setModel(&model);
-    view.resize(700, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCoreApplication::processEvents();
+    QVERIFY(shown(view));
     QHeaderView *header = view.horizontalHeader();
     QSignalSpy ended(&view, &ContentsTableView::columnsFitted);
 

@@ -27,6 +27,7 @@
 #include "app/SourceTypeFile.h"
 #include "common/Connections.h"
 #include "common/SqlUtil.h"
+#include "pqdif/PqdifSampleFile.h"
 #include "pqdif/PqdifWriter.h"
 #include "tables/MyAbstractTableModel.h"
 #include "tables/ui/ContentsTableView.h"
@@ -140,13 +141,7 @@ bool writeMeterDatabase(const QString &path)
 // channel); the long name first in flat row 301.
 bool writePqdifFile(const QString &path)
 {
-    PqdifSeriesDefnDesc time;
-    time.valueType = pqdif::ID_SERIES_VALUE_TYPE_TIME;
-    time.units = pqdif::ID_QU_SECONDS;
-    time.characteristic = pqdif::ID_QC_NONE;
-    PqdifChannelDefnDesc u1;
-    u1.name = "U1";
-    u1.series = {time, PqdifSeriesDefnDesc()};
+    const PqdifChannelDefnDesc u1 = pqdiffixture::voltageChannel();
     PqdifChannelDefnDesc named = u1;
     named.name = "A channel of a long name";
     named.phase = pqdif::ID_PHASE_BN;
