@@ -299,8 +299,7 @@ void DataFilterPage::updateTimeConstrains()
             << ", info.lastRecordDate = " << period.lastRecordDate;
 
     const QString file = g_framework ? g_framework->getSessionInfo().fileName : QString();
-    const QFileInfo fileInfo(file);
-    ui->sizeValueLabel->setText(formatFileSize(!file.isEmpty() && fileInfo.isFile() ? fileInfo.size() : 0));
+    ui->sizeValueLabel->setText(formatFileSize(sizeOnDisk(file)));
     startRecordCount(period.hasRecords);
     if (period.hasRecords) {
         ui->firstDateValueLabel->setText(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -411,6 +410,17 @@ void DataFilterPage::colourWeekendHeaders()
         calendar->setWeekdayTextFormat(Qt::Saturday, format);
         calendar->setWeekdayTextFormat(Qt::Sunday, format);
     }
+}
+
+qint64 DataFilterPage::sizeOnDisk(const QString &file)
+{
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile())
+        return 0;
+    // Imports are committed to the write-ahead log beside the file and moved
+    // into it only now and then: the database's records take both.
+    const QFileInfo log(file + QStringLiteral("-wal"));
+    return info.size() + (log.isFile() ? log.size() : 0);
 }
 
 QString DataFilterPage::formatFileSize(qint64 bytes)

@@ -41,6 +41,8 @@ public:
     // UTC; false, after telling the user, when nothing is checked.
     bool hasSelectedParams(FiltersCfg &filters);
     static QString formatFileSize(qint64 bytes);
+    // The bytes a database takes on disk: its file and its write-ahead log.
+    static qint64 sizeOnDisk(const QString &file);
     // The record count with blanks between groups of three digits.
     static QString formatRecordCount(quint64 count);
     static RowKind rowKind(const QModelIndex &index);

@@ -403,7 +403,10 @@ private slots:
         QCOMPARE(ui->lastDateValueLabel->text(), QStringLiteral("2024-04-30 20:30:00"));
         // 120 half days plus the first instant, five parameters each.
         QTRY_COMPARE(ui->dataRecordsValueLabel->text(), QStringLiteral("605"));
-        QCOMPARE(ui->sizeValueLabel->text(), DataFilterPage::formatFileSize(QFileInfo(dbPath).size()));
+        // The records committed to the write-ahead log count too.
+        const qint64 logged = QFileInfo(dbPath + QStringLiteral("-wal")).size();
+        QVERIFY(logged > 0);
+        QCOMPARE(ui->sizeValueLabel->text(), DataFilterPage::formatFileSize(QFileInfo(dbPath).size() + logged));
         // Calendars mark the database's days (UTC dates), weekends apart.
         QCalendarWidget *calendar = ui->dateEnd->calendarWidget();
         const QString back = g_framework->additButtonColor7;
