@@ -787,7 +787,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+242"/>
+        <location line="+252"/>
         <source>Select all parameters</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1964,7 +1964,7 @@ Do you want to do this now?</source>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+432"/>
+        <location filename="../readers/MoxAparser.cpp" line="+434"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1999,7 +1999,12 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+36"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold: its time steps change too often or it holds too many blocks.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Line %1 was skipped: %2.</source>
         <translation type="unfinished"></translation>
     </message>

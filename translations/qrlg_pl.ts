@@ -787,7 +787,7 @@
         <translation>Skonfigurowane urządzenia</translation>
     </message>
     <message>
-        <location line="+242"/>
+        <location line="+252"/>
         <source>Select all parameters</source>
         <translation>Zaznacz wszystkie parametry</translation>
     </message>
@@ -1967,7 +1967,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+432"/>
+        <location filename="../readers/MoxAparser.cpp" line="+434"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
@@ -2002,7 +2002,12 @@ Czy zrobić to teraz?</translation>
         <translation>Plik ma nieprawidłowy format!</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+36"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold: its time steps change too often or it holds too many blocks.</source>
+        <translation>Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela: jego krok czasowy zmienia się zbyt często albo zawiera zbyt wiele bloków.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Line %1 was skipped: %2.</source>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>

@@ -86,6 +86,8 @@ private slots:
     void syntheticExport();
     void cancelKeepsTable();
     void quotedColumnNames();
+    void tooManyColumns_data();
+    void tooManyColumns();
     void unableToOpen();
     void lineEnds_data();
     void lineEnds();
@@ -465,6 +467,40 @@ void TestMoxAParser::quotedColumnNames()
     QCOMPARE(valueColumns(m_db), QStringList{"block1\"_value1_x\"); DROP TABLE Data; --_1_t1"});
     QCOMPARE(storedRows(m_db).size(), 1);
     QVERIFY(testdb::columns(m_db, QStringLiteral("Data")).size() > 0);
+}
+
+void TestMoxAParser::tooManyColumns_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("parsed");
+    // Three groups a block, besides the id, the date and the time: SQLite
+    // takes 2,000 columns.
+    QTest::newRow("as many as a table takes") << 665 << true;
+    QTest::newRow("one more") << 666 << false;
+}
+
+// Each block of a line is three columns of its own: a file of more than a
+// table holds is refused with its reason, before any table is made (the
+// failure was told only by its trace).
+void TestMoxAParser::tooManyColumns()
+{
+    QFETCH(int, blocks);
+    QFETCH(bool, parsed);
+    QByteArray bytes = "date,time,record index,block,register1,name1,value1,register2,name2,value2,register3,name3,"
+                       "value3\n";
+    for (int b = 1; b <= blocks; ++b)
+        bytes += "2025-03-10,10:00:00,0," + QByteArray::number(b) + ",14500,Ch1,1,14502,Ch2,2,14504,Ch3,3\n";
+    ReaderLog log;
+    const Run r = run(bytes, &log);
+    QCOMPARE(r.parsed, parsed);
+    if (parsed) {
+        QCOMPARE(testdb::columns(m_db, QStringLiteral("DataMoxA")).size(), 1998);
+        QCOMPARE(storedRows(m_db).size(), 1);
+        return;
+    }
+    compareSingleError(log, QStringLiteral("The file needs 2001 columns, more than the 2000 a table can hold: its time "
+                                           "steps change too often or it holds too many blocks."));
+    QVERIFY(!testdb::tables(m_db).contains(QStringLiteral("DataMoxA")));
 }
 
 void TestMoxAParser::unableToOpen()
