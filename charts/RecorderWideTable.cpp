@@ -71,7 +71,8 @@ bool parseMsecs(std::string_view date, std::string_view time, qint64 *msecs)
 {
     // The recorders' own "yyyy-MM-dd" and "HH:mm:ss[.zzz]" are read here:
     // the format parser took longer than the rest of a chart row. Any other
-    // shape goes to it.
+    // shape goes to utc's reader of the formats, which reads it as the
+    // toolkit's parser does.
     qint64 day = 0;
     qint64 clock = 0;
     const utc::Shape dateShape = utc::readDay(date, &day);

@@ -1,6 +1,6 @@
 #include "common/UtcTime.h"
 
-#include <QtCore/private/qdatetimeparser_p.h>
+#include <QLocale>
 
 namespace utc {
 
@@ -71,22 +71,19 @@ Shape dayFields(const Char *text, qsizetype size, int *year, int *month, int *da
     return validDay(*year, *month, *day) ? Shape::Valid : Shape::Invalid;
 }
 
-// "HH:mm:ss", with ".zzz" after it when withMsecs.
 template <typename Char>
-Shape clockFields(const Char *text, qsizetype size, bool withMsecs, int *msecs)
+Shape clockFields(const Char *text, qsizetype size, int *msecs)
 {
-    if (size != (withMsecs ? 12 : 8) || code(text[2]) != ':' || code(text[5]) != ':'
-        || (withMsecs && code(text[8]) != '.'))
+    if (size != 8 || code(text[2]) != ':' || code(text[5]) != ':')
         return Shape::Other;
     const int hour = digitsAt(text, 2);
     const int minute = digitsAt(text + 3, 2);
     const int second = digitsAt(text + 6, 2);
-    const int msec = withMsecs ? digitsAt(text + 9, 3) : 0;
-    if (hour < 0 || minute < 0 || second < 0 || msec < 0)
+    if (hour < 0 || minute < 0 || second < 0)
         return Shape::Other;
-    if (!validClock(hour, minute, second, msec))
+    if (!validClock(hour, minute, second, 0))
         return Shape::Invalid;
-    *msecs = ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+    *msecs = ((hour * 60 + minute) * 60 + second) * 1000;
     return Shape::Valid;
 }
 
@@ -104,51 +101,201 @@ template <typename Char>
 Shape readClockOf(const Char *text, qsizetype size, qint64 *msecs)
 {
     int clock = 0;
-    const Shape shape = clockFields(text, size, false, &clock);
+    const Shape shape = clockFields(text, size, &clock);
     if (shape == Shape::Valid)
         *msecs = clock;
     return shape;
 }
 
-// The toolkit's parser as QDate/QTime::fromString run it, with two local
-// times left out: its default value (1900-01-01 00:00 in local time there)
-// is UTC here, and so are its bounds, which it makes at every parse though
-// a parse of a text never compares with them.
-class UtcParser : public QDateTimeParser
-{
-public:
-    explicit UtcParser(QMetaType::Type type)
-        : QDateTimeParser(type, FromString, QCalendar())
-    {
-    }
-
-    // The date-time read as fromString reads it; invalid when refused.
-    QDateTime read(const QString &text, const QString &format)
-    {
-        if (!parseFormat(format))
-            return QDateTime();
-        const StateNode node = parse(text, -1, QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC), false);
-        if (node.state != Acceptable || node.conflicts)
-            return QDateTime();
-        return node.value;
-    }
-
-protected:
-    QDateTime getMinimum() const override { return QDateTime(QDATETIMEEDIT_DATE_MIN, QTime(0, 0), Qt::UTC); }
-    QDateTime getMaximum() const override
-    {
-        return QDateTime(QDATETIMEEDIT_DATE_MAX, QDATETIMEEDIT_TIME_MAX, Qt::UTC);
-    }
+// The formats the callers read, each read as the toolkit's parser reads it
+// in QDate/QTime::fromString. A field of two to four letters ("yyyy", "MM",
+// "zzz") takes exactly that many characters: the parser pads no field when it
+// reads a text, so fewer refuse it. A field of one letter ("M", "d", "H")
+// takes two where they make a number in its range, else one. A number is read
+// as QLocale::toUInt reads it: a plus sign may stand first, and a digit is an
+// ASCII one or one of the default locale's own. A number out of its field's
+// range refuses the text, as does anything after the last field.
+struct Item {
+    char unit; // the format's letter; 0 for a separator
+    int width; // characters; 0 for one or two
+    char separator;
 };
 
-QDate toolkitDate(const QString &text, const QString &format)
+struct Layout {
+    QLatin1String format;
+    int count;
+    Item items[7];
+};
+
+// Only formats whose readings tst_utctime compares with the toolkit's belong
+// here: others read differently (a two-digit year, a month's name).
+// The first of each is the archives' own shape (readDay, readClock).
+const Layout DateLayouts[] = {
+    {QLatin1String("yyyy-MM-dd"), 5, {{'y', 4, 0}, {0, 0, '-'}, {'M', 2, 0}, {0, 0, '-'}, {'d', 2, 0}}},
+    {QLatin1String("M/d/yyyy"), 5, {{'M', 0, 0}, {0, 0, '/'}, {'d', 0, 0}, {0, 0, '/'}, {'y', 4, 0}}},
+};
+
+const Layout TimeLayouts[] = {
+    {QLatin1String("HH:mm:ss"), 5, {{'H', 2, 0}, {0, 0, ':'}, {'m', 2, 0}, {0, 0, ':'}, {'s', 2, 0}}},
+    {QLatin1String("HH:mm:ss.zzz"),
+     7,
+     {{'H', 2, 0}, {0, 0, ':'}, {'m', 2, 0}, {0, 0, ':'}, {'s', 2, 0}, {0, 0, '.'}, {'z', 3, 0}}},
+    {QLatin1String("H:mm"), 3, {{'H', 0, 0}, {0, 0, ':'}, {'m', 2, 0}}},
+};
+
+template <size_t N>
+const Layout *layoutOf(const Layout (&layouts)[N], const QString &format)
 {
-    return UtcParser(QMetaType::QDate).read(text, format).date();
+    for (const Layout &layout : layouts)
+        if (format == layout.format)
+            return &layout;
+    return nullptr;
 }
 
-QTime toolkitTime(const QString &text, const QString &format)
+// What the toolkit's number reading takes for a digit and a plus sign: the
+// ASCII ones in every locale, and the default locale's own, asked for only
+// when a text holds a character beyond ASCII.
+class Digits
 {
-    return UtcParser(QMetaType::QTime).read(text, format).time();
+public:
+    int digit(QChar c)
+    {
+        const ushort u = c.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        if (u < 0x80)
+            return -1;
+        load();
+        return u >= m_zero && u < m_zero + 10 ? u - m_zero : -1;
+    }
+
+    bool plus(QChar c)
+    {
+        if (c == QLatin1Char('+'))
+            return true;
+        if (c.unicode() < 0x80)
+            return false;
+        load();
+        return c == m_plus;
+    }
+
+    // The number the n characters spell; -1 when they spell none.
+    int number(const QChar *text, int n)
+    {
+        int value = 0;
+        for (int i = 0; i < n; ++i) {
+            const int d = digit(text[i]);
+            if (d < 0) {
+                if (i == 0 && n > 1 && plus(text[0]))
+                    continue;
+                return -1;
+            }
+            value = value * 10 + d;
+        }
+        return value;
+    }
+
+private:
+    void load()
+    {
+        if (m_loaded)
+            return;
+        const QLocale locale;
+        m_zero = locale.zeroDigit().unicode();
+        m_plus = locale.positiveSign();
+        m_loaded = true;
+    }
+
+    bool m_loaded = false;
+    ushort m_zero = '0';
+    QChar m_plus = QLatin1Char('+');
+};
+
+struct Fields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+};
+
+bool readFields(const Layout &layout, const QChar *text, qsizetype size, Fields *fields)
+{
+    Digits digits;
+    qsizetype at = 0;
+    for (int i = 0; i < layout.count; ++i) {
+        const Item &item = layout.items[i];
+        if (!item.unit) {
+            if (at >= size || text[at] != QLatin1Char(item.separator))
+                return false;
+            ++at;
+            continue;
+        }
+        int min = 0;
+        int max = 0;
+        int *field = nullptr;
+        switch (item.unit) {
+        case 'y':
+            max = 9999;
+            field = &fields->year;
+            break;
+        case 'M':
+            min = 1;
+            max = 12;
+            field = &fields->month;
+            break;
+        case 'd':
+            min = 1;
+            max = 31;
+            field = &fields->day;
+            break;
+        case 'H':
+            max = 23;
+            field = &fields->hour;
+            break;
+        case 'm':
+            max = 59;
+            field = &fields->minute;
+            break;
+        case 's':
+            max = 59;
+            field = &fields->second;
+            break;
+        default:
+            max = 999;
+            field = &fields->msec;
+            break;
+        }
+        int value = -1;
+        if (item.width > 0) {
+            if (size - at < item.width)
+                return false;
+            value = digits.number(text + at, item.width);
+            at += item.width;
+        } else {
+            const int two = size - at >= 2 ? digits.number(text + at, 2) : -1;
+            if (two >= 0 && two <= max) {
+                value = two;
+                at += 2;
+            } else if (at < size) {
+                value = digits.digit(text[at]);
+                ++at;
+            }
+        }
+        if (value < min || value > max)
+            return false;
+        *field = value;
+    }
+    return at == size;
+}
+
+// A date layout's fields, when the text has them and they make a day.
+bool readDayAs(const Layout &layout, QStringView text, Fields *fields)
+{
+    return readFields(layout, text.data(), text.size(), fields)
+        && validDay(fields->year, fields->month, fields->day);
 }
 
 } // namespace
@@ -160,35 +307,25 @@ QDateTime make(const QDate &date, const QTime &time)
 
 QDate parseDate(const QString &text, const QString &format)
 {
-    if (format == QLatin1String("yyyy-MM-dd")) {
-        int year = 0, month = 0, day = 0;
-        switch (dayFields(text.constData(), text.size(), &year, &month, &day)) {
-        case Shape::Valid:
-            return QDate(year, month, day);
-        case Shape::Invalid:
-            return QDate();
-        case Shape::Other:
-            break;
-        }
-    }
-    return toolkitDate(text, format);
+    const Layout *layout = layoutOf(DateLayouts, format);
+    if (!layout)
+        return QDate::fromString(text, format);
+    Fields fields;
+    if (!readDayAs(*layout, text, &fields))
+        return QDate();
+    return QDate(fields.year, fields.month, fields.day);
 }
 
 QTime parseTime(const QString &text, const QString &format)
 {
-    const bool plain = format == QLatin1String("HH:mm:ss");
-    if (plain || format == QLatin1String("HH:mm:ss.zzz")) {
-        int clock = 0;
-        switch (clockFields(text.constData(), text.size(), !plain, &clock)) {
-        case Shape::Valid:
-            return QTime::fromMSecsSinceStartOfDay(clock);
-        case Shape::Invalid:
-            return QTime();
-        case Shape::Other:
-            break;
-        }
-    }
-    return toolkitTime(text, format);
+    const Layout *layout = layoutOf(TimeLayouts, format);
+    if (!layout)
+        return QTime::fromString(text, format);
+    // The fields' ranges are the clock's.
+    Fields fields;
+    if (!readFields(*layout, text.constData(), text.size(), &fields))
+        return QTime();
+    return QTime(fields.hour, fields.minute, fields.second, fields.msec);
 }
 
 bool parse(const QString &dateText, const QString &dateFormat,
@@ -224,17 +361,18 @@ bool readDateTime(QStringView date, QStringView time, qint64 *msecs)
     const Shape clockShape = readClock(time, &clock);
     if (dayShape == Shape::Invalid || clockShape == Shape::Invalid)
         return false;
+    // A text near the shape (a plus sign for a digit, a locale's digits) is
+    // read by the formats' general reader, still without local time.
+    Fields fields;
     if (dayShape == Shape::Other) {
-        const QDate d = toolkitDate(date.toString(), QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid())
+        if (!readDayAs(DateLayouts[0], date, &fields))
             return false;
-        day = daysSinceEpoch(d.year(), d.month(), d.day()) * DayMs;
+        day = daysSinceEpoch(fields.year, fields.month, fields.day) * DayMs;
     }
     if (clockShape == Shape::Other) {
-        const QTime t = toolkitTime(time.toString(), QStringLiteral("HH:mm:ss"));
-        if (!t.isValid())
+        if (!readFields(TimeLayouts[0], time.data(), time.size(), &fields))
             return false;
-        clock = t.msecsSinceStartOfDay();
+        clock = ((fields.hour * 60 + fields.minute) * 60 + fields.second) * qint64(1000);
     }
     if (msecs)
         *msecs = day + clock;

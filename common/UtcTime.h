@@ -17,9 +17,13 @@ namespace utc {
 QDateTime make(const QDate &date, const QTime &time);
 
 // QDate::fromString(text, format) and QTime::fromString(text, format): the
-// same acceptances and results, without local time. "yyyy-MM-dd",
-// "HH:mm:ss" and "HH:mm:ss.zzz" written out in ASCII digits are read here;
-// anything else goes to the toolkit's parser with a UTC default.
+// same acceptances and results, in every zone and locale. The formats the
+// archives, the reports and the CSV export use ("yyyy-MM-dd", "M/d/yyyy",
+// "HH:mm:ss", "HH:mm:ss.zzz", "H:mm") are read here digit by digit, whatever
+// the text, without asking for the local time zone; that includes what the
+// toolkit reads beyond the plain shape (a plus sign in place of a field's
+// first digit, the default locale's own digits). Any other format goes to the
+// toolkit's parser, which asks for it: no per-row path uses one.
 QDate parseDate(const QString &text, const QString &format);
 QTime parseTime(const QString &text, const QString &format);
 
@@ -51,7 +55,7 @@ bool fieldsMsecs(int year, int month, int day, int hour, int minute, int second,
 
 // How a text stands against one of the archives' fixed shapes.
 enum class Shape {
-    Other,   // not the shape: the toolkit's parser decides
+    Other,   // not the plain shape: parseDate and parseTime decide
     Valid,   // the shape, and a day or a time of the clock
     Invalid, // the shape, but no such day or time: the toolkit refuses it too
 };

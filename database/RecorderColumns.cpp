@@ -90,7 +90,7 @@ bool parseWideTime(const QStringRef &date, const QStringRef &time, qint64 *msecs
             *msecs = day + clock + msec;
         return true;
     }
-    // Whatever else the formats may take is the toolkit's to decide.
+    // Whatever else the formats may take is read as the toolkit reads it.
     const QString d = date.toString();
     const QString t = time.toString();
     return utc::parseMsecs(d, QStringLiteral("yyyy-MM-dd"), t, QStringLiteral("HH:mm:ss.zzz"), msecs)
