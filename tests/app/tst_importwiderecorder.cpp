@@ -48,12 +48,12 @@ QStringList dump(QSqlDatabase db, const QString &table)
 QString number(int column) { return QString::number(column) + QStringLiteral(".5"); }
 
 // What the import tells of the rows it wrote (its time left out).
-QString written(const QString &table, int rows, int written, int parameters)
+QString written(const QString &table, int rows, int rewritten, int parameters)
 {
     return QStringLiteral("Imported into %1: %2 rows in the table, %3 of them written, %4 new parameters, in: ")
         .arg(table)
         .arg(rows)
-        .arg(written)
+        .arg(rewritten)
         .arg(parameters);
 }
 const QString kDiffering = QStringLiteral("Values of the file not written, as the table already holds other values "
@@ -182,11 +182,11 @@ private slots:
         const QStringList stored = dump(appDb(), QStringLiteral("DataMoxA"));
 
         // At the stored time every even column differs.
-        const QByteArray same = moxacsv::blocksAt(kTen, columns, [](int c) {
+        const QByteArray changed = moxacsv::blocksAt(kTen, columns, [](int c) {
             return (c % 2 == 0 ? QString::number(c) + QStringLiteral(".25") : number(c)).toLatin1();
         });
         const QString path =
-            file(QStringLiteral("overlap.CSV"), moxacsv::header() + same + moxaAt(kTen.addSecs(1), columns));
+            file(QStringLiteral("overlap.CSV"), moxacsv::header() + changed + moxaAt(kTen.addSecs(1), columns));
         console.take();
         QVERIFY2(import(path, MoxA, hall), qPrintable(outcome()));
         const QStringList lines = console.take();
