@@ -58,6 +58,13 @@ bool hasTable(const QSqlDatabase &db, const QString &table)
                   == SQLITE_OK;
 }
 
+int columnLimit(const QSqlDatabase &db)
+{
+    sqlite3 *raw = Connections::handle(db);
+    const int most = raw ? sqlite3_limit(raw, SQLITE_LIMIT_COLUMN, -1) : 0;
+    return most > 0 ? most : 2000;
+}
+
 QString errorText(const QSqlQuery &query)
 {
     return query.lastError().text();

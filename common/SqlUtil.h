@@ -23,6 +23,11 @@ QString userTablesStatement(const QString &schema = QString());
 // schema (no statement is prepared: cheap enough for every page refresh).
 bool hasTable(const QSqlDatabase &db, const QString &table);
 
+// The most columns a table, a statement's result or its aggregates may have
+// on this connection (SQLite's SQLITE_LIMIT_COLUMN, which a connection may
+// lower); SQLite's default for a connection that is not SQLite's.
+int columnLimit(const QSqlDatabase &db);
+
 // A statement's text with its last error, for console messages.
 QString errorText(const class QSqlQuery &query);
 

@@ -5,6 +5,7 @@
 #include "database/RecorderColumns.h"
 #include "database/RecorderMerge.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -221,22 +222,57 @@ RecorderImport::Result RecorderImport::importRows()
         }
     }
 
-    // Parameters of the instrument, by their bare names.
+    // The value columns and where they land in the wide table.
     QVector<RecorderMerge::Column> columns;
     QStringList columnTypes;
+    for (int i = 0; i < names.size(); ++i) {
+        if (isKey(names.at(i)))
+            continue;
+        columns.append({names.at(i), columnName(names.at(i), instrument, source)});
+        columnTypes << (source == Source::Archive ? types.at(i) : QStringLiteral("TEXT"));
+    }
+
+    // The recorders of a kind share the table, and SQLite gives a table as
+    // many columns as its column limit: a file that would take the table past
+    // it is refused before anything of it is stored. SQLite's names ignore
+    // ASCII letter case (and only that): a column in another case is the same
+    // column.
+    const QString t = quoteIdentifier(m_req.table);
+    const bool tableExists = hasTable(m_req.db, m_req.table);
+    QSet<QString> present;
+    if (tableExists) {
+        QSqlQuery query(m_req.db);
+        if (!query.exec(QStringLiteral("PRAGMA main.table_info(%1);").arg(t)))
+            return failed(tr("Reading the table's columns: ") + query.lastError().text());
+        while (query.next())
+            present.insert(recorderColumns::foldCase(query.value(1).toString()));
+    } else {
+        present = {QStringLiteral("id"), QStringLiteral("date"), QStringLiteral("time")};
+    }
+    {
+        QSet<QString> needed = present;
+        for (const RecorderMerge::Column &c : qAsConst(columns))
+            needed.insert(recorderColumns::foldCase(c.target));
+        const int most = sql::columnLimit(m_req.db);
+        if (needed.size() > most) {
+            m_stage = Stage::Refused;
+            return failed(tr("The table %1, which all recorders of this kind in the database share, would need %2 "
+                             "columns for this file, more than the %3 a table can hold. Nothing was imported.")
+                              .arg(m_req.table)
+                              .arg(needed.size())
+                              .arg(most));
+        }
+    }
+
+    // Parameters of the instrument, by their bare names.
     {
         QSqlQuery select(m_req.db);
         QSqlQuery insert(m_req.db);
         select.prepare(QStringLiteral("SELECT id FROM Parameters WHERE idDevices = :id AND name = :name;"));
         insert.prepare(QStringLiteral("INSERT INTO Parameters (idDevices, name, unit) VALUES (:id, :name, :unit);"));
-        for (int i = 0; i < names.size(); ++i) {
-            const QString &name = names.at(i);
-            if (isKey(name))
-                continue;
-            columns.append({name, columnName(name, instrument, source)});
-            columnTypes << (source == Source::Archive ? types.at(i) : QStringLiteral("TEXT"));
+        for (const RecorderMerge::Column &c : qAsConst(columns)) {
             select.bindValue(QStringLiteral(":id"), m_req.deviceId);
-            select.bindValue(QStringLiteral(":name"), name);
+            select.bindValue(QStringLiteral(":name"), c.source);
             if (!select.exec())
                 return failed(tr("Looking up a parameter: ") + select.lastError().text());
             const bool known = select.next();
@@ -244,7 +280,7 @@ RecorderImport::Result RecorderImport::importRows()
             if (known)
                 continue;
             insert.bindValue(QStringLiteral(":id"), m_req.deviceId);
-            insert.bindValue(QStringLiteral(":name"), name);
+            insert.bindValue(QStringLiteral(":name"), c.source);
             insert.bindValue(QStringLiteral(":unit"), QStringLiteral("None"));
             if (!insert.exec())
                 return failed(tr("Adding a parameter: ") + insert.lastError().text());
@@ -255,8 +291,7 @@ RecorderImport::Result RecorderImport::importRows()
         return Result::Cancelled;
 
     // The wide table and its columns.
-    const QString t = quoteIdentifier(m_req.table);
-    if (!hasTable(m_req.db, m_req.table)) {
+    if (!tableExists) {
         QStringList definitions{QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"),
                                 QStringLiteral("\"date\" TEXT"), QStringLiteral("\"time\" TEXT")};
         for (int i = 0; i < columns.size(); ++i) {
@@ -269,22 +304,13 @@ RecorderImport::Result RecorderImport::importRows()
                   tr("Creating the table: ")))
             return Result::Failed;
     } else {
-        QStringList present;
-        QSqlQuery query(m_req.db);
-        if (!query.exec(QStringLiteral("PRAGMA main.table_info(%1);").arg(t)))
-            return failed(tr("Reading the table's columns: ") + query.lastError().text());
-        while (query.next())
-            present << recorderColumns::foldCase(query.value(1).toString());
-        query.finish();
-        // SQLite's names ignore ASCII letter case (and only that): a column in
-        // another case is the same column.
-        for (const RecorderMerge::Column &c : columns) {
+        for (const RecorderMerge::Column &c : qAsConst(columns)) {
             if (present.contains(recorderColumns::foldCase(c.target)))
                 continue;
             if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT;").arg(t, quoteIdentifier(c.target)),
                       tr("Adding a column: ")))
                 return Result::Failed;
-            present << recorderColumns::foldCase(c.target);
+            present.insert(recorderColumns::foldCase(c.target));
         }
     }
     if (step(20))

@@ -46,7 +46,8 @@ public:
     enum class Result { Done, Cancelled, Failed };
 
     // The failures that happen before anything is read; Refused: the
-    // error text is the user's message (a column of another instrument's).
+    // error text is the user's message (a column of another instrument's,
+    // or more columns than the shared table can hold).
     enum class Stage { None, Attach, Begin, Later, Refused };
 
     Result run(const Request &request);

@@ -141,6 +141,29 @@ bool RecorderMerge::isOrdered(bool *ordered)
     return true;
 }
 
+bool RecorderMerge::sumInBatches(const QStringList &sums, const QString &from, qint64 *total)
+{
+    // SQLite counts each aggregate and the columns it reads against the
+    // connection's column limit ("more than 2000 aggregate terms"), so a wide
+    // table is compared in batches: three terms reckoned for each aggregate
+    // (itself and its two columns) and some to spare. The usual table takes
+    // one statement.
+    const int batch = qMax(1, (sql::columnLimit(m_in.db) - 16) / 3);
+    QSqlQuery query(m_in.db);
+    query.setForwardOnly(true);
+    for (int at = 0; at < sums.size(); at += batch) {
+        const QStringList some = sums.mid(at, batch);
+        if (!query.exec(QStringLiteral("SELECT %1 FROM %2;").arg(some.join(QStringLiteral(", ")), from))
+            || !query.next()) {
+            m_error = tr("Comparing the new rows with the table: ") + query.lastError().text();
+            return false;
+        }
+        for (int i = 0; i < some.size(); ++i)
+            *total += query.value(i).toLongLong();
+    }
+    return true;
+}
+
 bool RecorderMerge::countDiffering(const QStringList &targets, bool repeats)
 {
     // The table keeps one row per date and time: a value that lost there is
@@ -158,30 +181,22 @@ bool RecorderMerge::countDiffering(const QStringList &targets, bool repeats)
         const QString l = QStringLiteral("l.") + slot(QLatin1Char('v'), i);
         lost << QStringLiteral("SUM(%1 IS NOT NULL AND %2 IS NOT %1)").arg(l, t);
     }
-    QSqlQuery query(m_in.db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 AS s JOIN main.%3 AS t ON t.\"date\" = s.\"date\" AND "
-                                   "t.\"time\" = s.\"time\";")
-                        .arg(sums.join(QStringLiteral(", ")), source, quoteIdentifier(m_in.table)))
-        || !query.next()) {
-        m_error = tr("Comparing the new rows with the table: ") + query.lastError().text();
+    if (!sumInBatches(sums,
+                     QStringLiteral("%1 AS s JOIN main.%2 AS t ON t.\"date\" = s.\"date\" AND "
+                                    "t.\"time\" = s.\"time\"")
+                         .arg(source, quoteIdentifier(m_in.table)),
+                     &m_differing))
         return false;
-    }
-    for (int i = 0; i < sums.size(); ++i)
-        m_differing += query.value(i).toLongLong();
     if (!repeats)
         return true;
     // Of those, the ones a later new row replaced before the table was
     // reached; the rest lost to a stored value.
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 AS l JOIN main.%3 AS t ON t.\"date\" = l.\"date\" AND "
-                                   "t.\"time\" = l.\"time\";")
-                        .arg(lost.join(QStringLiteral(", ")), kLost, quoteIdentifier(m_in.table)))
-        || !query.next()) {
-        m_error = tr("Comparing the new rows with the table: ") + query.lastError().text();
+    if (!sumInBatches(lost,
+                     QStringLiteral("%1 AS l JOIN main.%2 AS t ON t.\"date\" = l.\"date\" AND "
+                                    "t.\"time\" = l.\"time\"")
+                         .arg(kLost, quoteIdentifier(m_in.table)),
+                     &m_repeated))
         return false;
-    }
-    for (int i = 0; i < lost.size(); ++i)
-        m_repeated += query.value(i).toLongLong();
     m_differing -= m_repeated;
     return true;
 }

@@ -80,6 +80,9 @@ private:
     bool isOrdered(bool *ordered);
     // repeats: the new rows hold a date and time twice (recorder_lost made).
     bool countDiffering(const QStringList &targets, bool repeats);
+    // Adds the values of the aggregates sums, taken over from (a FROM clause's
+    // text), to total: in as many statements as SQLite's limits ask.
+    bool sumInBatches(const QStringList &sums, const QString &from, qint64 *total);
     void dropWork();
 
     Input m_in;

@@ -2515,7 +2515,7 @@ Do you want to do this now?</source>
 <context>
     <name>RecorderImport</name>
     <message>
-        <location filename="../database/RecorderImport.cpp" line="+106"/>
+        <location filename="../database/RecorderImport.cpp" line="+107"/>
         <source>Attaching the file: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -2575,7 +2575,12 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+41"/>
+        <source>The table %1, which all recorders of this kind in the database share, would need %2 columns for this file, more than the %3 a table can hold. Nothing was imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Looking up a parameter: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -2585,17 +2590,17 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Creating the table: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-58"/>
         <source>Reading the table&apos;s columns: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+65"/>
         <source>Adding a column: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -2610,13 +2615,12 @@ Do you want to do this now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Comparing the new rows with the table: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+65"/>
         <source>Reading the columns of the table: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4393,7 +4397,12 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+34"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2518,7 +2518,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>RecorderImport</name>
     <message>
-        <location filename="../database/RecorderImport.cpp" line="+106"/>
+        <location filename="../database/RecorderImport.cpp" line="+107"/>
         <source>Attaching the file: </source>
         <translation>Dołączanie pliku: </translation>
     </message>
@@ -2578,7 +2578,12 @@ Czy zrobić to teraz?</translation>
         <translation>Kolumna &quot;%1&quot; urządzenia &quot;%2&quot; byłaby kolumną &quot;%3&quot; parametru &quot;%4&quot; urządzenia &quot;%5&quot;. Niczego nie zaimportowano.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+41"/>
+        <source>The table %1, which all recorders of this kind in the database share, would need %2 columns for this file, more than the %3 a table can hold. Nothing was imported.</source>
+        <translation>Tabela %1, wspólna dla wszystkich rejestratorów tego rodzaju w bazie danych, potrzebowałaby dla tego pliku %2 kolumn, więcej niż %3, które może mieć tabela. Niczego nie zaimportowano.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Looking up a parameter: </source>
         <translation>Wyszukiwanie parametru: </translation>
     </message>
@@ -2588,17 +2593,17 @@ Czy zrobić to teraz?</translation>
         <translation>Dodawanie parametru: </translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Creating the table: </source>
         <translation>Tworzenie tabeli: </translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-58"/>
         <source>Reading the table&apos;s columns: </source>
         <translation>Odczyt kolumn tabeli: </translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+65"/>
         <source>Adding a column: </source>
         <translation>Dodawanie kolumny: </translation>
     </message>
@@ -2613,13 +2618,12 @@ Czy zrobić to teraz?</translation>
         <translation>Odczyt kolejności wierszy: </translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+13"/>
+        <location line="+23"/>
         <source>Comparing the new rows with the table: </source>
         <translation>Porównywanie nowych wierszy z tabelą: </translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+65"/>
         <source>Reading the columns of the table: </source>
         <translation>Odczyt kolumn tabeli: </translation>
     </message>
@@ -4410,7 +4414,12 @@ Bufor: %2</translation>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+34"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold.</source>
+        <translation>Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
         <translation>Wiersz %1 nie został odczytany: nie ma końca wiersza (plik kończy się w jego środku).</translation>
     </message>

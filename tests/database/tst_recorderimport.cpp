@@ -1,7 +1,8 @@
 // Recorder rows into the wide tables of an application database with two
 // instruments: first import, shared rows, re-import, the non-null overlay,
-// names with quotes, tables out of order, leftovers of unfinished imports, and
-// failures and cancels at every step leaving the stored table as it was.
+// names with quotes, tables out of order, leftovers of unfinished imports,
+// failures and cancels at every step leaving the stored table as it was, and
+// the width of a table held to the connection's column limit.
 #include "support/TestMain.h"
 
 #include "common/Connections.h"
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using testdb::column;
 using testdb::exec;
@@ -551,6 +554,46 @@ private slots:
                  QStringList{"27"});
         QCOMPARE(column(db, "SELECT \"a (Hall)\" FROM DataMoxB WHERE time IN ('10:00:41', '10:00:45') ORDER BY id"),
                  (QStringList{"3", "1"}));
+    }
+
+    // The statements that name every column go in batches that follow the
+    // connection's own column limit (lowered here), and the table is held to
+    // that limit, nothing of a refused file stored.
+    void connectionsColumnLimit()
+    {
+        QSqlDatabase db = newApp();
+        QCOMPARE(sqlite3_limit(Connections::handle(db), SQLITE_LIMIT_COLUMN, 40), 2000);
+        QStringList columns{"date", "time"};
+        QStringList stored{"2026-01-01", "10:00:00"}, first{"2026-01-01", "10:00:00"}, second = first;
+        for (int c = 1; c <= 30; ++c) {
+            columns << QStringLiteral("c%1").arg(c);
+            stored << QString::number(c);
+            first << QStringLiteral("x");
+            second << (c % 2 == 0 ? QString::number(c) : QStringLiteral("y"));
+        }
+        QCOMPARE(importFrom(source("DataMoxB", columns, {stored}), kHall), Result::Done);
+        const QStringList before = snapshot(db);
+        // The time twice: the first row's values lost to the second's, the
+        // second's odd columns to the stored values.
+        RecorderImport import;
+        QCOMPARE(importFrom(source("DataMoxB", columns, {first, second}), kHall, Source::ReaderTable, nullptr, &import),
+                 Result::Done);
+        QCOMPARE(import.repeatedInFile(), qint64(30));
+        QCOMPARE(import.differing(), qint64(15));
+        QCOMPARE(snapshot(db), before);
+
+        // 3 + 30 + 8 columns: one past the limit.
+        QCOMPARE(importFrom(source("DataMoxB", columns.mid(0, 10), {stored.mid(0, 10)}), kYard, Source::ReaderTable,
+                            nullptr, &import),
+                 Result::Failed);
+        QCOMPARE(import.failedAt(), RecorderImport::Stage::Refused);
+        QCOMPARE(import.errorText(), QStringLiteral("The table DataMoxB, which all recorders of this kind in the "
+                                                    "database share, would need 41 columns for this file, more than "
+                                                    "the 40 a table can hold. Nothing was imported."));
+        QCOMPARE(snapshot(db), before);
+        // At the limit it fits.
+        QCOMPARE(importFrom(source("DataMoxB", columns.mid(0, 9), {stored.mid(0, 9)}), kYard), Result::Done);
+        QCOMPARE(testdb::columns(db, "DataMoxB").size(), 40);
     }
 };
 

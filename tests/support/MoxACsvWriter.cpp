@@ -34,4 +34,22 @@ QByteArray file(int count, const QDateTime &start)
     return f;
 }
 
+QByteArray blocksAt(const QDateTime &time, int columns, const std::function<QByteArray(int column)> &value)
+{
+    const QByteArray stamp = time.toString(QStringLiteral("yyyy-MM-dd,HH:mm:ss")).toLatin1();
+    QByteArray lines;
+    for (int block = 1, column = 0; column < columns; ++block) {
+        lines += stamp + ',' + QByteArray::number(block) + ',' + QByteArray::number(block);
+        for (int k = 0; k < 6; ++k) {
+            if (k < 3 && column < columns)
+                lines += ',' + QByteArray::number(14500 + 2 * k) + ",Ch" + QByteArray::number(k + 1) + ','
+                         + value(column++);
+            else
+                lines += ",,,";
+        }
+        lines += "\r\n";
+    }
+    return lines;
+}
+
 } // namespace moxacsv

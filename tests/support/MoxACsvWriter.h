@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <functional>
+
 namespace moxacsv {
 
 QByteArray header();
@@ -12,5 +14,10 @@ QByteArray header();
 QByteArray line(int n, const QDateTime &start);
 // The header and lines 0..count-1, each ending with CR LF.
 QByteArray file(int count, const QDateTime &start = QDateTime(QDate(2025, 3, 10), QTime(17, 14, 43), Qt::UTC));
+
+// Lines of blocks 1, 2, … at one time, three channels each (the last block
+// fewer), columns value columns in all: the wide exports a recorder of many
+// blocks writes. Value column c (from 0) holds value(c).
+QByteArray blocksAt(const QDateTime &time, int columns, const std::function<QByteArray(int column)> &value);
 
 } // namespace moxacsv

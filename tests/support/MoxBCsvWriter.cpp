@@ -62,4 +62,22 @@ QByteArray file(int count, const QDateTime &start)
     return out;
 }
 
+QByteArray wideFile(int columns, const QList<QDateTime> &times,
+                    const std::function<QByteArray(int record, int column)> &value)
+{
+    QByteArray out("record,date,time,");
+    for (int c = 1; c <= columns; ++c)
+        out += 'V' + QByteArray::number(c) + ',';
+    out += "\r\n";
+    for (int n = 1; n <= times.size(); ++n) {
+        const QDateTime &t = times.at(n - 1);
+        out += QByteArray::number(n) + ',' + t.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + ','
+               + t.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1() + ',';
+        for (int c = 0; c < columns; ++c)
+            out += value(n, c) + ',';
+        out += "\r\n";
+    }
+    return out;
+}
+
 } // namespace moxbcsv

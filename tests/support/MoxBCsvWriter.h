@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <functional>
+
 namespace moxbcsv {
 
 // The 60 channel titles in file order.
@@ -17,5 +19,11 @@ QByteArray header();
 QByteArray record(int n, const QDateTime &start);
 // A header and records 1..count; each line ends with CR LF.
 QByteArray file(int count, const QDateTime &start = QDateTime(QDate(2026, 1, 14), QTime(3, 30, 36, 500), Qt::UTC));
+
+// A file wider than the recorder writes: value columns V1..Vcolumns, one
+// record per time given (from record 1), value column c (from 0) of record
+// n holding value(n, c).
+QByteArray wideFile(int columns, const QList<QDateTime> &times,
+                    const std::function<QByteArray(int record, int column)> &value);
 
 } // namespace moxbcsv
