@@ -1964,7 +1964,7 @@ Do you want to do this now?</source>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+434"/>
+        <location filename="../readers/MoxAparser.cpp" line="+432"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation type="unfinished"></translation>
     </message>

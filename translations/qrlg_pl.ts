@@ -1967,7 +1967,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+434"/>
+        <location filename="../readers/MoxAparser.cpp" line="+432"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
