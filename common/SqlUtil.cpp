@@ -32,6 +32,14 @@ QString quoteIdentifiers(const QStringList &names, const QString &separator)
     return quoted.join(separator);
 }
 
+int columnLimit(const QSqlDatabase &db)
+{
+    constexpr int SqliteDefault = 2000;
+    sqlite3 *const handle = Connections::handle(db);
+    const int limit = handle ? sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, -1) : -1;
+    return limit > 0 ? limit : SqliteDefault;
+}
+
 QString placeholders(int count)
 {
     QStringList marks;

@@ -64,7 +64,7 @@
 <context>
     <name>AbstractReportModel</name>
     <message>
-        <location filename="../reports/AbstractReportModel_rows.cpp" line="+105"/>
+        <location filename="../reports/AbstractReportModel_rows.cpp" line="+202"/>
         <source>Creating report...</source>
         <translation>Tworzenie raportu...</translation>
     </message>
@@ -79,12 +79,14 @@
         <translation>Raport utworzono w: %1 ms. Liczba wybranych parametrów: %2.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+33"/>
+        <location line="+203"/>
+        <location line="+68"/>
         <source>Error: SQL Query Failed!</source>
         <translation>Błąd: zapytanie SQL nie powiodło się!</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="-194"/>
         <location line="+119"/>
         <source>Loading data...</source>
         <translation>Wczytywanie danych...</translation>
@@ -131,7 +133,7 @@
         <translation>Data końcowa</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <location filename="../reports/RecorderReportModel.cpp" line="+148"/>
         <source>Error: No records found!</source>
         <translation>Błąd: nie znaleziono rekordów!</translation>
@@ -142,7 +144,7 @@
         <translation>Błąd: nie wybrano parametrów!</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+66"/>
         <source>MIN</source>
         <translation>MIN</translation>
     </message>
