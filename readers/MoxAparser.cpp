@@ -1,6 +1,5 @@
 #include "readers/MoxAparser.h"
 
-#include "common/Connections.h"
 #include "common/PipeDevice.h"
 #include "common/ProgressDialog.h"
 #include "common/SqlUtil.h"
@@ -16,7 +15,6 @@
 #include <QHash>
 #include <QTimeZone>
 #include <QVector>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -646,8 +644,8 @@ bool MoxAparser::parseFile(QSqlDatabase db, int *count, int code)
     // A table holds as many columns as SQLite allows, the id among them:
     // a file of more segments or blocks than that is refused whole, and the
     // user learns why, where the table would fail to be made.
-    const int most = sqlite3_limit(Connections::handle(db), SQLITE_LIMIT_COLUMN, -1);
-    if (most > 0 && header.size() + 1 > most) {
+    const int most = sql::columnLimit(db);
+    if (header.size() + 1 > most) {
         const QString refusal =
             tr("The file needs %1 columns, more than the %2 a table can hold: its time steps change too often or "
                "it holds too many blocks.")

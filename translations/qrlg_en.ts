@@ -1966,7 +1966,7 @@ Do you want to do this now?</source>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+434"/>
+        <location filename="../readers/MoxAparser.cpp" line="+432"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4395,7 +4395,12 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+35"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold: its header names too many channels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
         <translation type="unfinished"></translation>
     </message>

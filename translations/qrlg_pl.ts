@@ -1969,7 +1969,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>MoxAparser</name>
     <message>
-        <location filename="../readers/MoxAparser.cpp" line="+434"/>
+        <location filename="../readers/MoxAparser.cpp" line="+432"/>
         <source>The column %1 repeats the column %2 of the file: column names that differ only in letter case are one column.</source>
         <translation>Kolumna %1 powtarza kolumnę %2 z pliku: nazwy kolumn różniące się tylko wielkością liter oznaczają jedną kolumnę.</translation>
     </message>
@@ -4412,7 +4412,12 @@ Bufor: %2</translation>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+35"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold: its header names too many channels.</source>
+        <translation>Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela: jego nagłówek wymienia zbyt wiele kanałów.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
         <translation>Wiersz %1 nie został odczytany: nie ma końca wiersza (plik kończy się w jego środku).</translation>
     </message>

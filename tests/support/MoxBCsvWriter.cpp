@@ -62,4 +62,26 @@ QByteArray file(int count, const QDateTime &start)
     return out;
 }
 
+QByteArray wideValue(int n, int c)
+{
+    return QByteArray::number(n * 10000 + c) + ".5";
+}
+
+QByteArray wideFile(int channels, int count, const QDateTime &start)
+{
+    QByteArray out("record,date,time");
+    for (int c = 1; c <= channels; ++c)
+        out += ",V" + QByteArray::number(c);
+    out += ",\r\n";
+    for (int n = 1; n <= count; ++n) {
+        const QDateTime t = start.addSecs(n - 1);
+        out += QByteArray::number(n) + ',' + t.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + ','
+               + t.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        for (int c = 1; c <= channels; ++c)
+            out += ',' + wideValue(n, c);
+        out += ",\r\n";
+    }
+    return out;
+}
+
 } // namespace moxbcsv

@@ -18,4 +18,12 @@ QByteArray record(int n, const QDateTime &start);
 // A header and records 1..count; each line ends with CR LF.
 QByteArray file(int count, const QDateTime &start = QDateTime(QDate(2026, 1, 14), QTime(3, 30, 36, 500), Qt::UTC));
 
+// A file of `channels` channels "V1".."V<channels>" after the record, date
+// and time titles, records 1..count a second apart from start: channel c of
+// record n holds wideValue(n, c).
+QByteArray wideFile(int channels, int count,
+                    const QDateTime &start = QDateTime(QDate(2026, 1, 14), QTime(3, 30, 36, 500), Qt::UTC));
+// The text of channel c of record n in wideFile.
+QByteArray wideValue(int n, int c);
+
 } // namespace moxbcsv
