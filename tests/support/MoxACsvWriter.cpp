@@ -34,4 +34,25 @@ QByteArray file(int count, const QDateTime &start)
     return f;
 }
 
+QByteArray wideValue(int n, int c)
+{
+    return QByteArray::number(n * 10000 + c) + ".25";
+}
+
+QByteArray wideFile(int channels, int seconds, const QDateTime &start)
+{
+    QByteArray f("date,time,record index,block,register1,name1,value1,register2,name2,value2,register3,name3,value3\r\n");
+    for (int n = 0; n < seconds; ++n) {
+        const QByteArray stamp = start.addSecs(n).toString(QStringLiteral("yyyy-MM-dd,HH:mm:ss")).toLatin1() + ','
+                                 + QByteArray::number(n);
+        for (int c = 1, block = 1; c <= channels; ++block) {
+            QByteArray line = stamp + ',' + QByteArray::number(block);
+            for (int k = 1; k <= 3 && c <= channels; ++k, ++c)
+                line += ",1450" + QByteArray::number(k) + ",C" + QByteArray::number(k) + ',' + wideValue(n, c);
+            f += line + "\r\n";
+        }
+    }
+    return f;
+}
+
 } // namespace moxacsv

@@ -13,4 +13,13 @@ QByteArray line(int n, const QDateTime &start);
 // The header and lines 0..count-1, each ending with CR LF.
 QByteArray file(int count, const QDateTime &start = QDateTime(QDate(2025, 3, 10), QTime(17, 14, 43), Qt::UTC));
 
+// An export of `channels` channels, three a block (the last block holds
+// the rest), each block a line per second for `seconds` seconds from start:
+// channel c (from 1) of block b is "C<k>" at register 1450<k>, k its place
+// in the block, and holds wideValue(second, c).
+QByteArray wideFile(int channels, int seconds,
+                    const QDateTime &start = QDateTime(QDate(2025, 3, 10), QTime(17, 14, 43), Qt::UTC));
+// The text of channel c (from 1) in second n (from 0) of wideFile.
+QByteArray wideValue(int n, int c);
+
 } // namespace moxacsv
