@@ -32,6 +32,14 @@ QString quoteIdentifiers(const QStringList &names, const QString &separator)
     return quoted.join(separator);
 }
 
+int columnLimit(const QSqlDatabase &db)
+{
+    constexpr int SqliteDefault = 2000;
+    sqlite3 *const handle = Connections::handle(db);
+    const int limit = handle ? sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, -1) : -1;
+    return limit > 0 ? limit : SqliteDefault;
+}
+
 QString placeholders(int count)
 {
     QStringList marks;
@@ -56,13 +64,6 @@ bool hasTable(const QSqlDatabase &db, const QString &table)
            && sqlite3_table_column_metadata(raw, "main", table.toUtf8().constData(), nullptr, nullptr, nullptr,
                                             nullptr, nullptr, nullptr)
                   == SQLITE_OK;
-}
-
-int columnLimit(const QSqlDatabase &db)
-{
-    sqlite3 *raw = Connections::handle(db);
-    const int most = raw ? sqlite3_limit(raw, SQLITE_LIMIT_COLUMN, -1) : 0;
-    return most > 0 ? most : 2000;
 }
 
 QString errorText(const QSqlQuery &query)

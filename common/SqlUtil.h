@@ -13,6 +13,11 @@ QString quoteIdentifiers(const QStringList &names, const QString &separator = QS
 // "?, ?, …" for binding a list of values (an IN list, a VALUES row).
 QString placeholders(int count);
 
+// SQLite's limit of columns on this connection (SQLITE_LIMIT_COLUMN): of a
+// table, of a statement's result, of an index and of the terms of a GROUP BY
+// or ORDER BY. SQLite's default (2,000) for a handle that is not SQLite's.
+int columnLimit(const QSqlDatabase &db);
+
 // The statement that lists a database's own tables by name, SQLite's
 // internal "sqlite_…" tables left out (the prefix taken literally: in LIKE
 // its "_" would match any character, and a table "sqlite1" would be missed).
@@ -22,11 +27,6 @@ QString userTablesStatement(const QString &schema = QString());
 // Whether the main schema has a table of that name, from SQLite's loaded
 // schema (no statement is prepared: cheap enough for every page refresh).
 bool hasTable(const QSqlDatabase &db, const QString &table);
-
-// The most columns a table, a statement's result or its aggregates may have
-// on this connection (SQLite's SQLITE_LIMIT_COLUMN, which a connection may
-// lower); SQLite's default for a connection that is not SQLite's.
-int columnLimit(const QSqlDatabase &db);
 
 // A statement's text with its last error, for console messages.
 QString errorText(const class QSqlQuery &query);

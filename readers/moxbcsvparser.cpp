@@ -244,13 +244,15 @@ bool moxbcsvparser::parseFile(QSqlDatabase db, int *count, int code)
                 return false;
             }
             // A table holds as many columns as SQLite allows, the id among
-            // them: a wider file is refused whole, where its table would fail
-            // to be made.
+            // them: a header of more is refused whole, and the user learns
+            // why (the table failed to be made, told by the trace alone).
             const int most = sql::columnLimit(db);
             if (columns.size() + 1 > most) {
-                const QString refusal = tr("The file needs %1 columns, more than the %2 a table can hold.")
-                                            .arg(columns.size() + 1)
-                                            .arg(most);
+                const QString refusal =
+                    tr("The file needs %1 columns, more than the %2 a table can hold: its header names too many "
+                       "channels.")
+                        .arg(columns.size() + 1)
+                        .arg(most);
                 emit consoleMessage(refusal, 3);
                 emit dialogMessage(refusal, QString(), 3);
                 return false;

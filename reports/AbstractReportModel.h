@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QSqlQuery;
 
 class AbstractReportModel : public MyAbstractSqlModel
@@ -123,6 +125,10 @@ protected:
 
         QElapsedTimer timer;
         QString statement;
+        // A wide selection too wide for one statement: the statements of its
+        // further column groups, read in step with the first (its columns
+        // the first group's).
+        QStringList groupStatements;
         int kind = 0;                  // of loadReportData
         bool failedStatementTold = false; // "Error: SQL Query Failed!" (recorder models)
         bool skipWhenGone = false;     // nothing read from a file that is gone
@@ -136,6 +142,7 @@ protected:
 
         // The worker's.
         QSqlQuery *query = nullptr; // the result, read once and forward
+        QVector<QSqlQuery *> groupQueries; // those of groupStatements, the same way
         bool cancelled = false;
         ReportCells rows;
         bool headersMade = false;
@@ -154,6 +161,11 @@ protected:
     QString firstDeviceName() const;
     // A run of this model's selection and options (GUI thread).
     ReportRun newRun() const;
+    // The run's wide statement (made by statement() from the builder's
+    // column list, after prepareQueryFilters) in as many statements as
+    // SQLite's limit of result columns asks for: one but for the widest
+    // selections. The builder keeps the whole list.
+    void setWideStatements(ReportRun &run, const std::function<QString()> &statement) const;
     // Runs the statement on a worker's own connection behind a window with
     // Cancel, then shows the rows it made, or, after a Cancel, keeps the
     // report shown; says what happened.

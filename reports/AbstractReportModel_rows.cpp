@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "common/CancelWatch.h"
 #include "common/ProgressDialog.h"
+#include "common/SqlUtil.h"
 #include "common/TaskWindow.h"
 #include "common/Trace.h"
 #include "common/UtcTime.h"
@@ -18,6 +19,11 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,6 +46,78 @@ QDateTime utcDateTime(const QString &text, const QString &format)
     return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
+// The rows of a wide result whose columns came in groups, one statement a
+// group, read in step: every statement gives the same intervals in the same
+// order (its first two columns), then its own group's values. One statement
+// is read as it is.
+class GroupedColumns
+{
+public:
+    GroupedColumns(QSqlQuery *first, const QVector<QSqlQuery *> &more)
+    {
+        if (!first)
+            return;
+        m_groups.append({first, 2});
+        int from = 2 + qMax(0, first->record().count() - 2);
+        for (QSqlQuery *q : more) {
+            m_groups.append({q, from});
+            from += qMax(0, q->record().count() - 2);
+        }
+    }
+
+    bool isActive() const
+    {
+        return !m_groups.isEmpty()
+            && std::all_of(m_groups.cbegin(), m_groups.cend(), [](const Group &g) { return g.query->isActive(); });
+    }
+    // The next row of every statement: false at the end, on a failure, and
+    // where the statements part (parted()).
+    bool next()
+    {
+        if (m_groups.isEmpty())
+            return false;
+        const QSqlQuery *first = m_groups.first().query;
+        const bool have = m_groups.first().query->next();
+        for (int g = 1; g < m_groups.size(); ++g) {
+            QSqlQuery *q = m_groups.at(g).query;
+            if (q->next() != have
+                || (have && (q->value(0).toString() != first->value(0).toString()
+                             || q->value(1).toString() != first->value(1).toString()))) {
+                m_parted = true;
+                return false;
+            }
+        }
+        return have;
+    }
+    // The statements did not give the same intervals (the table changed
+    // between them).
+    bool parted() const { return m_parted; }
+    // A column of the joined row: the interval's two, then every group's values.
+    QVariant value(int column) const
+    {
+        for (int g = m_groups.size() - 1; g > 0; --g)
+            if (column >= m_groups.at(g).from)
+                return m_groups.at(g).query->value(2 + column - m_groups.at(g).from);
+        return m_groups.isEmpty() ? QVariant() : m_groups.first().query->value(column);
+    }
+    QString errorText() const
+    {
+        for (const Group &g : m_groups)
+            if (g.query->lastError().isValid())
+                return g.query->lastError().text();
+        return QString();
+    }
+
+private:
+    struct Group
+    {
+        QSqlQuery *query;
+        int from; // its first value column in the joined row
+    };
+    QVector<Group> m_groups;
+    bool m_parted = false;
+};
+
 } // namespace
 
 void AbstractReportModel::updateQuery(int type)
@@ -50,11 +128,15 @@ void AbstractReportModel::updateQuery(int type)
     // The builder's state is the GUI thread's: the statement is made here.
     switch (deviceType) {
     case MoxB_FILTERED:
-        run.statement = RaportGenerator::generateQueryMoxB(3, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        setWideStatements(run, [this]() {
+            return RaportGenerator::generateQueryMoxB(3, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        });
         run.kind = 3;
         break;
     case MoxA_FILTERED:
-        run.statement = RaportGenerator::generateQueryMoxA(4, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        setWideStatements(run, [this]() {
+            return RaportGenerator::generateQueryMoxA(4, filtersCfg.startDateTime, filtersCfg.endDateTime);
+        });
         run.kind = 4;
         break;
     case INTERNAL_DB:
@@ -82,6 +164,21 @@ AbstractReportModel::ReportRun AbstractReportModel::newRun() const
     run.dateTimeFormat = dateTimeFormat;
     run.rows = ReportCells(dateTimeFormat);
     return run;
+}
+
+void AbstractReportModel::setWideStatements(ReportRun &run, const std::function<QString()> &statement) const
+{
+    const QStringList columns = RaportGenerator::columnNames();
+    const QList<QStringList> groups =
+        RaportGenerator::wideColumnGroups(columns, sql::columnLimit(currentConnection()));
+    QStringList statements;
+    for (const QStringList &group : groups) {
+        RaportGenerator::columnFilter(group);
+        statements << statement();
+    }
+    RaportGenerator::columnFilter(columns);
+    run.statement = statements.value(0);
+    run.groupStatements = statements.mid(1);
 }
 
 QString AbstractReportModel::firstDeviceName() const
@@ -150,9 +247,21 @@ void AbstractReportModel::readReport(ReportRun &run) const
     QSqlQuery query(db);
     query.setForwardOnly(true);
     run.query = &query;
-    const bool executed = db.isOpen() && !run.statement.isEmpty() && query.exec(run.statement);
+    bool executed = db.isOpen() && !run.statement.isEmpty() && query.exec(run.statement);
+    QString failure = query.lastError().text();
+    // Beside the first, on the same connection: while it stands on its first
+    // row they read what it reads (the rows are compared as they are read).
+    std::vector<std::unique_ptr<QSqlQuery>> groups;
+    for (int g = 0; executed && g < run.groupStatements.size(); ++g) {
+        groups.push_back(std::make_unique<QSqlQuery>(db));
+        QSqlQuery &group = *groups.back();
+        group.setForwardOnly(true);
+        executed = group.exec(run.groupStatements.at(g));
+        failure = group.lastError().text();
+        run.groupQueries << &group;
+    }
     if (!executed)
-        TRACE() << "Report statement failed:" << query.lastError().text();
+        TRACE() << "Report statement failed:" << failure;
     if (!executed && run.stopAsked()) {
         run.cancelled = true;
     } else if (!executed && run.failedStatementTold) {
@@ -160,10 +269,14 @@ void AbstractReportModel::readReport(ReportRun &run) const
     } else if (!run.skipWhenGone || !databaseGone()) {
         loadReportData(run.kind, run);
         // A read the Cancel broke off ends the result early: no report.
-        if (run.stopAsked() && query.lastError().isValid())
+        const bool broken = query.lastError().isValid()
+            || std::any_of(groups.cbegin(), groups.cend(),
+                           [](const std::unique_ptr<QSqlQuery> &g) { return g->lastError().isValid(); });
+        if (run.stopAsked() && broken)
             run.cancelled = true;
     }
     run.query = nullptr;
+    run.groupQueries.clear();
 }
 
 void AbstractReportModel::prepareQueryFilters(const QString &deviceName, int type)
@@ -350,11 +463,12 @@ void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag
 {
     ProgressDialog::postPhase(run.window, tr("Loading data..."), 0);
 
-    QSqlQuery *q = run.query;
-    bool have = q && q->isActive() && q->next();
+    GroupedColumns result(run.query, run.groupQueries);
+    GroupedColumns *q = &result;
+    bool have = q->isActive() && q->next();
     if (!have) {
-        TRACE() << logTag << "no rows:" << (q ? q->lastError().text() : QString());
-        run.console(tr("Error: No records found!"), 3);
+        TRACE() << logTag << "no rows:" << q->errorText();
+        run.console(q->parted() ? tr("Error: SQL Query Failed!") : tr("Error: No records found!"), 3);
         return;
     }
     ReportCells &cells = run.rows;
@@ -418,6 +532,12 @@ void AbstractReportModel::buildWideReportRows(ReportRun &run, const char *logTag
             }
             have = q->next();
         }
+    }
+    if (q->parted()) {
+        TRACE() << logTag << "the column groups gave other intervals";
+        cells.clear();
+        run.console(tr("Error: SQL Query Failed!"), 3);
+        return;
     }
 
     static const char *const suffixes[] = {QT_TR_NOOP("MIN"), QT_TR_NOOP("AVG"), QT_TR_NOOP("MAX"),

@@ -127,6 +127,21 @@ void RaportGenerator::columnFilter(const QStringList &columnNames)
     state().columnNames = columnNames;
 }
 
+QList<QStringList> RaportGenerator::wideColumnGroups(const QStringList &columnNames, int mostColumns)
+{
+    // Besides the names' own columns an aggregate's statement has two (the
+    // slot and its origin, or Start and End); an increment's intervals have
+    // the slot and its time, then each name's first and last value.
+    const int most = qMax(4, mostColumns);
+    const int perStatement = state().increment ? (most - 2) / 2 : most - 2;
+    if (columnNames.size() <= perStatement)
+        return {columnNames};
+    QList<QStringList> groups;
+    for (int from = 0; from < columnNames.size(); from += perStatement)
+        groups << columnNames.mid(from, perStatement);
+    return groups;
+}
+
 QString RaportGenerator::generateQuery(int kind, qint64 start, qint64 end)
 {
     state().rangeStart = start;

@@ -38,6 +38,13 @@ public:
     static void stripBrackets(const QStringList &selectedParamNames);
     // The wide column list as given: the table's own column names.
     static void columnFilter(const QStringList &columnNames);
+    // The columns in consecutive groups that one wide statement each can
+    // name under SQLite's limit of columns in a result (mostColumns, that of
+    // the connection: an increment's intervals hold two columns a name),
+    // after BasicSetType. One group (all of them) unless the selection is
+    // wider than a statement takes; the statements of the groups give the
+    // same intervals in the same order.
+    static QList<QStringList> wideColumnGroups(const QStringList &columnNames, int mostColumns);
 
     // kind 0: the whole Data table; kind 5: within [start, end] when both are
     // non-zero; other kinds an empty string.

@@ -130,7 +130,7 @@ void RecorderReportModel::updateQuery(int type)
     run.rows = ReportCells(QLatin1String(kDateTimeFormat));
     prepareQueryFilters(firstDeviceName(), type);
     // The builder's state is the GUI thread's: the statement is made here.
-    run.statement = reportStatement();
+    setWideStatements(run, [this]() { return reportStatement(); });
     TRACE() << "[SQL] Executing" << m_kind.family << "Query:" << run.statement;
     run.kind = type;
     run.failedStatementTold = true;

@@ -64,7 +64,7 @@
 <context>
     <name>AbstractReportModel</name>
     <message>
-        <location filename="../reports/AbstractReportModel_rows.cpp" line="+105"/>
+        <location filename="../reports/AbstractReportModel_rows.cpp" line="+202"/>
         <source>Creating report...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -79,12 +79,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+33"/>
+        <location line="+203"/>
+        <location line="+68"/>
         <source>Error: SQL Query Failed!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="-194"/>
         <location line="+119"/>
         <source>Loading data...</source>
         <translation type="unfinished"></translation>
@@ -131,7 +133,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <location filename="../reports/RecorderReportModel.cpp" line="+148"/>
         <source>Error: No records found!</source>
         <translation type="unfinished"></translation>
@@ -142,7 +144,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+66"/>
         <source>MIN</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4397,12 +4399,12 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+34"/>
-        <source>The file needs %1 columns, more than the %2 a table can hold.</source>
+        <location line="+35"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold: its header names too many channels.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
         <translation type="unfinished"></translation>
     </message>

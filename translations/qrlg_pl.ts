@@ -64,7 +64,7 @@
 <context>
     <name>AbstractReportModel</name>
     <message>
-        <location filename="../reports/AbstractReportModel_rows.cpp" line="+105"/>
+        <location filename="../reports/AbstractReportModel_rows.cpp" line="+202"/>
         <source>Creating report...</source>
         <translation>Tworzenie raportu...</translation>
     </message>
@@ -79,12 +79,14 @@
         <translation>Raport utworzono w: %1 ms. Liczba wybranych parametrów: %2.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+33"/>
+        <location line="+203"/>
+        <location line="+68"/>
         <source>Error: SQL Query Failed!</source>
         <translation>Błąd: zapytanie SQL nie powiodło się!</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="-194"/>
         <location line="+119"/>
         <source>Loading data...</source>
         <translation>Wczytywanie danych...</translation>
@@ -131,7 +133,7 @@
         <translation>Data końcowa</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <location filename="../reports/RecorderReportModel.cpp" line="+148"/>
         <source>Error: No records found!</source>
         <translation>Błąd: nie znaleziono rekordów!</translation>
@@ -142,7 +144,7 @@
         <translation>Błąd: nie wybrano parametrów!</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+66"/>
         <source>MIN</source>
         <translation>MIN</translation>
     </message>
@@ -4414,12 +4416,12 @@ Bufor: %2</translation>
         <translation>Pominięto wiersz %1: %2.</translation>
     </message>
     <message>
-        <location line="+34"/>
-        <source>The file needs %1 columns, more than the %2 a table can hold.</source>
-        <translation>Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela.</translation>
+        <location line="+35"/>
+        <source>The file needs %1 columns, more than the %2 a table can hold: its header names too many channels.</source>
+        <translation>Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela: jego nagłówek wymienia zbyt wiele kanałów.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Line %1 was not read: it has no line end (the file ends inside it).</source>
         <translation>Wiersz %1 nie został odczytany: nie ma końca wiersza (plik kończy się w jego środku).</translation>
     </message>

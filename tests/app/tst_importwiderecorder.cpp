@@ -320,7 +320,7 @@ private slots:
                                                    "the 2000 a table can hold. Nothing was imported.");
         QTest::newRow("csv file") << false
                                   << QStringLiteral("The file needs 2001 columns, more than the 2000 a table can "
-                                                    "hold.");
+                                                    "hold: its header names too many channels.");
     }
     void firstImportTooWide()
     {
@@ -363,8 +363,10 @@ private slots:
     {
         QTranslator polish;
         QVERIFY(polish.load(QStringLiteral(QUORLOG_BIN_DIR "/qrlg_pl.qm")));
-        QCOMPARE(polish.translate("moxbcsvparser", "The file needs %1 columns, more than the %2 a table can hold."),
-                 QStringLiteral("Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela."));
+        QCOMPARE(polish.translate("moxbcsvparser", "The file needs %1 columns, more than the %2 a table can hold: its "
+                                                   "header names too many channels."),
+                 QStringLiteral("Plik wymaga %1 kolumn, więcej niż %2, które może mieć tabela: jego nagłówek "
+                                "wymienia zbyt wiele kanałów."));
     }
 };
 

@@ -64,6 +64,8 @@ private slots:
     void refusedTableLeavesNothing();
     void headerConflicts_data();
     void headerConflicts();
+    void tooManyColumns_data();
+    void tooManyColumns();
     void emptyFile();
     void unableToOpen();
     void lineEnds_data();
@@ -322,6 +324,40 @@ void TestMoxBCsvParser::headerConflicts()
     QVERIFY(!r.parsed);
     QCOMPARE(r.count, -1);
     compareSingleError(log, message);
+    QVERIFY(!testdb::tables(m_db).contains(QStringLiteral("DataMoxB")));
+}
+
+void TestMoxBCsvParser::tooManyColumns_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("parsed");
+    // Besides the id, the date and the time (the record number is not
+    // kept): SQLite takes 2,000 columns.
+    QTest::newRow("as many as a table takes") << 1997 << true;
+    QTest::newRow("one more") << 1998 << false;
+}
+
+// A header of more columns than a table holds is refused with its reason,
+// before any table is made (the failure was told by the trace alone, the
+// open and the import ending without a word).
+void TestMoxBCsvParser::tooManyColumns()
+{
+    QFETCH(int, channels);
+    QFETCH(bool, parsed);
+    ReaderLog log;
+    const Run r = run(moxbcsv::wideFile(channels, 2), &log);
+    QCOMPARE(r.parsed, parsed);
+    if (parsed) {
+        QCOMPARE(testdb::columns(m_db, QStringLiteral("DataMoxB")).size(), 2000);
+        const QVector<QStringList> rows = storedRows(m_db);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.last().last(), QString::fromLatin1(moxbcsv::wideValue(2, channels)));
+        QVERIFY(log.dialogs.isEmpty());
+        return;
+    }
+    QCOMPARE(r.count, -1);
+    compareSingleError(log, QStringLiteral("The file needs 2001 columns, more than the 2000 a table can hold: its "
+                                           "header names too many channels."));
     QVERIFY(!testdb::tables(m_db).contains(QStringLiteral("DataMoxB")));
 }
 

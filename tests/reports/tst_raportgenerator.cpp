@@ -8,6 +8,7 @@
 #include "support/TimeTestUtil.h"
 
 #include <QRandomGenerator>
+#include <sqlite3.h>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -79,6 +80,8 @@ private slots:
     void wideIncrementMatchesCorrelatedForm();
     void wideRange_data();
     void wideRange();
+    void wideColumnGroups_data();
+    void wideColumnGroups();
     void builderReadsItsOwnTable_data();
     void builderReadsItsOwnTable();
     void awkwardColumnNames_data();
@@ -793,6 +796,77 @@ void TestRaportGenerator::wideRange()
     const QString statement = RaportGenerator::generateQueryMoxB(3, start.isEmpty() ? 0 : utcMsecs(start),
                                                                  end.isEmpty() ? 0 : utcMsecs(end));
     QCOMPARE(run(db, statement), expected);
+}
+
+void TestRaportGenerator::wideColumnGroups_data()
+{
+    QTest::addColumn<int>("aggregation");
+    QTest::addColumn<int>("groups"); // at a limit of 60 result columns
+    // An aggregate's statement names 58 columns, an increment's 29.
+    QTest::newRow("min") << 0 << 3;
+    QTest::newRow("avg") << 1 << 3;
+    QTest::newRow("max") << 2 << 3;
+    QTest::newRow("inc") << 3 << 5;
+}
+
+// A selection wider than one statement takes, under a connection's limit of
+// result columns lowered to 60: the statements of its column groups each
+// run, give the intervals of the one statement the usual limit takes, in
+// its order, and their values side by side are its values.
+void TestRaportGenerator::wideColumnGroups()
+{
+    QFETCH(int, aggregation);
+    QFETCH(int, groups);
+
+    QStringList columns;
+    for (int c = 1; c <= 120; ++c)
+        columns << QStringLiteral("C%1").arg(c);
+    QSqlDatabase db = freshDatabase();
+    QVERIFY(createWideTable(db, QStringLiteral("DataMoxA"), columns));
+    QRandomGenerator random(quint32(aggregation) + 17u);
+    QDateTime t(QDate(2026, 1, 14), QTime(10, 0, 30), Qt::UTC);
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i) {
+        QVariantList values;
+        for (int c = 0; c < columns.size(); ++c)
+            values << (random.bounded(5) == 0 ? QVariant(QStringLiteral(" "))
+                                              : QVariant(QString::number(random.bounded(10000) / 100.0)));
+        rows << wide(t.toString(QStringLiteral("yyyy-MM-dd")), t.toString(QStringLiteral("HH:mm:ss")), values);
+        t = t.addSecs(random.bounded(20, 200));
+    }
+    QVERIFY(insertWideRows(db, QStringLiteral("DataMoxA"), columns, rows));
+
+    RaportGenerator::columnFilter(columns);
+    RaportGenerator::setGroupingType(0, 5, qint16(aggregation), 4);
+    QCOMPARE(RaportGenerator::wideColumnGroups(columns, 2000).size(), 1);
+    const Rows whole = run(db, RaportGenerator::generateQueryMoxA(0, 0, 0));
+    QVERIFY(whole.size() > 4);
+
+    sqlite3 *handle = Connections::handle(db);
+    QVERIFY(handle);
+    sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, 60);
+    const QList<QStringList> split = RaportGenerator::wideColumnGroups(columns, 60);
+    QCOMPARE(split.size(), groups);
+    QStringList named;
+    Rows joined = pick(whole, {0, 1});
+    for (const QStringList &group : split) {
+        named += group;
+        RaportGenerator::columnFilter(group);
+        const Rows part = run(db, RaportGenerator::generateQueryMoxA(0, 0, 0));
+        QCOMPARE(part.size(), whole.size());
+        for (int r = 0; r < part.size(); ++r) {
+            QCOMPARE(part.at(r).mid(0, 2), whole.at(r).mid(0, 2));
+            joined[r] += part.at(r).mid(2);
+        }
+    }
+    // One statement over all of them is what the limit refuses.
+    RaportGenerator::columnFilter(columns);
+    QString error;
+    Rows refused;
+    QVERIFY(!runRows(db, RaportGenerator::generateQueryMoxA(0, 0, 0), &refused, &error));
+    sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, 2000);
+    QCOMPARE(named, columns);
+    QCOMPARE(joined, whole);
 }
 
 void TestRaportGenerator::builderReadsItsOwnTable_data()

@@ -52,4 +52,17 @@ QByteArray blocksAt(const QDateTime &time, int columns, const std::function<QByt
     return lines;
 }
 
+QByteArray wideValue(int n, int c)
+{
+    return QByteArray::number(n * 10000 + c) + ".25";
+}
+
+QByteArray wideFile(int channels, int seconds, const QDateTime &start)
+{
+    QByteArray f = header();
+    for (int n = 0; n < seconds; ++n)
+        f += blocksAt(start.addSecs(n), channels, [n](int column) { return wideValue(n, column + 1); });
+    return f;
+}
+
 } // namespace moxacsv

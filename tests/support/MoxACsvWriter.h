@@ -19,5 +19,11 @@ QByteArray file(int count, const QDateTime &start = QDateTime(QDate(2025, 3, 10)
 // fewer), columns value columns in all: the wide exports a recorder of many
 // blocks writes. Value column c (from 0) holds value(c).
 QByteArray blocksAt(const QDateTime &time, int columns, const std::function<QByteArray(int column)> &value);
+// The header and blocksAt of `channels` channels for each of `seconds`
+// seconds from start: channel c (from 1) holds wideValue(second, c).
+QByteArray wideFile(int channels, int seconds,
+                    const QDateTime &start = QDateTime(QDate(2025, 3, 10), QTime(17, 14, 43), Qt::UTC));
+// The text of channel c (from 1) in second n (from 0) of wideFile.
+QByteArray wideValue(int n, int c);
 
 } // namespace moxacsv

@@ -80,4 +80,17 @@ QByteArray wideFile(int columns, const QList<QDateTime> &times,
     return out;
 }
 
+QByteArray wideValue(int n, int c)
+{
+    return QByteArray::number(n * 10000 + c) + ".5";
+}
+
+QByteArray wideFile(int channels, int count, const QDateTime &start)
+{
+    QList<QDateTime> times;
+    for (int n = 0; n < count; ++n)
+        times << start.addSecs(n);
+    return wideFile(channels, times, [](int n, int column) { return wideValue(n, column + 1); });
+}
+
 } // namespace moxbcsv

@@ -25,5 +25,11 @@ QByteArray file(int count, const QDateTime &start = QDateTime(QDate(2026, 1, 14)
 // n holding value(n, c).
 QByteArray wideFile(int columns, const QList<QDateTime> &times,
                     const std::function<QByteArray(int record, int column)> &value);
+// wideFile of `channels` channels, records 1..count a second apart from
+// start: channel c (from 1) of record n holds wideValue(n, c).
+QByteArray wideFile(int channels, int count,
+                    const QDateTime &start = QDateTime(QDate(2026, 1, 14), QTime(3, 30, 36, 500), Qt::UTC));
+// The text of channel c of record n in wideFile.
+QByteArray wideValue(int n, int c);
 
 } // namespace moxbcsv
