@@ -15,6 +15,11 @@
 
 #include <sqlite3.h>
 
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
 namespace {
 
 const char *const kPhase = QT_TRANSLATE_NOOP("OrderedArchiveRows", "Putting the rows in time order");
@@ -39,6 +44,35 @@ bool run(const QSqlDatabase &db, const QString &text, QString *error)
     *error = s.errorText();
     return false;
 }
+
+// The (name, unit) pairs of a statement's rows, each once by its key: a
+// look-up of bytes the statement holds already, with nothing allocated for
+// a pair met before, so that gathering them on a pass over millions of rows
+// costs next to nothing.
+class ViewParameterSet
+{
+public:
+    explicit ViewParameterSet(OrderedArchiveRows::ViewParameters *pairs)
+        : m_pairs(pairs)
+    {
+    }
+    // The statement's current row, its name, unit and key in those columns.
+    void add(const SqliteStatement &row, int name, int unit, int key)
+    {
+        const std::string_view bytes = row.utf8(key);
+        if (m_seen.count(bytes) != 0)
+            return;
+        m_kept.emplace_back(bytes);
+        m_seen.insert(m_kept.back());
+        m_pairs->append({QString::fromLatin1(bytes.data(), int(bytes.size())), row.value(name).toString(),
+                         row.value(unit).toString()});
+    }
+
+private:
+    OrderedArchiveRows::ViewParameters *m_pairs;
+    std::deque<std::string> m_kept; // never moved: m_seen views them
+    std::unordered_set<std::string_view> m_seen;
+};
 
 } // namespace
 
@@ -82,6 +116,32 @@ QString OrderedArchiveRows::parameterKey(const QString &name, const QString &uni
     // name can reach into the unit's part, whatever brackets or separators
     // it holds. A NULL gives an empty text.
     return QStringLiteral("hex(%1) || ' ' || hex(%2)").arg(name, unit);
+}
+
+bool OrderedArchiveRows::readViewParameters(const QSqlDatabase &db, ViewParameters *pairs, QString *error)
+{
+    pairs->clear();
+    // DISTINCT keeps one row of each pair met (a few), not the rows sorted.
+    SqliteStatement read;
+    if (!read.prepare(db, QStringLiteral("SELECT DISTINCT name, unit, %1 FROM DataConnected")
+                              .arg(parameterKey(QStringLiteral("name"), QStringLiteral("unit"))))) {
+        *error = read.errorText();
+        return false;
+    }
+    ViewParameterSet set(pairs);
+    for (;;) {
+        switch (read.step()) {
+        case SqliteStatement::Row:
+            set.add(read, 0, 1, 2);
+            break;
+        case SqliteStatement::Done:
+            return true;
+        case SqliteStatement::Error:
+            *error = read.errorText();
+            pairs->clear();
+            return false;
+        }
+    }
 }
 
 std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connections::Binding &archive,
@@ -149,7 +209,8 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
     // program's own view is read as its statement with the parameter's id
     // beside the name (the same rows, in the same order): a name may be two
     // parameters'. Another program's view tells the name and unit alone,
-    // keyed here, where their bytes are the archive's.
+    // keyed here, where their bytes are the archive's; the pairs it gives
+    // are the grouped table's columns, gathered as the rows pass.
     rows->m_parameterIds = analyserview::isOwnView(source);
     const QString columns =
         rows->m_parameterIds
@@ -167,6 +228,7 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
                                                "parameter) VALUES (?, ?, ?, ?, ?, ?, ?)")))
         return fail(tr(kNoScratch), insert.errorText());
 
+    ViewParameterSet pairs(&rows->m_viewParameters);
     qint64 copied = 0;
     int shown = -1;
     std::unique_ptr<TransactionGuard> transaction;
@@ -189,6 +251,8 @@ std::shared_ptr<OrderedArchiveRows> OrderedArchiveRows::prepare(const Connection
             sqlite3_bind_value(insert.handle(), c + 2, sqlite3_column_value(read.handle(), c));
         if (insert.step() == SqliteStatement::Error)
             return stopped() ? nullptr : fail(tr(kNoScratch), insert.errorText());
+        if (!rows->m_parameterIds)
+            pairs.add(read, 1, 3, 5);
         ++copied;
         if (copied % RowsPerLook == 0) {
             if (stopped())

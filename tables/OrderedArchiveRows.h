@@ -10,6 +10,7 @@
 
 #include <QAtomicInteger>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -23,9 +24,10 @@ public:
     // program's own, else the key of its name and unit), by
     // the view's time and within a time as the view gives them, read on the
     // calling thread's connection of archive: a worker's, inside a
-    // Connections::TaskScope. The window shows the phase meanwhile. Null
-    // when the cancel flag stopped it or it failed (error says why; a
-    // database error's own words in databaseText).
+    // Connections::TaskScope. The window shows the phase meanwhile. The
+    // (name, unit) pairs of another program's view are gathered on the way
+    // (viewParameters). Null when the cancel flag stopped it or it failed
+    // (error says why; a database error's own words in databaseText).
     static std::shared_ptr<OrderedArchiveRows> prepare(const Connections::Binding &archive,
                                                        QAtomicInteger<char> *cancel, ProgressDialog *progress,
                                                        QString *error, QString *databaseText = nullptr);
@@ -54,10 +56,29 @@ public:
     // bytes are the archive's own.
     static QString parameterKey(const QString &name, const QString &unit);
 
+    // A (name, unit) pair that another program's view gives: its key
+    // (parameterKey of the view's own bytes) and its texts as the view
+    // gives them.
+    struct ViewParameter
+    {
+        QString key;
+        QString name;
+        QString unit;
+    };
+    using ViewParameters = QVector<ViewParameter>;
+    // The pairs the view's rows gave, each once, in the order first met;
+    // none where the rows hold parameter ids.
+    const ViewParameters &viewParameters() const { return m_viewParameters; }
+    // The same pairs read from db's view DataConnected in one pass over its
+    // rows, on the calling thread's connection (a model that reads the view
+    // without ordering it). False on a failure (error).
+    static bool readViewParameters(const QSqlDatabase &db, ViewParameters *pairs, QString *error);
+
 private:
     explicit OrderedArchiveRows(QString name);
 
     QString m_name;
     Connections::Binding m_binding;
     bool m_parameterIds = false;
+    ViewParameters m_viewParameters;
 };

@@ -3,12 +3,13 @@
 #include "common/SqlUtil.h"
 #include "common/Trace.h"
 #include "database/AnalyserView.h"
-#include "tables/OrderedArchiveRows.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+
+#include <algorithm>
 
 ZelCTableModel::ZelCTableModel(QSqlDatabase db, QObject *parent)
     : MyAbstractSqlModel(db, parent)
@@ -31,45 +32,117 @@ ZelCTableModel::ZelCTableModel(QSqlDatabase db, PagesOnly, QObject *parent)
     TRACE_FUNC() << db.databaseName() << db.connectionName();
 }
 
+ZelCTableModel::ZelCTableModel(const ZelCTableModel *original)
+    : MyAbstractSqlModel(original->currentConnection(), nullptr)
+    , m_ordered(original->m_ordered)
+    , m_viewParameters(original->m_viewParameters)
+{
+    TRACE_FUNC();
+    init();
+}
+
+namespace {
+
+// Blanks and letter case set aside: how a unit or name reads to a user.
+QString folded(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out.toCaseFolded();
+}
+
+// The grouped columns of another program's view, in an order that is the
+// same wherever its pairs were gathered: a pair stands where the Parameters
+// table lists the first parameter it names (name and unit as listed, else
+// but for blanks and letter case, else by name alone), so that a view which
+// spells units its own way keeps the parameters' order; at one place the
+// closer match comes first. A pair that names no parameter comes last. Ties
+// go by key: the bytes of the name, then of the unit.
+OrderedArchiveRows::ViewParameters viewColumns(const OrderedArchiveRows::ViewParameters &pairs,
+                                               const QStringList &names, const QStringList &units)
+{
+    QStringList foldedNames;
+    QStringList foldedUnits;
+    for (int i = 0; i < names.size(); ++i) {
+        foldedNames << folded(names.at(i));
+        foldedUnits << folded(units.value(i));
+    }
+    struct Place
+    {
+        int parameter;
+        int likeness; // 0: as listed, 1: but for blanks and case, 2: by name, 3: none
+        int pair;
+    };
+    QVector<Place> places;
+    places.reserve(pairs.size());
+    for (int p = 0; p < pairs.size(); ++p) {
+        const OrderedArchiveRows::ViewParameter &pair = pairs.at(p);
+        const QString name = folded(pair.name);
+        const QString unit = folded(pair.unit);
+        const auto likeness = [&](int i) {
+            if (names.at(i) == pair.name && units.value(i) == pair.unit)
+                return 0;
+            if (foldedNames.at(i) != name)
+                return 3;
+            return foldedUnits.at(i) == unit ? 1 : 2;
+        };
+        Place place{int(names.size()), 3, p};
+        for (int i = 0; i < names.size() && place.likeness > 0; ++i)
+            if (likeness(i) < place.likeness)
+                place = {i, likeness(i), p};
+        places << place;
+    }
+    std::sort(places.begin(), places.end(), [&pairs](const Place &a, const Place &b) {
+        if (a.parameter != b.parameter)
+            return a.parameter < b.parameter;
+        if (a.likeness != b.likeness)
+            return a.likeness < b.likeness;
+        return pairs.at(a.pair).key < pairs.at(b.pair).key;
+    });
+    OrderedArchiveRows::ViewParameters columns;
+    columns.reserve(places.size());
+    for (const Place &place : qAsConst(places))
+        columns << pairs.at(place.pair);
+    return columns;
+}
+
+} // namespace
+
 void ZelCTableModel::init()
 {
     if (m_ordered) {
         m_rows = Rows::Ordered;
         m_parameterIds = m_ordered->hasParameterIds();
         setRowsBinding(m_ordered->binding());
+        if (!m_parameterIds)
+            m_viewParameters = std::shared_ptr<const ViewParameters>(m_ordered, &m_ordered->viewParameters());
     } else if (readsInTimeOrder(currentConnection())) {
         m_rows = Rows::Tables;
         m_parameterIds = true;
     } else {
         m_parameterIds = analyserview::isOwnView(currentConnection());
+        if (!m_parameterIds && !m_viewParameters) {
+            // The view read as it stands: its pairs by a pass of their own
+            // over its rows, where the model is made (as its first screen,
+            // which sorts them all).
+            auto pairs = std::make_shared<ViewParameters>();
+            QString error;
+            if (!OrderedArchiveRows::readViewParameters(currentConnection(), pairs.get(), &error))
+                reportSqlError(QSqlError(QString(), error, QSqlError::StatementError), 2);
+            m_viewParameters = std::move(pairs);
+        }
     }
-    if (!m_parameterIds && !paramNames.isEmpty() && !readParameterKeys())
-        m_parameterKeys.clear();
+    if (!m_parameterIds && m_viewParameters)
+        m_viewColumns = viewColumns(*m_viewParameters, paramNames, paramUnits);
     updateQuery();
 }
 
-bool ZelCTableModel::readParameterKeys()
+bool ZelCTableModel::hasGroupedColumns() const
 {
-    // The parameters as MyAbstractSqlModel lists them, each with its key
-    // made by the archive itself: its text as stored, never a copy that went
-    // through a QString.
-    QSqlQuery q(currentConnection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT DISTINCT Parameters.id, Parameters.name, unit, %1 FROM Parameters "
-                               "ORDER BY Parameters.id")
-                    .arg(OrderedArchiveRows::parameterKey(QStringLiteral("Parameters.name"),
-                                                          QStringLiteral("unit"))))) {
-        reportSqlError(q.lastError(), 2);
-        return false;
-    }
-    while (q.next()) {
-        const int i = m_parameterKeys.size();
-        if (i >= paramIds.size() || q.value(0).toInt() != paramIds.at(i) || q.value(1).toString() != paramNames.at(i)
-            || q.value(2).toString() != paramUnits.at(i))
-            return false;
-        m_parameterKeys << q.value(3).toString();
-    }
-    return m_parameterKeys.size() == paramIds.size();
+    return m_parameterIds ? !paramNames.isEmpty() : !m_viewColumns.isEmpty();
 }
 
 bool ZelCTableModel::readsInTimeOrder(const QSqlDatabase &db)
@@ -109,8 +182,7 @@ ZelCTableModel::~ZelCTableModel()
 MyAbstractTableModel *ZelCTableModel::clone() const
 {
     // A copy reads the rows the open ordered, as this model does.
-    return m_ordered ? new ZelCTableModel(currentConnection(), m_ordered, nullptr)
-                     : new ZelCTableModel(currentConnection(), nullptr);
+    return new ZelCTableModel(this);
 }
 
 namespace {
@@ -169,7 +241,7 @@ void ZelCTableModel::updateQuery()
                 queryModel->setHeaderData(i, Qt::Horizontal, flatColumnNames.at(i), Qt::EditRole);
                 columnsVisibilityList.append(i != 1);
             }
-        } else if (paramNames.isEmpty()) {
+        } else if (!hasGroupedColumns()) {
             // Nothing to pivot: an empty table rather than a broken statement.
             reportConsole(tr("No parameters to group by date."), 2);
         } else {
@@ -177,9 +249,9 @@ void ZelCTableModel::updateQuery()
             const QStringList columns = groupedColumns();
             columnsVisibilityList.append(true);
             groupColumnNames.append(QStringLiteral("dateTime"));
-            for (int i = 0; i < paramNames.size(); ++i) {
+            for (int i = 1; i < columns.size(); i += 2) {
                 columnsVisibilityList << true << false;
-                groupColumnNames.append(columns.at(1 + 2 * i));
+                groupColumnNames.append(columns.at(i));
             }
             if (setGroupedQuery(columns)) {
                 queryModel->setHeaderData(0, Qt::Horizontal, flatColumnNames.value(0), Qt::EditRole);
@@ -248,11 +320,17 @@ MyAbstractSqlModel::CountStatement ZelCTableModel::rowCountStatement(const QStri
 QStringList ZelCTableModel::groupedColumns() const
 {
     QStringList columns{QStringLiteral("dateTime")};
-    for (int i = 0; i < paramNames.size(); ++i) {
-        const QString &name = paramNames.at(i);
-        const QString unit = paramUnits.value(i);
+    const auto add = [&columns](const QString &name, const QString &unit) {
         columns << (unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']'))
                 << name + QStringLiteral("_flag");
+    };
+    if (m_parameterIds) {
+        for (int i = 0; i < paramNames.size(); ++i)
+            add(paramNames.at(i), paramUnits.value(i));
+    } else {
+        // Headed as the view gives its texts.
+        for (const OrderedArchiveRows::ViewParameter &column : m_viewColumns)
+            add(column.name, column.unit);
     }
     return columns;
 }
@@ -264,7 +342,7 @@ void ZelCTableModel::reportQueryTime(qint64 ms)
 
 MyAbstractSqlModel::GroupedCount ZelCTableModel::groupedCount()
 {
-    if (paramNames.isEmpty())
+    if (!hasGroupedColumns())
         return {GroupedRead(), 0};
     return MyAbstractSqlModel::groupedCount();
 }
@@ -273,15 +351,13 @@ NarrowListing ZelCTableModel::groupedListing()
 {
     // The view names each value's parameter. Values in time order, those of
     // one time as the view gives them (its Data order).
-    if (paramNames.isEmpty())
+    if (!hasGroupedColumns())
         return NarrowListing();
     // Where the view is the program's own, a value's parameter is its id: a
     // name (even with its unit) may be two parameters', whose values would
     // each fill both columns. Another program's view names it by its name
-    // and unit: two parameters that share a name differ in their unit.
-    // Without their keys no value can be placed.
-    if (!m_parameterIds && m_parameterKeys.size() != paramNames.size())
-        return NarrowListing();
+    // and unit, a column for each pair it gives: every value it holds has
+    // its column, whatever the Parameters table lists.
     const QString parameter = QStringLiteral("Data.idParameters");
     const QString values = QStringLiteral("%1, %2")
                                .arg(analyserview::expression(QStringLiteral("value")),
@@ -330,5 +406,8 @@ QVariantList ZelCTableModel::groupedKeys() const
     if (m_parameterIds)
         return MyAbstractSqlModel::groupedKeys();
     // Another program's view names a value's parameter by its name and unit.
-    return m_parameterKeys;
+    QVariantList keys;
+    for (const OrderedArchiveRows::ViewParameter &column : m_viewColumns)
+        keys << column.key;
+    return keys;
 }

@@ -1,15 +1,15 @@
 #pragma once
 #include "tables/MyAbstractSqlModel.h"
+#include "tables/OrderedArchiveRows.h"
 
 #include <memory>
-
-class OrderedArchiveRows;
 
 // Table of the ZelC, ZelD and ZelDX analyser archives, read through their
 // DataConnected view: flat, or grouped by time with a column per parameter
 // (GroupedRowReader's rule; a value found by its parameter's id where the
-// view is the program's own, else by its name and unit); the analysers' own
-// flag rules and a millisecond time format.
+// view is the program's own; another program's view tells only a name and
+// unit, and has a column for each pair it gives); the analysers' own flag
+// rules and a millisecond time format.
 //
 // Its rows are in time order, those of one time as the view gives them, the
 // flat ones each once (as DISTINCT shows them). They are read in that order
@@ -75,15 +75,22 @@ private:
         Tables,  // the tables the program's own view joins, by the stored time
         Ordered, // the rows the open put in order
     };
+    using ViewParameters = OrderedArchiveRows::ViewParameters;
+    // A copy of original that reads what it reads: its rows, and the pairs
+    // of another program's view gathered for it (never gathered again, on
+    // whatever thread the copy is made).
+    explicit ZelCTableModel(const ZelCTableModel *original);
     void init();
-    // The key of each parameter's name and unit (OrderedArchiveRows::
-    // parameterKey), in the order of paramNames; false when not read.
-    bool readParameterKeys();
+    // Whether grouping has a column to show.
+    bool hasGroupedColumns() const;
 
     Rows m_rows = Rows::View;
     // Whether the grouped values name their parameter by its id (else by
-    // its name and unit, all another program's view tells: m_parameterKeys).
+    // its name and unit, all another program's view tells).
     bool m_parameterIds = false;
-    QVariantList m_parameterKeys;
     std::shared_ptr<const OrderedArchiveRows> m_ordered;
+    // Another program's view: the (name, unit) pairs it gives, as gathered
+    // (shared with the copies), and the grouped columns they make, in order.
+    std::shared_ptr<const ViewParameters> m_viewParameters;
+    ViewParameters m_viewColumns;
 };

@@ -2222,7 +2222,7 @@ Do you want to do this now?</source>
 <context>
     <name>OrderedArchiveRows</name>
     <message>
-        <location filename="../tables/OrderedArchiveRows.cpp" line="+20"/>
+        <location filename="../tables/OrderedArchiveRows.cpp" line="+25"/>
         <source>Putting the rows in time order</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3943,12 +3943,12 @@ Do you want to replace it?</source>
 <context>
     <name>ZelCTableModel</name>
     <message>
-        <location filename="../tables/ZelCTableModel.cpp" line="+174"/>
+        <location filename="../tables/ZelCTableModel.cpp" line="+246"/>
         <source>No parameters to group by date.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+94"/>
         <source>Table data query time: </source>
         <translation type="unfinished"></translation>
     </message>

@@ -2225,7 +2225,7 @@ Czy zrobić to teraz?</translation>
 <context>
     <name>OrderedArchiveRows</name>
     <message>
-        <location filename="../tables/OrderedArchiveRows.cpp" line="+20"/>
+        <location filename="../tables/OrderedArchiveRows.cpp" line="+25"/>
         <source>Putting the rows in time order</source>
         <translation>Porządkowanie wierszy według czasu</translation>
     </message>
@@ -3949,12 +3949,12 @@ Czy chcesz go zastąpić?</translation>
 <context>
     <name>ZelCTableModel</name>
     <message>
-        <location filename="../tables/ZelCTableModel.cpp" line="+174"/>
+        <location filename="../tables/ZelCTableModel.cpp" line="+246"/>
         <source>No parameters to group by date.</source>
         <translation>Brak parametrów do grupowania według daty.</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+94"/>
         <source>Table data query time: </source>
         <translation>Czas zapytania o dane tabeli: </translation>
     </message>

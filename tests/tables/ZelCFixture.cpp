@@ -77,14 +77,15 @@ bool addEvent(QSqlDatabase db, qint64 dateTime, const QString &text, QString *er
     return exec(q, error);
 }
 
-bool useViewOfAnotherProgram(QSqlDatabase db, QString *error)
+bool useViewOfAnotherProgram(QSqlDatabase db, QString *error, const QString &unit, const QString &name)
 {
     const QStringList statements{
         QStringLiteral("DROP VIEW DataConnected"),
         QStringLiteral("CREATE VIEW DataConnected AS SELECT strftime('%Y-%m-%d %H:%M:%f', Data.dateTime / 1000.0, "
-                       "'unixepoch') AS dateTime, Devices.name AS deviceName, Parameters.name AS name, Data.value "
-                       "AS value, Parameters.unit AS unit, Data.flag AS flag FROM Data JOIN Parameters ON "
-                       "Parameters.id = Data.idParameters JOIN Devices ON Devices.id = Parameters.idDevices"),
+                       "'unixepoch') AS dateTime, Devices.name AS deviceName, %1 AS name, Data.value "
+                       "AS value, %2 AS unit, Data.flag AS flag FROM Data JOIN Parameters ON "
+                       "Parameters.id = Data.idParameters JOIN Devices ON Devices.id = Parameters.idDevices")
+            .arg(name, unit),
     };
     QSqlQuery q(db);
     for (const QString &s : statements) {

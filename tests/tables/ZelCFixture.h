@@ -16,8 +16,12 @@ bool addValue(QSqlDatabase db, int parameterId, qint64 dateTime, double value, i
 bool addEvent(QSqlDatabase db, qint64 dateTime, const QString &text, QString *error = nullptr);
 // Puts a view DataConnected of another program in place of the program's
 // own: the same texts of the same rows, but not its statement, so that a
-// value names its parameter by its name and unit alone.
-bool useViewOfAnotherProgram(QSqlDatabase db, QString *error = nullptr);
+// value names its parameter by its name and unit alone. unit and name: the
+// view's texts as SQL expressions of Parameters' columns, where the view
+// spells them otherwise than the Parameters table does.
+bool useViewOfAnotherProgram(QSqlDatabase db, QString *error = nullptr,
+                             const QString &unit = QStringLiteral("Parameters.unit"),
+                             const QString &name = QStringLiteral("Parameters.name"));
 
 // A large archive as an analyser writes it, without an index on Data, into
 // db (schema made here): `times` time stamps 1 s apart from LargeT0 (+250

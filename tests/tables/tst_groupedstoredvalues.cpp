@@ -7,7 +7,9 @@
 // one value, an analyser's two parameters of one name and unit (each
 // column its own parameter's values), and parameters of one name in several
 // units in the view of another program, which names a value's parameter by
-// its name and unit alone. At each time there are as many rows as
+// its name and unit alone (also where it spells a unit otherwise than the
+// archive's Parameters table: a column for each pair it gives). At each
+// time there are as many rows as
 // the most valid values a parameter holds there, each cell one stored value
 // with its own flag in import order; a parameter without a valid value shows
 // its "no value" entry ("---") on the first row only. No sum, no "---" beside
@@ -40,6 +42,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
@@ -200,6 +203,8 @@ private slots:
     void analyserParametersSharingANameAndUnit();
     void analyserViewOfAnotherProgram_data();
     void analyserViewOfAnotherProgram();
+    void analyserViewGivingOtherUnits_data();
+    void analyserViewGivingOtherUnits();
     void flatNoticeCountsGroupedRows();
     void firstScreenEndsAtATime_data();
     void firstScreenEndsAtATime();
@@ -670,6 +675,220 @@ void TestGroupedStoredValues::analyserViewOfAnotherProgram()
     QCOMPARE(exported.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         QCOMPARE(exported.at(r).section(QLatin1Char('|'), 1), expected.at(r).section(QLatin1Char('|'), 1));
+}
+
+void TestGroupedStoredValues::analyserViewGivingOtherUnits_data()
+{
+    // The parameters (name and unit as the Parameters table lists them), the
+    // view's unit as an expression of Parameters.unit, and the grouped
+    // headers as the view gives them, in the Parameters table's order.
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QString>("viewUnit");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QString>("way");
+
+    const struct
+    {
+        const char *tag;
+        QStringList names;
+        QStringList units;
+        const char *viewUnit;
+        QStringList headers;
+    } archives[] = {
+        {"trailing blank", {"U12", "U12"}, {"V", "kV"},
+         "CASE Parameters.unit WHEN 'kV' THEN 'kV ' ELSE Parameters.unit END", {"U12 [V]", "U12 [kV ]"}},
+        {"other units", {"U12", "U12", "I1", "f"}, {"V", "kV", "A", "Hz"},
+         "CASE Parameters.unit WHEN 'kV' THEN 'KV' WHEN 'V' THEN ' V' WHEN 'A' THEN 'mA' ELSE Parameters.unit END",
+         {"U12 [ V]", "U12 [KV]", "I1 [mA]", "f [Hz]"}},
+        {"lower case", {"U12", "U12", "I1", "THD", "P"}, {"V", "kV", "A", QString(), "kW"},
+         "lower(Parameters.unit)", {"U12 [v]", "U12 [kv]", "I1 [a]", "THD", "P [kw]"}},
+    };
+    // Opened, the rows are put in order with or without a time index; a
+    // model of the view itself reads them sorted.
+    for (const auto &a : archives)
+        for (const char *way : {"opened", "opened, time index", "model of the view"})
+            QTest::addRow("%s, %s", a.tag, way) << a.names << a.units << QString::fromLatin1(a.viewUnit)
+                                                 << a.headers << QString::fromLatin1(way);
+}
+
+void TestGroupedStoredValues::analyserViewGivingOtherUnits()
+{
+    // Another program's view that spells a unit otherwise than the
+    // Parameters table (a trailing blank, another letter case, another unit
+    // altogether). Each valid value the view holds, as its flat table shows
+    // it, appears once in the grouped table under the header of the name
+    // and unit the view gives it: in the first screen, after Load all, in
+    // the flat cap's count of the grouped rows and in the grouped CSV
+    // export. Values written parameter after parameter; now and then one
+    // not valid (1), not ready (128, valid) or a second value at a time.
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, units);
+    QFETCH(QString, viewUnit);
+    QFETCH(QStringList, headers);
+    QFETCH(QString, way);
+    const bool opened = way.startsWith(QLatin1String("opened"));
+    const QString name = QStringLiteral("units%1").arg(QTest::currentDataTag()).remove(QRegularExpression("\\W"));
+    const QString path = m_dir.filePath(name + QStringLiteral(".ZelCArch"));
+    const int times = 300;
+    const qint64 t0 = utc(11, 0, 0, 500).toMSecsSinceEpoch();
+    const auto value = [](int p, int k) { return (p + 1) * 1000 + k / 4.0; };
+    const auto flag = [](int p, int k) { return (k + p) % 23 == 5 ? 1 : (k + p) % 17 == 2 ? 128 : 0; };
+    const auto second = [](int p, int k) { return k % 60 == 3 + p; };
+    int stored = 0;
+    {
+        QSqlDatabase db = testdb::open(name, path, testdb::Sync::Scratch);
+        QString error;
+        QVERIFY2(ZelCFixture::createSchema(db, &error), qPrintable(error));
+        QVERIFY2(ZelCFixture::useViewOfAnotherProgram(db, &error, viewUnit), qPrintable(error));
+        if (way.endsWith(QLatin1String("time index")))
+            QCOMPARE(testdb::exec(db, {QStringLiteral("CREATE INDEX Data_time ON Data (dateTime)")}), QStringList());
+        QVERIFY(db.transaction());
+        for (int p = 0; p < names.size(); ++p) {
+            QVERIFY2(ZelCFixture::addParameter(db, p + 1, names.at(p), units.at(p), &error), qPrintable(error));
+            for (int k = 0; k < times; ++k) {
+                const qint64 t = t0 + k * 1000;
+                QVERIFY2(ZelCFixture::addValue(db, p + 1, t, value(p, k), flag(p, k), &error), qPrintable(error));
+                stored += flag(p, k) != 1;
+                if (second(p, k)) {
+                    QVERIFY2(ZelCFixture::addValue(db, p + 1, t, value(p, k) + 0.125, 0, &error), qPrintable(error));
+                    ++stored;
+                }
+            }
+        }
+        QVERIFY(db.commit());
+        // The view spells at least one unit otherwise than the table.
+        QVERIFY(testdb::column(db, QStringLiteral("SELECT count(*) FROM Parameters WHERE %1 IS NOT unit").arg(viewUnit))
+                    .value(0)
+                    .toInt()
+                > 0);
+    }
+    std::unique_ptr<ZelCTableModel> own;
+    MyAbstractTableModel *model = nullptr;
+    if (opened) {
+        Connections::remove(name);
+        model = sessionOf(path, ZelC, ZelC_DATA_FILE, false);
+    } else {
+        own.reset(new ZelCTableModel(Connections::database(name)));
+        model = own.get();
+    }
+    QVERIFY(model);
+    const auto forget = qScopeGuard([&own]() {
+        if (own && g_framework->tableModel == own.get())
+            g_framework->tableModel = nullptr;
+    });
+    auto *table = qobject_cast<MyAbstractSqlModel *>(model);
+    QVERIFY(table);
+
+    // The valid values of the flat table (a copy of the model, all its rows
+    // loaded), per time and the header of the name and unit its row gives;
+    // and where it holds only values not valid.
+    StoredCells flat;
+    int flatValues = 0;
+    {
+        std::unique_ptr<MyAbstractTableModel> copy(model->clone());
+        QVERIFY(copy);
+        copy->setLoadAllData(true);
+        QVERIFY(copy->rowCount() > times * names.size());
+        for (int r = 0; r < copy->rowCount(); ++r) {
+            const auto cell = [&copy, r](int c) { return copy->index(r, c).data(Qt::EditRole); };
+            const QString unit = cell(4).toString();
+            const QString key = cell(0).toString() + QLatin1Char('|') + cell(2).toString()
+                                + (unit.isEmpty() ? QString() : QStringLiteral(" [") + unit + QLatin1Char(']'));
+            if (model->isFlagValid(cell(5).toInt())) {
+                flat.valid[key] << cell(3).toString();
+                ++flatValues;
+            } else {
+                flat.notValid.insert(key);
+            }
+        }
+        for (const QString &key : flat.valid.keys())
+            flat.notValid.remove(key);
+    }
+    QCOMPARE(flatValues, stored);
+    // The grouped rows' cells in the same form: each value once, "---" only
+    // where no valid value is there.
+    const auto cellsOf = [](const QStringList &rows, const QStringList &columns) {
+        StoredCells cells;
+        for (const QString &row : rows) {
+            const QStringList fields = row.split(QLatin1Char('|'));
+            for (int c = 1; c < fields.size(); ++c) {
+                const QString key = fields.at(0) + QLatin1Char('|') + columns.value(c - 1);
+                if (fields.at(c) == QLatin1String("---"))
+                    cells.notValid.insert(key);
+                else if (!fields.at(c).isEmpty())
+                    cells.valid[key] << fields.at(c);
+            }
+        }
+        return cells;
+    };
+
+    // The flat table at a low cap (past its first screen): its notice
+    // counts the grouped rows.
+    table->setFetchLimit(300);
+    QSignalSpy console(table, SIGNAL(consoleMessage(QString, int)));
+    while (table->canFetchMore(QModelIndex()))
+        table->fetchMore(QModelIndex());
+    consolespy::waitForIcon(table, console, 2);
+    const QList<QVariant> notice = consolespy::withIcon(console, 2);
+    const int shownAtCap = table->rowCount();
+    table->setFetchLimit(MyAbstractSqlModel::MaxFetchedRows);
+
+    g_framework->tableModel = model;
+    QStringList grouped;
+    {
+        TableViewPage page;
+        page.resize(900, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTableView *view = page.findChild<QTableView *>();
+        QVERIFY(view);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        button(page, "groupButton")->click();
+        QVERIFY(!resets.isEmpty() || resets.wait(20000));
+        const QList<bool> visible = model->getColumnsVisibilityList();
+        QStringList shownHeaders;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (visible.value(c, true))
+                shownHeaders << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shownHeaders, QStringList{QStringLiteral("Time")} + headers);
+        const QStringList firstScreen = shownRows(*model, visible);
+        QVERIFY(!firstScreen.isEmpty() && firstScreen.size() < times);
+        button(page, "loadAllData")->click();
+        QTest::qWait(20);
+        grouped = shownRows(*model, model->getColumnsVisibilityList());
+        QCOMPARE(view->verticalHeader()->count(), model->rowCount());
+        QCOMPARE(grouped.mid(0, firstScreen.size()), firstScreen);
+    }
+    // As lines "time|header: values", so that a difference names its cell.
+    const auto lines = [](const StoredCells &cells) {
+        QStringList out;
+        for (auto it = cells.valid.cbegin(); it != cells.valid.cend(); ++it)
+            out << it.key() + QStringLiteral(": ") + it.value().join(QLatin1Char(' '));
+        QStringList notValid = cells.notValid.values();
+        std::sort(notValid.begin(), notValid.end());
+        for (const QString &key : qAsConst(notValid))
+            out << key + QStringLiteral(": ---");
+        return out;
+    };
+    QCOMPARE(lines(cellsOf(grouped, headers)), lines(flat));
+    QCOMPARE(notice,
+             QList<QVariant>{QStringLiteral("The table shows the first %1 of %2 rows. Grouped by date it has %3 "
+                                            "rows, cut off at the same limit; the CSV export reaches all of them.")
+                                 .arg(shownAtCap)
+                                 .arg(names.size() * times + times / 60 * names.size())
+                                 .arg(grouped.size())});
+
+    // The export: its header as the view gives the texts, its rows those of
+    // the table (its times in whole seconds).
+    const QByteArray csv = viaExport(model, name);
+    const QStringList header = QString::fromUtf8(csv.left(csv.indexOf('\n'))).remove(QLatin1Char('\r'))
+                                   .split(QLatin1Char('\t'));
+    QCOMPARE(header.mid(header.size() - headers.size()), headers);
+    const QStringList exported = csvRows(csv);
+    QCOMPARE(exported.size(), grouped.size());
+    for (int r = 0; r < grouped.size(); ++r)
+        QCOMPARE(exported.at(r).section(QLatin1Char('|'), 1), grouped.at(r).section(QLatin1Char('|'), 1));
 }
 
 void TestGroupedStoredValues::flatNoticeCountsGroupedRows()

@@ -47,6 +47,7 @@ private slots:
     void pivotHeadersAndValues();
     void quotedNamesPivot();
     void anotherProgramsViewSharedNameAndUnit();
+    void anotherProgramsViewColumnOrder();
     void pivotWithoutParameters();
     void switchingResetsViews();
     void loadAllFetchesEverything();
@@ -194,9 +195,10 @@ void TestZelCTableModel::anotherProgramsViewSharedNameAndUnit()
 {
     // Another program's view names a value's parameter by its name and unit
     // alone. Where two parameters share both (a missing unit reads as an
-    // empty one, as their headers show it), each of their values fills both
-    // columns, as the README tells; a unit that differs keeps two apart,
-    // whatever brackets their names hold, though their headers read alike.
+    // empty one, as their headers show it), they share one column, each of
+    // their values once in it, as the README tells; a unit that differs
+    // keeps two apart, whatever brackets their names hold, though their
+    // headers read alike.
     QSqlDatabase db = makeDb(QStringLiteral("otherView"));
     QString e;
     QVERIFY2(ZelCFixture::createSchema(db, &e), qPrintable(e));
@@ -215,7 +217,7 @@ void TestZelCTableModel::anotherProgramsViewSharedNameAndUnit()
     m.setGroupByDate(true);
     QVERIFY(consolespy::notPlain(console).isEmpty());
     QCOMPARE(m.getColumnNames(),
-             (QStringList{"dateTime", "U12 [V]", "U12 [V]", "THD", "THD", "U1 [2 [V]]", "U1 [2 [V]]", "THD [%]"}));
+             (QStringList{"dateTime", "U12 [V]", "THD", "U1 [2 [V]]", "U1 [2 [V]]", "THD [%]"}));
     QStringList rows;
     for (int r = 0; r < m.rowCount(); ++r) {
         QStringList row;
@@ -223,7 +225,47 @@ void TestZelCTableModel::anotherProgramsViewSharedNameAndUnit()
             row << text(m, r, c);
         rows << row.join(QLatin1Char('|'));
     }
-    QCOMPARE(rows, (QStringList{"1|1|3|3|5|6|7", "2|2|4|4|||"}));
+    QCOMPARE(rows, (QStringList{"1|3|5|6|7", "2|4|||"}));
+}
+
+void TestZelCTableModel::anotherProgramsViewColumnOrder()
+{
+    // Another program's view that spells names and units its own way: its
+    // grouped columns keep the Parameters table's order where a pair names a
+    // parameter (as listed, else but for blanks and letter case, else by
+    // its name alone), the pair as listed first at one place; pairs that
+    // name none come last, by name. Each value in its own pair's column; a
+    // copy (the export's) has the same columns.
+    QSqlDatabase db = makeDb(QStringLiteral("otherOrder"));
+    QString e;
+    QVERIFY2(ZelCFixture::createSchema(db, &e), qPrintable(e));
+    QVERIFY2(ZelCFixture::useViewOfAnotherProgram(
+                 db, &e,
+                 QStringLiteral("CASE Parameters.id WHEN 2 THEN 'v' WHEN 4 THEN 'k VAr' WHEN 6 THEN 'mV' "
+                                "ELSE Parameters.unit END"),
+                 QStringLiteral("CASE Parameters.id WHEN 3 THEN 'Z9' WHEN 5 THEN 'I_1' ELSE Parameters.name END")),
+             qPrintable(e));
+    const QStringList names{"P", "U12", "I1", "Q", "Ab", "U12", "U12"};
+    const QStringList units{"kW", "V", "A", "kvar", "x", "kV", "V"};
+    for (int p = 0; p < names.size(); ++p) {
+        QVERIFY2(ZelCFixture::addParameter(db, p + 1, names.at(p), units.at(p), &e), qPrintable(e));
+        QVERIFY2(ZelCFixture::addValue(db, p + 1, T0, p + 1, 0, &e), qPrintable(e));
+    }
+
+    ZelCTableModel m(db);
+    m.setGroupByDate(true);
+    const QStringList columns{"dateTime", "P [kW]", "U12 [V]", "U12 [v]", "U12 [mV]", "Q [k VAr]", "I_1 [x]", "Z9 [A]"};
+    QCOMPARE(m.getColumnNames(), columns);
+    QCOMPARE(m.rowCount(), 1);
+    QStringList values;
+    for (int c = 1; c < m.columnCount(); c += 2)
+        values << text(m, 0, c);
+    QCOMPARE(values, (QStringList{"1", "7", "2", "6", "4", "5", "3"}));
+
+    std::unique_ptr<MyAbstractTableModel> copy(m.clone());
+    QVERIFY(copy);
+    copy->setGroupByDate(true);
+    QCOMPARE(copy->getColumnNames(), columns);
 }
 
 void TestZelCTableModel::pivotWithoutParameters()
