@@ -76,20 +76,6 @@ QStandardItem *newRow(const QString &text, int id)
     return item;
 }
 
-// The theme sheets paint this page's disabled push buttons in bold 10 pt,
-// while the style centres their label on its width in the button's own font:
-// the wider text then runs past the right edge, by twice its extra width.
-void reserveDisabledTextWidth(QPushButton *button)
-{
-    QFont bold = button->font();
-    bold.setPointSize(10);
-    bold.setBold(true);
-    const int painted = QFontMetrics(bold).horizontalAdvance(button->text());
-    const int laidOut = button->fontMetrics().horizontalAdvance(button->text());
-    const int icon = button->icon().isNull() ? 0 : button->icon().actualSize(button->iconSize()).width() + 4;
-    button->setMinimumWidth(icon + painted + qMax(0, painted - laidOut));
-}
-
 // A calendar's own size leaves its day columns a little narrower than the
 // day names in them ("M..."): as wide as the widest cell needs.
 void fitCalendarWidth(QCalendarWidget *calendar)
@@ -589,6 +575,21 @@ void DataFilterPage::updateIcons()
         entry.button->setIcon(
             Framework::createColoredIcon(kIconDir + QLatin1String(entry.icon), iconColour, QSize(0, 0)));
     reserveDisabledTextWidths();
+}
+
+// The theme sheets paint the disabled push buttons inside this page (its
+// dialogs' too) in bold 10 pt, while the style centres their label on its
+// width in the button's own font: the wider text then runs past the right
+// edge, by twice its extra width.
+void DataFilterPage::reserveDisabledTextWidth(QPushButton *button)
+{
+    QFont bold = button->font();
+    bold.setPointSize(10);
+    bold.setBold(true);
+    const int painted = QFontMetrics(bold).horizontalAdvance(button->text());
+    const int laidOut = button->fontMetrics().horizontalAdvance(button->text());
+    const int icon = button->icon().isNull() ? 0 : button->icon().actualSize(button->iconSize()).width() + 4;
+    button->setMinimumWidth(icon + painted + qMax(0, painted - laidOut));
 }
 
 void DataFilterPage::reserveDisabledTextWidths()

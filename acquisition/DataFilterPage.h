@@ -13,6 +13,7 @@
 #include <memory>
 
 class QMessageBox;
+class QPushButton;
 class QueryInterrupt;
 class QStandardItem;
 class QStandardItemModel;
@@ -46,6 +47,9 @@ public:
     // The record count with blanks between groups of three digits.
     static QString formatRecordCount(quint64 count);
     static RowKind rowKind(const QModelIndex &index);
+    // Room for the bold text the theme sheets paint a disabled push button
+    // of the page, or of a dialog over it, in.
+    static void reserveDisabledTextWidth(QPushButton *button);
 
     // Read by tests and the templates.
     QStandardItemModel *model() const { return deviceModel; }

@@ -1,5 +1,7 @@
 #include "acquisition/DeviceEditDialog.h"
 
+#include "acquisition/DataFilterPage.h"
+
 #include "app/Framework.h"
 #include "common/Prompts.h"
 #include "common/Trace.h"
@@ -107,6 +109,7 @@ void DeviceEditDialog::setSaveAllowed(bool allowed)
     }
     if (!save)
         return;
+    DataFilterPage::reserveDisabledTextWidth(save);
     save->setEnabled(allowed);
     save->setProperty("grayed", !allowed);
     save->style()->unpolish(save);

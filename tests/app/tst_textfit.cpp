@@ -410,7 +410,9 @@ const QString kDbName = QStringLiteral("textfit_fixture");
 
 // Two instruments with long names, a month of data. The first one's file
 // server is FtpTestServer's (plain FTP).
-bool writeDatabase(const QString &path)
+// recorder: a MoxA recorder among the instruments, beside which no other
+// kind may be added (the add dialog opens with its Save disabled).
+bool writeDatabase(const QString &path, bool recorder = false)
 {
     QFile::remove(path);
     QSqlDatabase db = testdb::createSchemaDatabase(kDbName, path);
@@ -428,6 +430,10 @@ bool writeDatabase(const QString &path)
                        "VALUES (2, 1, 'Active energy import', 'kWh')"),
         QStringLiteral("INSERT INTO Parameters (id, idDevices, name, unit) VALUES (3, 2, 'Temperature', 'degC')"),
     };
+    if (recorder)
+        statements << QStringLiteral("INSERT INTO Devices (id, name, type, filesPath, onlineCfgEnable) "
+                                     "VALUES (3, 'Hall recorder', %1, '/srv/rec', 0)")
+                          .arg(int(MoxA));
     const qint64 first = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     for (int day = 0; day < 31; ++day)
         for (int p = 1; p <= 3; ++p)
@@ -475,8 +481,8 @@ class TestTextFit : public QObject
             return;
         window()->on_actionClosedata_triggered();
         settle();
-        if (kind == QLatin1String("database")) {
-            QVERIFY(writeDatabase(dbPath));
+        if (kind == QLatin1String("database") || kind == QLatin1String("recorder database")) {
+            QVERIFY(writeDatabase(dbPath, kind == QLatin1String("recorder database")));
             g_framework->openFile(dbPath, INTERNAL_DB, 0, {});
         } else if (kind == QLatin1String("ZelB")) {
             window()->loadExample(ZelB);
@@ -839,6 +845,7 @@ private slots:
             {"", "settings file question"},
             {"", "theme editor"},
             {"database", "instrument add"},
+            {"recorder database", "instrument add"},
             {"database", "instrument edit"},
             {"database", "import"},
             {"database", "file server"},
@@ -850,7 +857,8 @@ private slots:
         };
         for (const char *lang : {"en", "pl"})
             for (const auto &row : rows)
-                QTest::addRow("%s %s", lang, row.dialog)
+                QTest::addRow("%s %s%s", lang, row.dialog,
+                              qstrcmp(row.session, "recorder database") == 0 ? " beside a recorder" : "")
                     << QString::fromLatin1(lang) << QString::fromLatin1(row.session) << QString::fromLatin1(row.dialog);
     }
 
