@@ -729,7 +729,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../acquisition/DataFilterPage.cpp" line="+215"/>
+        <location filename="../acquisition/DataFilterPage.cpp" line="+201"/>
         <source>Parameters device</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1072,7 +1072,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../acquisition/DeviceEditDialog.cpp" line="+38"/>
+        <location filename="../acquisition/DeviceEditDialog.cpp" line="+40"/>
         <source>Editing device</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1088,7 +1088,7 @@ Buffer: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Please enter device name.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -729,7 +729,7 @@
         <translation>Data ostatniego rekordu:</translation>
     </message>
     <message>
-        <location filename="../acquisition/DataFilterPage.cpp" line="+215"/>
+        <location filename="../acquisition/DataFilterPage.cpp" line="+201"/>
         <source>Parameters device</source>
         <translation>Parametry urządzenia</translation>
     </message>
@@ -1073,7 +1073,7 @@ Bufor: %2</translation>
         <translation>Domyślny czerwony tekst, który zostanie później zmieniony i wyświetlony...</translation>
     </message>
     <message>
-        <location filename="../acquisition/DeviceEditDialog.cpp" line="+38"/>
+        <location filename="../acquisition/DeviceEditDialog.cpp" line="+40"/>
         <source>Editing device</source>
         <translation>Edycja urządzenia</translation>
     </message>
@@ -1090,7 +1090,7 @@ Bufor: %2</translation>
  z powodu niezgodnych plików w bazie danych.</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Please enter device name.</source>
         <translation>Wpisz nazwę urządzenia.</translation>
     </message>
