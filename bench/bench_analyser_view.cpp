@@ -23,15 +23,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using windowbench::median;
 using windowbench::print;
 
 namespace {
@@ -41,12 +40,6 @@ constexpr int kParameters = 8;
 constexpr int kGroupRuns = 9;
 constexpr int kLoadRuns = 3;
 constexpr qint64 kT0 = 1700000000000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool writeArchive(const QString &path, QString *error)
 {
@@ -115,24 +108,7 @@ QPushButton *pageButton(const char *name)
 // cursor is left.
 double clickUntilShown(QPushButton *button)
 {
-    MyAbstractTableModel *model = g_framework->tableModel;
-    const auto click = [button, model]() {
-        bool reset = false;
-        const QMetaObject::Connection c =
-            QObject::connect(model, &QAbstractItemModel::modelReset, [&reset]() { reset = true; });
-        button->click();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
-            if (reset && !QApplication::overrideCursor())
-                loop.quit();
-        });
-        poll.start(1);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QObject::disconnect(c);
-    };
-    return windowbench::through(click, nullptr, 100).ms;
+    return windowbench::through(windowbench::clickUntilReset(button, g_framework->tableModel, 1), nullptr, 100).ms;
 }
 
 bool run(const QString &name, const QString &path)

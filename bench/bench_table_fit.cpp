@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <vector>
 
+using windowbench::median;
 using windowbench::print;
 
 namespace {
@@ -51,12 +52,6 @@ constexpr int kRecorderColumns = 400;
 constexpr int kRecorderRows = 1100;
 constexpr int kAnalyserTimes = 1000;
 constexpr int kRuns = 7;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The longest time between two turns of the window's thread.
 class Turns

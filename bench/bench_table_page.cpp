@@ -34,18 +34,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
+using windowbench::median;
 using windowbench::print;
 using windowbench::Run;
 using windowbench::through;
@@ -58,12 +57,6 @@ constexpr int kFileRows = 20000;
 constexpr int kBuilds = 3;
 constexpr double kGoalMs = 200;
 const QString kLoading = QStringLiteral("Loading...");
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 TableViewPage *page()
 {
@@ -166,22 +159,7 @@ void groupAfterLoadAll(const QString &name, qint64 *worstGap)
     for (const char *step : {"group", "ungroup"}) {
         // The click returns once the rows are taken; rows a model leaves for
         // later come under a busy cursor.
-        const auto click = [button, model]() {
-            bool reset = false;
-            const QMetaObject::Connection c =
-                QObject::connect(model, &QAbstractItemModel::modelReset, [&reset]() { reset = true; });
-            button->click();
-            QEventLoop loop;
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
-                if (reset && !QApplication::overrideCursor())
-                    loop.quit();
-            });
-            poll.start(5);
-            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-            loop.exec();
-            QObject::disconnect(c);
-        };
+        const auto click = windowbench::clickUntilReset(button, model, 5);
         const Run run = through(click, nullptr, 300);
         *worstGap = std::max(*worstGap, run.gap);
         const QString prefix = name + QStringLiteral("_") + QLatin1String(step) + QStringLiteral("_after_load_all");

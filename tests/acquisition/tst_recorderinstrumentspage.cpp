@@ -126,8 +126,7 @@ class TestRecorderInstrumentsPage : public QObject
         const QString path = testdb::writeFile(
             dir.filePath(QStringLiteral("%1%2.%3").arg(++serial).arg(instrument, type == MoxA ? "CSV" : "csv")), bytes);
         const int id = page()->deviceList().value(model()->index(rowOf(instrument), 0).data(Qt::UserRole).toInt()).id;
-        const bool ok = g_framework->importData(path, QStringLiteral("1/1"), type, id, QStringLiteral("data"));
-        settle();
+        const bool ok = importDataFile(path, type, id);
         page()->updateDeviceTree();
         return ok;
     }

@@ -142,12 +142,7 @@ class TestImportOutcomes : public QObject
         return ZelB;
     }
 
-    bool import(const QString &path, avaibleDevices_t type, int id)
-    {
-        const bool ok = g_framework->importData(path, QStringLiteral("1/1"), type, id, QStringLiteral("data"));
-        settle();
-        return ok;
-    }
+    bool import(const QString &path, avaibleDevices_t type, int id) { return importDataFile(path, type, id); }
 
     // Runs task (an import or an open) as the user sees it. When the task
     // sends a console line that starts with linePrefix, or a progress value

@@ -82,22 +82,12 @@ class TestImportWideRecorder : public QObject
     // A new application database as the session, with Hall and Yard of the type.
     bool openDatabase(avaibleDevices_t type)
     {
-        hall = openNewDatabase(dir.filePath(QStringLiteral("wide%1.qdb").arg(++serial)), type, QStringLiteral("Hall"));
-        if (hall < 0)
+        if (!openNewDatabase(dir.filePath(QStringLiteral("wide%1.qdb").arg(++serial)), type, &hall, &yard))
             return false;
-        ArchiveManager &devices = g_framework->archiveManager;
-        if (!devices.addDevice(QStringLiteral("Yard"), type, QString(), false, QString(), 0, QString(), QString(), {}))
-            return false;
-        yard = devices.getDevices().lastKey();
         prompts->calls.clear();
         return true;
     }
-    bool import(const QString &path, avaibleDevices_t type, int id)
-    {
-        const bool ok = g_framework->importData(path, QStringLiteral("1/1"), type, id, QStringLiteral("data"));
-        settle();
-        return ok;
-    }
+    bool import(const QString &path, avaibleDevices_t type, int id) { return importDataFile(path, type, id); }
     // The prompts shown and the console's last lines, for a failure's message.
     QString outcome()
     {

@@ -163,6 +163,25 @@ int openNewDatabase(const QString &path, avaibleDevices_t type, const QString &n
     return devices.getDevices().lastKey();
 }
 
+bool openNewDatabase(const QString &path, avaibleDevices_t type, int *hall, int *yard)
+{
+    *hall = openNewDatabase(path, type, QStringLiteral("Hall"));
+    if (*hall < 0)
+        return false;
+    ArchiveManager &devices = g_framework->archiveManager;
+    if (!devices.addDevice(QStringLiteral("Yard"), type, QString(), false, QString(), 0, QString(), QString(), {}))
+        return false;
+    *yard = devices.getDevices().lastKey();
+    return true;
+}
+
+bool importDataFile(const QString &path, avaibleDevices_t type, int id)
+{
+    const bool ok = g_framework->importData(path, QStringLiteral("1/1"), type, id, QStringLiteral("data"));
+    settle();
+    return ok;
+}
+
 QString pdfText(const QString &path)
 {
     QProcess p;

@@ -85,5 +85,13 @@ private:
 int openNewDatabase(const QString &path, avaibleDevices_t type, const QString &name,
                     const QString &folder = QString(), const QStringList &configFiles = {});
 
+// openNewDatabase with two instruments of the type, "Hall" and "Yard" (two
+// recorders of a kind share their wide table); false when any step failed.
+bool openNewDatabase(const QString &path, avaibleDevices_t type, int *hall, int *yard);
+
+// Imports the file for instrument id as the import dialog does (one file of
+// one, the data kind) and lets the window settle; the import's answer.
+bool importDataFile(const QString &path, avaibleDevices_t type, int id);
+
 // The text of a PDF file as poppler's pdftotext reads it.
 QString pdfText(const QString &path);

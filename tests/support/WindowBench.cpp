@@ -13,6 +13,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace windowbench {
@@ -100,6 +104,32 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+std::function<void()> clickUntilReset(QAbstractButton *button, QAbstractItemModel *model, int pollMs)
+{
+    return [button, model, pollMs]() {
+        bool reset = false;
+        const QMetaObject::Connection c =
+            QObject::connect(model, &QAbstractItemModel::modelReset, [&reset]() { reset = true; });
+        button->click();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
+            if (reset && !QApplication::overrideCursor())
+                loop.quit();
+        });
+        poll.start(pollMs);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(c);
+    };
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace windowbench

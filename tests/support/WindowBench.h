@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
+
+class QAbstractItemModel;
+class QAbstractButton;
 
 namespace windowbench {
 
@@ -51,5 +55,13 @@ struct Run
 // before the probe stops, so that what the call left for later counts in the
 // gap; otherwise what is pending runs after the probe stopped.
 Run through(const std::function<void()> &launch, const longwork::Moment *moment, int idleMs = 0);
+
+// A launcher that clicks the button and returns once the model has been
+// reset and no busy cursor is left (the rows a model reads later come under
+// one), polling every pollMs, a minute at most.
+std::function<void()> clickUntilReset(QAbstractButton *button, QAbstractItemModel *model, int pollMs);
+
+// The median of the figures (the upper one of an even count).
+double median(std::vector<double> v);
 
 } // namespace windowbench
