@@ -187,6 +187,7 @@ ContentsTableView::ContentsTableView(QWidget *parent)
     // are not.
     QHeaderView *header = horizontalHeader();
     header->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
         if (m_fitting && m_headerPressed && !m_fitResizing)
             m_handSized.insert(logical);
@@ -490,6 +491,10 @@ void ContentsTableView::fitSome()
     if (!m_fitting)
         return; // a reset that a fetch brought ended it
     stopFitting();
+    // The toolkit lays out resized columns (the bars' ranges, the headers'
+    // offsets) a turn later: the end is told of a view laid out for its
+    // widths.
+    updateGeometries();
     emit columnsFitted();
 }
 
@@ -592,17 +597,60 @@ void ContentsTableView::showEvent(QShowEvent *event)
 
 bool ContentsTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == horizontalHeader()->viewport()) {
+    const bool columns = watched == horizontalHeader()->viewport();
+    if (columns || watched == verticalHeader()->viewport()) {
+        bool &pressed = columns ? m_headerPressed : m_rowHeaderPressed;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            m_headerPressed = true;
+            pressed = true;
             break;
         case QEvent::MouseButtonRelease:
-            m_headerPressed = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            pressed = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            // Once the header has taken the release: a drag's last resize
+            // lays the view out again, a click on a section may not.
+            if (!pressed && m_barsLeft)
+                QTimer::singleShot(0, this, [this]() { followBars(); });
             break;
         default:
             break;
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void ContentsTableView::updateGeometries()
+{
+    // Laying out the margins resizes the viewport, which lays the view out
+    // within this call: the headers follow once the bars have their ranges.
+    ++m_geometryDepth;
+    QTableView::updateGeometries();
+    --m_geometryDepth;
+    if (m_geometryDepth == 0)
+        followBars();
+}
+
+void ContentsTableView::followBars()
+{
+    // As QTableView::scrollContentsBy places a header for its bar's value.
+    const auto follow = [](QHeaderView *header, const QScrollBar *bar, ScrollMode mode) {
+        const int was = header->offset();
+        if (mode == ScrollPerPixel)
+            header->setOffset(bar->value());
+        else if (bar->maximum() > 0 && bar->value() == bar->maximum())
+            header->setOffsetToLastSection();
+        else
+            header->setOffsetToSectionPosition(bar->value());
+        return header->offset() != was;
+    };
+    m_barsLeft = m_headerPressed || m_rowHeaderPressed;
+    bool moved = false;
+    if (!m_headerPressed)
+        moved = follow(horizontalHeader(), horizontalScrollBar(), horizontalScrollMode());
+    if (!m_rowHeaderPressed)
+        moved = follow(verticalHeader(), verticalScrollBar(), verticalScrollMode()) || moved;
+    if (moved) {
+        // The cells are drawn from the headers' offsets.
+        viewport()->update();
+        updateEditorGeometries();
+    }
 }

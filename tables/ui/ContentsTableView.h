@@ -17,6 +17,9 @@
 // reset) or be scrolled, so the fit ends only once it measured the rows the
 // toolkit's fitting would look at then; and a column the user resizes
 // meanwhile is the user's.
+//
+// Its headers stand where their scroll bars say, whatever changed under the
+// bars (see updateGeometries).
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QSet>
@@ -66,6 +69,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The toolkit's, then each header moved to where its bar's value puts
+    // it. The toolkit moves a header only when its bar's value changes: a
+    // range that keeps the value while the sections change under it (a fit
+    // narrowing the columns, a reset, a wider row header) left the header
+    // and the cells at an offset of the old layout, past the end of
+    // narrower columns a blank view under a bar at its end.
+    void updateGeometries() override;
 
 private:
     // The rows sizing looks at: those in view when shown, else the first
@@ -91,6 +101,10 @@ private:
     // about to fetch are fetched first.
     bool planRowsLeft();
     void stopFitting();
+    // Each header at the offset its bar's value gives, as a scroll puts it;
+    // not one the user holds (moving it would move a dragged edge away
+    // from the pointer): it follows when let go.
+    void followBars();
 
     class Cells;
     Cells *m_cells;
@@ -110,6 +124,9 @@ private:
     QVector<QPersistentModelIndex> m_fitMeasured; // by this fit, m_fitRows included
     QSet<int> m_handSized; // columns the user resized during this fit
     bool m_headerPressed = false; // a mouse button held on the header
+    bool m_rowHeaderPressed = false; // on the vertical one
+    bool m_barsLeft = false; // a header held was not moved to its bar
+    int m_geometryDepth = 0;
     bool m_fitResizing = false;
     int m_fitColumn = 0;
     int m_fitRow = 0;
